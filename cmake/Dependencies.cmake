@@ -1,0 +1,14 @@
+# Third-party libraries, all from Debian packages (scripts/deps.sh installs them).
+find_package(PkgConfig REQUIRED)
+find_package(GTest REQUIRED)
+find_package(nlohmann_json REQUIRED)
+find_package(Threads REQUIRED)
+
+pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
+find_library(PUGIXML_LIBRARY pugixml REQUIRED)
+find_path(PUGIXML_INCLUDE_DIR pugixml.hpp REQUIRED)
+
+add_library(fuwarika_thirdparty INTERFACE)
+add_library(fuwarika::thirdparty ALIAS fuwarika_thirdparty)
+target_include_directories(fuwarika_thirdparty INTERFACE ${PUGIXML_INCLUDE_DIR})
+target_link_libraries(fuwarika_thirdparty INTERFACE nlohmann_json::nlohmann_json PkgConfig::STB ${PUGIXML_LIBRARY} Threads::Threads)

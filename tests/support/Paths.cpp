@@ -1,0 +1,18 @@
+#include "support/Paths.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace testsupport {
+
+std::string makeTempDir(const std::string& tag) {
+    std::filesystem::path base = std::filesystem::temp_directory_path() / "fuwarika-tests";
+    std::filesystem::create_directories(base);
+    std::string pattern = (base / (tag + "-XXXXXX")).string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed for " + pattern);
+    return pattern;
+}
+
+}  // namespace testsupport
