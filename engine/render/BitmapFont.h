@@ -1,0 +1,55 @@
+// A bitmap font read from the text .fnt format (info, common, page, chars, char,
+// kernings, kerning lines): glyph rectangles on PNG pages, offsets, advances and
+// kerning pairs. Char ids are Unicode code points. Parsing never throws.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "engine/render/Texture.h"
+
+namespace engine::render {
+
+struct Glyph {
+    int x = 0, y = 0, width = 0, height = 0;  // on its page, texels, y down
+    int xOffset = 0, yOffset = 0;             // from the pen and the line top, y down
+    int xAdvance = 0;
+    int page = 0;
+};
+
+class BitmapFont : public Ref {
+public:
+    // Reads the .fnt text; nullopt-like null with a reason when it is unusable.
+    static RefPtr<BitmapFont> parse(const std::string& text, std::string& error);
+
+    int lineHeight() const { return lineHeight_; }
+    int base() const { return base_; }
+    // The glyph of a code point, or null when the font lacks it.
+    const Glyph* glyph(char32_t codePoint) const;
+    // Extra advance between a pair (0 when none).
+    int kerning(char32_t first, char32_t second) const;
+    // Page files as named in the font (relative to its folder), by page id.
+    const std::vector<std::string>& pageFiles() const { return pageFiles_; }
+
+    // Textures of the pages, set by whoever loads the font; a page may be null.
+    void setPages(std::vector<RefPtr<Texture>> pages) { pages_ = std::move(pages); }
+    Texture* page(int id) const { return id >= 0 && id < int(pages_.size()) ? pages_[id].get() : nullptr; }
+
+    // Who loaded it (for reports).
+    const std::string& path() const { return path_; }
+    void setPath(std::string path) { path_ = std::move(path); }
+
+private:
+    int lineHeight_ = 0, base_ = 0;
+    std::unordered_map<char32_t, Glyph> glyphs_;
+    std::unordered_map<uint64_t, int> kernings_;
+    std::vector<std::string> pageFiles_;
+    std::vector<RefPtr<Texture>> pages_;
+    std::string path_;
+};
+
+}  // namespace engine::render

@@ -1,0 +1,28 @@
+// The bitmap-font cache of one engine context: each .fnt file (asset path) is read
+// once with its PNG pages (from the same folder, through the texture cache). A font
+// that cannot be read is reported once and yields null.
+#pragma once
+
+#include <string>
+#include <unordered_map>
+
+#include "engine/core/Context.h"
+#include "engine/render/BitmapFont.h"
+
+namespace engine::render {
+
+class BitmapFontCache : public Service {
+public:
+    explicit BitmapFontCache(Context& context);
+
+    // The font of a .fnt file, or null when it is missing or malformed, or none of
+    // its pages can be loaded.
+    RefPtr<BitmapFont> font(const std::string& fntPath);
+    void removeAll() { fonts_.clear(); }
+
+private:
+    Context& context_;
+    std::unordered_map<std::string, RefPtr<BitmapFont>> fonts_;
+};
+
+}  // namespace engine::render

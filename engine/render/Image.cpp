@@ -1,0 +1,167 @@
+#include "engine/render/Image.h"
+
+#include <stb_image.h>
+#include <stb_image_write.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace engine::render {
+
+bool Image::fitsLimits(int64_t w, int64_t h) {
+    return w >= 1 && h >= 1 && w <= kMaxSide && h <= kMaxSide && w * h <= kMaxPixels;
+}
+
+Image::Image(int w, int h, Color4B fill) {
+    if (!fitsLimits(w, h)) return;
+    width_ = w;
+    height_ = h;
+    pixels_.resize(size_t(w) * h * 4);
+    this->fill(fill);
+}
+
+Color4B Image::pixel(int x, int y) const {
+    const uint8_t* p = row(y) + x * 4;
+    return Color4B(p[0], p[1], p[2], p[3]);
+}
+
+void Image::setPixel(int x, int y, Color4B c) {
+    uint8_t* p = row(y) + x * 4;
+    p[0] = c.r; p[1] = c.g; p[2] = c.b; p[3] = c.a;
+}
+
+void Image::fill(Color4B c) {
+    const uint8_t px[4] = {c.r, c.g, c.b, c.a};
+    for (size_t i = 0; i < pixels_.size(); i += 4) std::memcpy(&pixels_[i], px, 4);
+}
+
+bool Image::isOpaque() const {
+    for (size_t i = 3; i < pixels_.size(); i += 4)
+        if (pixels_[i] != 255) return false;
+    return !pixels_.empty();
+}
+
+std::optional<Image> Image::decode(const uint8_t* bytes, size_t size, std::string& error) {
+    if (!bytes || size == 0 || size > size_t(INT32_MAX)) {
+        error = "empty or oversized file";
+        return std::nullopt;
+    }
+    int w = 0, h = 0, channels = 0;
+    // Look at the header first: the size check must come before the allocation.
+    if (!stbi_info_from_memory(bytes, int(size), &w, &h, &channels)) {
+        error = std::string("not a readable image (") + stbi_failure_reason() + ")";
+        return std::nullopt;
+    }
+    if (!fitsLimits(w, h)) {
+        error = "image size " + std::to_string(w) + "x" + std::to_string(h) + " is beyond the limit";
+        return std::nullopt;
+    }
+    stbi_uc* decoded = stbi_load_from_memory(bytes, int(size), &w, &h, &channels, 4);
+    if (!decoded) {
+        error = std::string("cannot decode image (") + stbi_failure_reason() + ")";
+        return std::nullopt;
+    }
+    Image image;
+    image.width_ = w;
+    image.height_ = h;
+    image.pixels_.assign(decoded, decoded + size_t(w) * h * 4);
+    stbi_image_free(decoded);
+    return image;
+}
+
+std::optional<Image> Image::load(const std::string& path, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot open file";
+        return std::nullopt;
+    }
+    in.seekg(0, std::ios::end);
+    std::streamoff length = in.tellg();
+    in.seekg(0, std::ios::beg);
+    // Even a maximal image compresses to well under this; a bigger file is not ours.
+    if (length <= 0 || length > std::streamoff(256) * 1024 * 1024) {
+        error = length <= 0 ? "empty file" : "file too large";
+        return std::nullopt;
+    }
+    std::vector<uint8_t> bytes(static_cast<size_t>(length));
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), length)) {
+        error = "cannot read file";
+        return std::nullopt;
+    }
+    return decode(bytes.data(), bytes.size(), error);
+}
+
+namespace {
+
+void appendBytes(void* context, void* data, int size) {
+    auto* out = static_cast<std::vector<uint8_t>*>(context);
+    auto* p = static_cast<uint8_t*>(data);
+    out->insert(out->end(), p, p + size);
+}
+
+bool writeWhole(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
+    std::string temporary = path + ".part";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out) {
+            error = "cannot create " + temporary + ": " + std::strerror(errno);
+            return false;
+        }
+        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        out.flush();
+        if (!out) {
+            error = "cannot write " + temporary;
+            out.close();
+            std::remove(temporary.c_str());
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temporary, path, ec);
+    if (ec) {
+        error = "cannot rename to " + path + ": " + ec.message();
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool Image::savePng(const std::string& path, std::string& error) const {
+    if (empty()) {
+        error = "empty image";
+        return false;
+    }
+    std::vector<uint8_t> bytes;
+    if (!stbi_write_png_to_func(appendBytes, &bytes, width_, height_, 4, pixels_.data(), width_ * 4)) {
+        error = "PNG encoding failed";
+        return false;
+    }
+    return writeWhole(path, bytes, error);
+}
+
+bool Image::saveJpeg(const std::string& path, int quality, std::string& error) const {
+    if (empty()) {
+        error = "empty image";
+        return false;
+    }
+    std::vector<uint8_t> rgb(size_t(width_) * height_ * 3);
+    for (size_t i = 0, j = 0; i < pixels_.size(); i += 4, j += 3) {
+        rgb[j] = pixels_[i];
+        rgb[j + 1] = pixels_[i + 1];
+        rgb[j + 2] = pixels_[i + 2];
+    }
+    std::vector<uint8_t> bytes;
+    if (!stbi_write_jpg_to_func(appendBytes, &bytes, width_, height_, 3, rgb.data(), std::clamp(quality, 1, 100))) {
+        error = "JPEG encoding failed";
+        return false;
+    }
+    return writeWhole(path, bytes, error);
+}
+
+}  // namespace engine::render

@@ -1,0 +1,41 @@
+// The quad rasteriser: fills the pixels of one affine quad in a target image with
+// a bilinear-filtered (or plain white) source, tint times opacity and one blend
+// function. Pixels whose centre lies inside the quad are drawn; everything is
+// clipped to the target. No allocation per pixel, no virtual call in the loops.
+#pragma once
+
+#include "engine/core/Geometry.h"
+#include "engine/render/BlendFunc.h"
+#include "engine/render/Image.h"
+
+namespace engine::render {
+
+// A rectangle of whole pixels or texels; x1, y1 exclusive.
+struct PixelRect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    constexpr bool empty() const { return x1 <= x0 || y1 <= y0; }
+    constexpr bool operator==(const PixelRect&) const = default;
+};
+
+struct TexturedQuad {
+    // Quad space is [0,width] x [0,height] with y up; toTarget maps it to target
+    // pixels (x right, y down, pixel (i, j) covering [i, i+1] x [j, j+1]).
+    AffineTransform toTarget;
+    float width = 0, height = 0;
+    // null: a plain white quad (then only the colour counts).
+    const Image* texture = nullptr;
+    bool textureOpaque = false;  // every texel has alpha 255
+    // Quad space to texel coordinates (u right, v down, texel centres at +0.5).
+    AffineTransform toTexel;
+    // The texels the filter may read; reads beyond are clamped to its edge, so a
+    // frame of a sheet never bleeds into its neighbours.
+    PixelRect region;
+    Color4B color = Color4B(255, 255, 255, 255);  // tint and opacity
+    BlendFunc blend;
+};
+
+// Draws the quad into target, limited to clip (clamped to the target).
+void drawQuad(Image& target, const TexturedQuad& quad, PixelRect clip);
+void drawQuad(Image& target, const TexturedQuad& quad);
+
+}  // namespace engine::render

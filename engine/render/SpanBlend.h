@@ -1,0 +1,23 @@
+// The blend stage of the software renderer: mixes a run of source pixels into a run
+// of target pixels with one blend function. Hot loop: no allocation, no virtual call,
+// the factor pair is resolved once per run, never per pixel.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/Geometry.h"
+#include "engine/render/BlendFunc.h"
+
+namespace engine::render {
+
+// dst[0..n) = blend(src * tint, dst) on RGBA8 straight colour. The tinted source is
+// rounded to 8 bits first (what a GL fragment is); the blend itself is computed in
+// integers within one unit of the exact result. An invalid pair blends as the normal
+// (SRC_ALPHA, ONE_MINUS_SRC_ALPHA) one. `sourceOpaque` promises every source alpha
+// is 255, which lets the normal pair become a copy.
+void blendSpan(uint8_t* dst, const uint8_t* src, int n, Color4B tint, BlendFunc func, bool sourceOpaque);
+
+// The same with one source colour for every pixel (plain rectangles, fades).
+void blendSolidSpan(uint8_t* dst, int n, Color4B color, BlendFunc func);
+
+}  // namespace engine::render

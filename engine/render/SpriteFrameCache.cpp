@@ -1,0 +1,91 @@
+#include "engine/render/SpriteFrameCache.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/platform/Log.h"
+#include "engine/render/SpriteSheet.h"
+#include "engine/render/TextureCache.h"
+
+namespace engine::render {
+namespace {
+
+std::string folderOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+}  // namespace
+
+SpriteFrameCache::SpriteFrameCache(Context& context) : context_(context) {}
+
+bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistPath) { return load(plistPath, nullptr); }
+
+bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistPath, const std::string& texturePath) {
+    return load(plistPath, &texturePath);
+}
+
+bool SpriteFrameCache::load(const std::string& plistPath, const std::string* texturePath) {
+    if (isSheetLoaded(plistPath)) return true;
+    const std::string full = context_.paths().asset(plistPath);
+    std::ifstream in(full, std::ios::binary);
+    if (!in) {
+        log::errorOnce("sheet:" + full, "render", "cannot open sprite sheet " + full);
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::string error;
+    std::vector<std::string> skipped;
+    std::optional<SpriteSheet> sheet = parseSpriteSheet(text.str(), error, &skipped);
+    if (!sheet) {
+        log::errorOnce("sheet:" + full, "render", "sprite sheet " + full + " is broken: " + error);
+        return false;
+    }
+    for (const std::string& name : skipped)
+        log::errorOnce("sheet:" + full + ":" + name, "render", "sprite sheet " + full + ": frame '" + name + "' is broken");
+
+    std::string textureFile;
+    if (texturePath) {
+        textureFile = *texturePath;
+    } else if (!sheet->textureFileName.empty()) {
+        textureFile = folderOf(plistPath) + sheet->textureFileName;
+    } else {
+        // No name inside: the picture of the same name beside the sheet.
+        const size_t dot = plistPath.find_last_of('.');
+        textureFile = (dot == std::string::npos ? plistPath : plistPath.substr(0, dot)) + ".png";
+    }
+    RefPtr<Texture> texture = context_.get<TextureCache>().addImage(textureFile);
+    if (!texture) return false;  // the texture cache has said why
+
+    for (const SheetFrame& f : sheet->frames) {
+        const float w = f.rotated ? f.rect.size.height : f.rect.size.width;
+        const float h = f.rotated ? f.rect.size.width : f.rect.size.height;
+        if (f.rect.minX() + w > texture->pixelsWide() + 0.5f || f.rect.minY() + h > texture->pixelsHigh() + 0.5f) {
+            log::errorOnce("sheet:" + full + ":" + f.name, "render",
+                           "sprite sheet " + full + ": frame '" + f.name + "' lies outside its texture");
+            continue;
+        }
+        frames_[f.name] = make<SpriteFrame>(texture, f.rect, f.rotated, f.offset, f.sourceSize);
+    }
+    sheets_.insert(plistPath);
+    return true;
+}
+
+void SpriteFrameCache::addSpriteFrame(RefPtr<SpriteFrame> frame, const std::string& name) {
+    if (frame) frames_[name] = std::move(frame);
+}
+
+SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) {
+    auto it = frames_.find(name);
+    if (it != frames_.end()) return it->second.get();
+    log::errorOnce("frame:" + name, "render", "no sprite frame named '" + name + "'");
+    return nullptr;
+}
+
+void SpriteFrameCache::removeSpriteFrames() {
+    frames_.clear();
+    sheets_.clear();
+}
+
+}  // namespace engine::render
