@@ -1,0 +1,67 @@
+#include "engine/nodes/RenderTexture.h"
+
+#include "engine/core/Context.h"
+#include "engine/platform/Log.h"
+#include "engine/render/Renderer.h"
+
+namespace engine::nodes {
+
+RefPtr<RenderTexture> RenderTexture::create(int width, int height) {
+    if (!render::Image::fitsLimits(width, height)) {
+        log::error("render", "render texture of " + std::to_string(width) + "x" + std::to_string(height) +
+                                 " refused: not a usable size");
+        return nullptr;
+    }
+    RefPtr<RenderTexture> rt = make<RenderTexture>();
+    rt->texture_ = make<render::Texture>(render::Image(width, height, Color4B(0, 0, 0, 0)));
+    rt->setContentSize(Size(float(width), float(height)));
+    rt->setAnchorPoint(Vec2(0.5f, 0.5f));
+    return rt;
+}
+
+void RenderTexture::clear(Color4B color) {
+    texture_->mutableImage().fill(color);
+    texture_->contentChanged();
+}
+
+void RenderTexture::drawNode(Node* node) {
+    if (!node) return;
+    render::Image& target = texture_->mutableImage();
+    // Design points to target pixels: through this node's own content space, with
+    // rows counted from the top.
+    const AffineTransform toTarget =
+        AffineTransform::make(1, 0, 0, -1, 0, float(target.height())) * getWorldToNodeTransform();
+    capturing_ = true;
+    Context::current().get<render::Renderer>().drawTree(node, target, toTarget);
+    capturing_ = false;
+    texture_->contentChanged();
+}
+
+std::string RenderTexture::saveToFile(const std::string& fileName, ImageFormat format) {
+    const std::string path = Context::current().paths().writable(fileName);
+    std::string error;
+    const bool saved = format == ImageFormat::JPEG ? texture_->image().saveJpeg(path, 90, error)
+                                                   : texture_->image().savePng(path, error);
+    if (!saved) {
+        log::error("render", "cannot save " + path + ": " + error);
+        return {};
+    }
+    return path;
+}
+
+void RenderTexture::draw(render::Renderer& renderer, const AffineTransform& world) {
+    if (capturing_) return;  // a target cannot show itself while it is drawn into
+    const render::Image& image = texture_->image();
+    render::TexturedQuad q;
+    q.width = float(image.width());
+    q.height = float(image.height());
+    q.toTarget = world;
+    q.texture = &image;
+    q.textureOpaque = texture_->isOpaque();
+    q.region = {0, 0, image.width(), image.height()};
+    q.toTexel = AffineTransform::make(1, 0, 0, -1, 0, q.height);
+    q.color = Color4B(getDisplayedColor(), getDisplayedOpacity());
+    renderer.drawQuad(q);
+}
+
+}  // namespace engine::nodes

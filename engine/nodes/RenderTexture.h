@@ -1,0 +1,42 @@
+// Render-to-texture: an offscreen RGBA target of w x h pixels placed like a node
+// (its content rectangle is what it captures), into which a node tree is drawn as
+// it stands, and which saves as JPEG (no alpha) or PNG under the writable
+// directory. Failures to save are reported and returned, never thrown.
+#pragma once
+
+#include <string>
+
+#include "engine/core/Node.h"
+#include "engine/render/Texture.h"
+
+namespace engine::nodes {
+
+enum class ImageFormat { JPEG, PNG };
+
+class RenderTexture : public Node {
+public:
+    // Null when the size is not a sensible image size.
+    static RefPtr<RenderTexture> create(int width, int height);
+
+    // Sets every pixel (transparent black at creation).
+    void clear(Color4B color);
+    // Draws node and its subtree (with its parents' transforms, colours and
+    // opacities) over what the target holds.
+    void drawNode(Node* node);
+
+    // Saves under Context::paths().writable(fileName); the full path, or empty
+    // (and a report) when the file could not be written.
+    std::string saveToFile(const std::string& fileName, ImageFormat format = ImageFormat::JPEG);
+
+    render::Texture* getTexture() const { return texture_.get(); }
+    const render::Image& image() const { return texture_->image(); }
+
+    // Shows the captured picture over its content rectangle.
+    void draw(render::Renderer& renderer, const AffineTransform& worldTransform) override;
+
+private:
+    RefPtr<render::Texture> texture_;
+    bool capturing_ = false;
+};
+
+}  // namespace engine::nodes

@@ -1,0 +1,66 @@
+// The software renderer of one engine context: walks the scene graph in draw order
+// and fills a 640 x 960 RGBA8 framebuffer (one design point per pixel), the
+// transition's fade on top. It reads nodes only through their public API and never
+// changes the scene. The same pixels feed the window, screenshots and tests.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/core/Context.h"
+#include "engine/core/FrameDrawer.h"
+#include "engine/core/Geometry.h"
+#include "engine/render/Image.h"
+#include "engine/render/Rasterizer.h"
+
+namespace engine {
+class Node;
+}
+
+namespace engine::render {
+
+class Renderer : public Service, public FrameDrawer {
+public:
+    static constexpr int kWidth = 640;
+    static constexpr int kHeight = 960;
+
+    // Registers itself as the director's frame drawer.
+    explicit Renderer(Context& context);
+    ~Renderer() override;
+
+    // Clears the framebuffer to opaque black, draws the scene, then the overlay
+    // (normal alpha blending) over the whole frame.
+    void drawFrame(Node* scene, Color4B overlay) override;
+
+    // Draws `root` and its subtree as they stand (its parents' transforms, colours
+    // and opacities included) into `target`, whose pixels cover the design
+    // rectangle that designToTarget maps onto it. Used by render-to-texture.
+    void drawTree(Node* root, Image& target, const AffineTransform& designToTarget);
+
+    // For nodes' draw(): one quad whose toTarget maps quad space to design points;
+    // it goes to the target being drawn now.
+    void drawQuad(const TexturedQuad& quadInDesign);
+
+    // The last frame: RGBA8, 640 x 960, top row first, stride 640 * 4. The alpha
+    // channel is what GL-style blending leaves; the screen shows the colour.
+    const Image& framebuffer() const { return framebuffer_; }
+    const uint8_t* pixels() const { return framebuffer_.data(); }
+    Color4B pixelAt(int x, int y) const { return framebuffer_.pixel(x, y); }
+
+    // Writes the last frame as an opaque PNG; false (and a report) on failure.
+    bool savePng(const std::string& path);
+
+    // Number of quads drawn in the last frame (for tests and front ends' stats).
+    int quadsDrawn() const { return quadsDrawn_; }
+
+private:
+    void visit(Node* node, const AffineTransform& parentToWorld);
+
+    Context& context_;
+    Image framebuffer_;
+    Image* target_ = nullptr;
+    AffineTransform designToTarget_;
+    int quadsDrawn_ = 0;
+};
+
+}  // namespace engine::render
