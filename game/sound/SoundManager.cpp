@@ -4,6 +4,7 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Context.h"
+#include "engine/core/Scheduler.h"
 
 SoundManager* SoundManager::instance_ = nullptr;
 
@@ -139,5 +140,9 @@ void SoundManager::update(float) {
     }
 }
 
-void SoundManager::scheduleUpdate() {}
-void SoundManager::unscheduleUpdate() {}
+// For the whole run, whatever scene is shown; the fade counts these frames.
+void SoundManager::scheduleUpdate() { context_.get<engine::Scheduler>().scheduleObjectUpdate(this, 0); }
+
+void SoundManager::unscheduleUpdate() {
+    if (auto* scheduler = context_.find<engine::Scheduler>()) scheduler->unscheduleUpdate(this);
+}

@@ -8,6 +8,9 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Context.h"
+#include "engine/core/Director.h"
+#include "engine/core/HeadlessDriver.h"
+#include "engine/core/Scheduler.h"
 
 namespace {
 
@@ -51,8 +54,9 @@ protected:
     }
     void TearDown() override { SoundManager::deleteInstance(); }
 
+    // Whole frames of the engine: the manager's update is scheduled there.
     void frames(int n) {
-        for (int i = 0; i < n; ++i) sound->update(1.0f / 60);
+        for (int i = 0; i < n; ++i) engine::Director::getInstance()->mainLoop(engine::HeadlessDriver::kFrameTime);
     }
 
     engine::Context context;
@@ -212,7 +216,10 @@ TEST(SoundManagerLifetime, EndsWithItsContext) {
     EXPECT_EQ(fresh->getBgmVolume(), 0.8f);
     fresh->playBgm("Sound/Bgm/Menu.ogg", true);  // reaches the live context's audio
     EXPECT_TRUE(next.audio().isMusicPlaying());
+    auto& scheduler = next.get<engine::Scheduler>();
+    EXPECT_TRUE(scheduler.isUpdateScheduled(fresh));
     SoundManager::deleteInstance();
+    EXPECT_FALSE(scheduler.isUpdateScheduled(fresh));
     SoundManager::deleteInstance();  // twice is harmless
 }
 
