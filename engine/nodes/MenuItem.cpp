@@ -1,0 +1,25 @@
+#include "engine/nodes/MenuItem.h"
+
+namespace engine {
+
+MenuItem::MenuItem() { setAnchorPoint({0.5f, 0.5f}); }
+
+RefPtr<MenuItem> MenuItem::create(Callback callback) {
+    auto item = make<MenuItem>();
+    item->setCallback(std::move(callback));
+    return item;
+}
+
+void MenuItem::activate() {
+    if (!enabled_ || !callback_) return;
+    RefPtr<MenuItem> hold(this);   // the callback may remove the menu
+    Callback cb = callback_;       // ... or replace the callback
+    cb(this);
+}
+
+bool MenuItem::containsWorldPoint(Vec2 p) const {
+    const Size& s = getContentSize();
+    return Rect(0, 0, s.width, s.height).containsPoint(convertToNodeSpace(p));
+}
+
+}  // namespace engine
