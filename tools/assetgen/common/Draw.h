@@ -68,7 +68,8 @@ struct TextLook {
     int wrapWidth = -1;       // pixels; -1 = no wrapping
     int align = 0;            // -1 left, 0 centre, 1 right
 };
-// Draws text centred on (cx, cy) (as a block, lines aligned per look.align);
+// Draws text centred vertically on cy; cx is the block's left edge, centre or
+// right edge as look.align says (lines inside the block aligned the same way);
 // returns the ink width and height of the block, outline included.
 void drawText(cairo_t* cr, const std::string& utf8, double cx, double cy, const TextLook& look,
               double* inkW = nullptr, double* inkH = nullptr);

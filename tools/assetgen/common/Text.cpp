@@ -55,7 +55,10 @@ void drawText(cairo_t* cr, const std::string& utf8, double cx, double cy, const 
     PangoLayout* layout = makeLayout(cr, utf8, look);
     PangoRectangle ink, logical;
     pango_layout_get_pixel_extents(layout, &ink, &logical);
-    const double ox = cx - (ink.x + ink.width / 2.0);
+    // The anchor is the ink's left edge, centre or right edge, as aligned.
+    const double ox = look.align < 0   ? cx - ink.x
+                      : look.align > 0 ? cx - (ink.x + ink.width)
+                                       : cx - (ink.x + ink.width / 2.0);
     const double oy = cy - (ink.y + ink.height / 2.0) - look.shadow / 2;
     cairo_save(cr);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
