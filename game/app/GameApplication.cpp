@@ -1,0 +1,52 @@
+#include "game/app/GameApplication.h"
+
+#include "engine/core/Director.h"
+#include "engine/core/View.h"
+#include "game/host/NendHelper.h"
+#include "game/host/RankingHelper.h"
+#include "game/scenes/SceneFactories.h"
+#include "game/sound/SoundManager.h"
+
+GameApplication::GameApplication() = default;
+
+GameApplication::~GameApplication() { SoundManager::deleteInstance(); }
+
+void GameApplication::initGLContextAttrs() {
+    engine::GLContextAttrs attrs;
+    attrs.redBits = attrs.greenBits = attrs.blueBits = attrs.alphaBits = 8;
+    attrs.depthBits = 24;
+    attrs.stencilBits = 8;
+    engine::View::setGLContextAttrs(attrs);
+}
+
+bool GameApplication::applicationDidFinishLaunching() {
+    engine::Director* director = engine::Director::getInstance();
+    engine::View* view = director->getOpenGLView();
+    if (!view) {
+        director->setOpenGLView(engine::View::create(kViewName));
+        view = director->getOpenGLView();
+    }
+    view->setDesignResolutionSize(kDesignWidth, kDesignHeight, engine::ResolutionPolicy::SHOW_ALL);
+    director->setDisplayStats(false);
+    director->setAnimationInterval(kAnimationInterval);
+
+    RankingHelper::singup();
+    NendHelper::createInterStitial();
+
+    if (auto logo = scenes::create(scenes::factories().logo, "logo")) director->runWithScene(logo);
+    return true;
+}
+
+void GameApplication::applicationDidEnterBackground() {
+    engine::Director::getInstance()->stopAnimation();
+    NendHelper::pause();
+    SoundManager::getInstance()->pauseBgm();
+    SoundManager::getInstance()->pauseAllSe();
+}
+
+void GameApplication::applicationWillEnterForeground() {
+    engine::Director::getInstance()->startAnimation();
+    NendHelper::resume();
+    SoundManager::getInstance()->resumeBgm();
+    SoundManager::getInstance()->resumeAllSe();
+}
