@@ -17,6 +17,9 @@ struct Utf8Case {
     std::u16string utf16;
 };
 
+// Keeps the test list readable: the case's name, not its bytes.
+void PrintTo(const Utf8Case& c, std::ostream* os) { *os << c.name; }
+
 class Utf8ToUtf16 : public ::testing::TestWithParam<Utf8Case> {};
 
 TEST_P(Utf8ToUtf16, DecodesToTheExpectedUnits) {
