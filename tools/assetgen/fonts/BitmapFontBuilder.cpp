@@ -1,0 +1,117 @@
+#include "tools/assetgen/fonts/BitmapFontBuilder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "tools/assetgen/common/Canvas.h"
+#include "tools/assetgen/common/Packer.h"
+#include "tools/assetgen/common/Png.h"
+
+namespace assetgen::fonts {
+
+std::vector<char32_t> codePoints(const std::string& s) {
+    std::vector<char32_t> out;
+    for (size_t i = 0; i < s.size();) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        const int n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4;
+        char32_t cp = n == 1 ? c : n == 2 ? (c & 0x1f) : n == 3 ? (c & 0x0f) : (c & 0x07);
+        for (int k = 1; k < n && i + k < s.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3f);
+        out.push_back(cp);
+        i += n;
+    }
+    return out;
+}
+
+bool buildBitmapFont(const std::string& resourcesDir, const FontSpec& spec) {
+    FT_Library lib = nullptr;
+    if (FT_Init_FreeType(&lib) != 0) return false;
+    std::vector<FT_Face> faces;
+    bool ok = true;
+    for (const auto& file : spec.faceFiles) {
+        FT_Face face = nullptr;
+        if (FT_New_Face(lib, file.c_str(), 0, &face) != 0) {
+            std::fprintf(stderr, "assetgen_fonts: cannot open %s (see scripts/deps.sh)\n", file.c_str());
+            ok = false;
+            break;
+        }
+        FT_Set_Pixel_Sizes(face, 0, FT_UInt(spec.px));
+        faces.push_back(face);
+    }
+    // Line metrics come from the first face, so every glyph shares one baseline.
+    const double asc = ok ? faces[0]->size->metrics.ascender / 64.0 : 0;
+    const double desc = ok ? faces[0]->size->metrics.descender / 64.0 : 0;
+    std::vector<char32_t> chars = spec.chars;
+    for (char32_t c : spec.optional) {
+        for (FT_Face face : faces) {
+            if (FT_Get_Char_Index(face, FT_ULong(c)) == 0) continue;
+            chars.push_back(c);
+            break;
+        }
+    }
+    std::sort(chars.begin(), chars.end());
+    chars.erase(std::unique(chars.begin(), chars.end()), chars.end());
+    std::vector<GlyphTile> tiles(chars.size());
+    for (size_t i = 0; ok && i < chars.size(); ++i) {
+        std::string error;
+        bool done = false;
+        for (FT_Face face : faces) {
+            if (FT_Get_Char_Index(face, FT_ULong(chars[i])) == 0) continue;
+            done = rasterGlyph(lib, face, chars[i], spec.style, asc, desc, tiles[i], error);
+            break;
+        }
+        if (!done) {
+            std::fprintf(stderr, "assetgen_fonts: %s: U+%04X %s\n", spec.fntPath.c_str(), unsigned(chars[i]),
+                         error.empty() ? "is in none of the faces" : error.c_str());
+            ok = false;
+        }
+    }
+    for (FT_Face face : faces) FT_Done_Face(face);
+    FT_Done_FreeType(lib);
+    if (!ok) return false;
+
+    std::vector<PackRect> rects;
+    for (const auto& t : tiles) rects.push_back({t.width, t.height, 0, 0});
+    const int pageH = pack(rects, spec.pageWidth, 2);
+    if (pageH < 0) return false;
+    std::vector<uint8_t> page(size_t(spec.pageWidth) * pageH * 4, 0);
+    for (size_t i = 0; i < tiles.size(); ++i)
+        for (int y = 0; y < tiles[i].height; ++y)
+            std::copy_n(&tiles[i].rgba[size_t(y) * tiles[i].width * 4], tiles[i].width * 4,
+                        &page[(size_t(rects[i].y + y) * spec.pageWidth + rects[i].x) * 4]);
+    bleedTransparentEdges(page, spec.pageWidth, pageH);
+
+    const std::string fntFile = spec.fntPath.substr(spec.fntPath.find_last_of('/') + 1);
+    const std::string pageFile = fntFile.substr(0, fntFile.size() - 4) + ".png";
+    const std::string dir = spec.fntPath.substr(0, spec.fntPath.find_last_of('/') + 1);
+    if (!writePng(resourcesDir + "/" + dir + pageFile, spec.pageWidth, pageH, page)) return false;
+
+    const int pad = int(std::ceil(spec.style.outline));
+    const int base = int(std::lround(asc)) + pad;
+    const int lineHeight = int(std::lround(asc - desc)) + 2 * pad;
+    char buf[256];
+    std::string fnt;
+    std::snprintf(buf, sizeof buf,
+                  "info face=\"%s\" size=%d bold=0 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 aa=1 "
+                  "padding=0,0,0,0 spacing=2,2 outline=%d\n",
+                  spec.faceName.c_str(), spec.px, pad);
+    fnt += buf;
+    std::snprintf(buf, sizeof buf, "common lineHeight=%d base=%d scaleW=%d scaleH=%d pages=1 packed=0\n", lineHeight,
+                  base, spec.pageWidth, pageH);
+    fnt += buf;
+    fnt += "page id=0 file=\"" + pageFile + "\"\n";
+    fnt += "chars count=" + std::to_string(tiles.size()) + "\n";
+    for (size_t i = 0; i < tiles.size(); ++i) {
+        const GlyphTile& t = tiles[i];
+        std::snprintf(buf, sizeof buf,
+                      "char id=%-6u x=%-5d y=%-5d width=%-4d height=%-4d xoffset=%-4d yoffset=%-4d xadvance=%-4d "
+                      "page=0  chnl=15\n",
+                      unsigned(chars[i]), t.width ? rects[i].x : 0, t.width ? rects[i].y : 0, t.width, t.height,
+                      t.left, t.width ? base - t.top : 0, t.advance);
+        fnt += buf;
+    }
+    fnt += "kernings count=0\n";
+    return writeText(resourcesDir + "/" + spec.fntPath, fnt);
+}
+
+}  // namespace assetgen::fonts

@@ -1,0 +1,93 @@
+// Writes the game's three bitmap fonts under the resources folder given:
+//   fonts/Nikumaru.fnt  rounded face for every Japanese text, plus printable ASCII
+//   fonts/GoldFont.fnt  gold digits and 円 for prices
+//   fonts/GrouwthFont_Area-export.fnt  bold outlined digits . % : for the play
+// Usage: assetgen_fonts <resources-dir>
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "tools/assetgen/common/Style.h"
+#include "tools/assetgen/fonts/BitmapFontBuilder.h"
+
+namespace {
+
+using namespace assetgen;
+using namespace assetgen::fonts;
+
+// Everything the game writes with the rounded font, as the screens word it; the
+// kanji of the font come from here, kana and ASCII are included whole.
+const char* const kRoundTexts[] = {
+    "獲得EXP", "成長率", "糖度", "サイズ", "価格", "%.1f度", "%.1fg", "%d円",
+    "広告視聴で\n経験値%d倍!!", "広告視聴で\n入手金額%d倍!!",
+    "生産者レベル : ", "EXP : %02d", "所持金", "最高価格", "累計売上", "所持金 : ",
+    "大きさ", "色", "香り", "BGM", "SE", "擬音表示", "+%d",
+    "成長率%.2f%%　価格%d円の桃が出来たよ!\n#ふわりか！",
+    // A few more that screens of this kind tend to need.
+    "新記録 時間 秒 分 回 当 外 小 中 品質 交配 変更 戻 閉 他 設定 効果 音楽 終了 開始 次 前",
+    "×÷…‥♪☆★○●◎△▽→←↑↓〜・、。「」『』【】（）！？＋－＝％＆＠＃：；",
+};
+
+std::vector<char32_t> sortedUnique(std::vector<char32_t> v) {
+    std::sort(v.begin(), v.end());
+    v.erase(std::unique(v.begin(), v.end()), v.end());
+    v.erase(std::remove_if(v.begin(), v.end(), [](char32_t c) { return c < 0x20 || c == 0x7f; }), v.end());
+    return v;
+}
+
+std::vector<char32_t> range(char32_t a, char32_t b) {
+    std::vector<char32_t> v;
+    for (char32_t c = a; c <= b; ++c) v.push_back(c);
+    return v;
+}
+
+void append(std::vector<char32_t>& to, const std::vector<char32_t>& from) { to.insert(to.end(), from.begin(), from.end()); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s <resources-dir>\n", argv[0]);
+        return 2;
+    }
+    const std::string out = argv[1];
+    int failed = 0;
+
+    FontSpec round;
+    round.fntPath = "fonts/Nikumaru.fnt";
+    round.faceName = "Nikumaru";
+    round.faceFiles = {assetgen::fonts::kRoundFile, assetgen::fonts::kBoldFile};
+    round.px = 28;
+    round.style = GlyphStyle{0.9, 3.0, palette::kWhite, Rgb::hex(0xfff4f6), palette::kBrown};
+    round.pageWidth = 1024;
+    std::vector<char32_t> chars = range(0x20, 0x7e);
+    chars.push_back(0x3000);  // ideographic space
+    for (const char* t : kRoundTexts) append(chars, codePoints(t));
+    round.chars = sortedUnique(chars);
+    round.optional = range(0x3041, 0x3096);        // hiragana
+    append(round.optional, range(0x30a1, 0x30fc));  // katakana, the middle dot and the long-vowel bar
+    append(round.optional, range(0xff01, 0xff5e));  // full-width ASCII
+    failed += buildBitmapFont(out, round) ? 0 : 1;
+
+    FontSpec gold;
+    gold.fntPath = "fonts/GoldFont.fnt";
+    gold.faceName = "GoldFont";
+    gold.faceFiles = {assetgen::fonts::kBlackFile, assetgen::fonts::kRoundFile};
+    gold.px = 40;
+    gold.style = GlyphStyle{0.5, 3.5, Rgb::hex(0xfff7c2), Rgb::hex(0xf0a020), Rgb::hex(0x7a4a12)};
+    gold.chars = sortedUnique(codePoints("0123456789円 +-,."));
+    failed += buildBitmapFont(out, gold) ? 0 : 1;
+
+    FontSpec growth;
+    growth.fntPath = "fonts/GrouwthFont_Area-export.fnt";
+    growth.faceName = "GrouwthFont";
+    growth.faceFiles = {assetgen::fonts::kBlackFile};
+    growth.px = 34;
+    // White with a faint cool shade, so the play's colour tints read true.
+    growth.style = GlyphStyle{0.5, 4.0, palette::kWhite, Rgb::hex(0xe4e4ee), Rgb::hex(0x3b2a48)};
+    growth.chars = sortedUnique(codePoints("0123456789.%: +-"));
+    failed += buildBitmapFont(out, growth) ? 0 : 1;
+
+    if (failed) std::fprintf(stderr, "assetgen_fonts: %d font(s) not written\n", failed);
+    return failed ? 1 : 0;
+}
