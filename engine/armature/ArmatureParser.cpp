@@ -147,6 +147,49 @@ std::vector<BoneData> sortBones(std::vector<BoneData> bones, const std::vector<s
     return sorted;
 }
 
+// A property a key leaves out is taken from the keys around it that set it: the
+// linear value between them, the nearer one's value outside them, or (when no key
+// sets it) the rest value readPose already put there. z steps instead.
+void fillUnkeyed(std::vector<std::pair<Keyframe, const json*>>& keys) {
+    struct Prop { const char* name; float BonePose::*member; };
+    static const Prop props[] = {{"x", &BonePose::x},           {"y", &BonePose::y},
+                                 {"rotation", &BonePose::rotation}, {"scaleX", &BonePose::scaleX},
+                                 {"scaleY", &BonePose::scaleY}, {"opacity", &BonePose::opacity}};
+    const int n = static_cast<int>(keys.size());
+    std::vector<int> before(keys.size()), after(keys.size());
+    // For each key, the nearest key at or before / at or after it that sets `name`.
+    auto neighbours = [&](const char* name) {
+        for (int i = 0, last = -1; i < n; ++i) {
+            if (keys[size_t(i)].second->contains(name)) last = i;
+            before[size_t(i)] = last;
+        }
+        for (int i = n - 1, next = -1; i >= 0; --i) {
+            if (keys[size_t(i)].second->contains(name)) next = i;
+            after[size_t(i)] = next;
+        }
+    };
+    for (const Prop& p : props) {
+        neighbours(p.name);
+        for (int i = 0; i < n; ++i) {
+            const int lo = before[size_t(i)], hi = after[size_t(i)];
+            if (lo == i || (lo < 0 && hi < 0)) continue;
+            const Keyframe& a = keys[size_t(lo < 0 ? hi : lo)].first;
+            const Keyframe& b = keys[size_t(hi < 0 ? lo : hi)].first;
+            float v = a.pose.*p.member;
+            if (lo >= 0 && hi >= 0) {
+                const float t = float(keys[size_t(i)].first.frame - a.frame) / float(b.frame - a.frame);
+                v += (b.pose.*p.member - v) * t;
+            }
+            keys[size_t(i)].first.pose.*p.member = v;
+        }
+    }
+    neighbours("z");
+    for (int i = 0; i < n; ++i) {
+        const int from = before[size_t(i)] >= 0 ? before[size_t(i)] : after[size_t(i)];
+        if (from >= 0 && from != i) keys[size_t(i)].first.pose.z = keys[size_t(from)].first.pose.z;
+    }
+}
+
 MovementData readMovement(const json& m, const ArmatureData& arm) {
     if (!m.is_object()) throw Invalid("every movement must be an object");
     MovementData mv;
@@ -172,6 +215,7 @@ MovementData readMovement(const json& m, const ArmatureData& arm) {
             BoneTimeline tl;
             tl.bone = bi;
             const BonePose& rest = arm.bones[static_cast<size_t>(bi)].rest;
+            std::vector<std::pair<Keyframe, const json*>> read;
             for (const json& k : keys) {
                 if (!k.is_object()) throw Invalid(bw + "every keyframe must be an object");
                 if (!k.contains("frame")) throw Invalid(bw + "a keyframe is missing \"frame\"");
@@ -183,12 +227,14 @@ MovementData readMovement(const json& m, const ArmatureData& arm) {
                     key.tween = t->get<bool>();
                 }
                 key.pose = readPose(k, rest, kw);
-                tl.keys.push_back(key);
+                read.emplace_back(key, &k);
             }
-            std::sort(tl.keys.begin(), tl.keys.end(), [](const Keyframe& a, const Keyframe& b) { return a.frame < b.frame; });
-            for (size_t i = 1; i < tl.keys.size(); ++i)
-                if (tl.keys[i].frame == tl.keys[i - 1].frame)
-                    throw Invalid(bw + "two keys at frame " + std::to_string(tl.keys[i].frame));
+            std::sort(read.begin(), read.end(), [](const auto& a, const auto& b) { return a.first.frame < b.first.frame; });
+            for (size_t i = 1; i < read.size(); ++i)
+                if (read[i].first.frame == read[i - 1].first.frame)
+                    throw Invalid(bw + "two keys at frame " + std::to_string(read[i].first.frame));
+            fillUnkeyed(read);
+            for (auto& r : read) tl.keys.push_back(r.first);
             if (!tl.keys.empty()) mv.timelines.push_back(std::move(tl));
         }
     }

@@ -33,7 +33,8 @@ const std::string kTiny = R"({
     {"name": "wave", "frames": 11, "loop": true, "blendIn": 2,
      "bones": {"arm": [
         {"frame": 10, "x": 30, "rotation": 45, "z": 5},
-        {"frame": 0, "x": 10, "rotation": -45},
+        {"frame": 0, "x": 10, "rotation": -45, "z": 2},
+        {"frame": 8, "opacity": 100},
         {"frame": 4, "x": 20, "rotation": 0, "tween": false}
      ]},
      "events": [{"frame": 3, "name": "se", "bone": "arm"}]}
@@ -76,12 +77,14 @@ TEST(ArmatureLoad, GoodFileIsResolvedForPlayback) {
     EXPECT_EQ(wave->blendIn, 2);
     ASSERT_EQ(wave->timelines.size(), 1u);
     const auto& keys = wave->timelines[0].keys;
-    ASSERT_EQ(keys.size(), 3u);
+    ASSERT_EQ(keys.size(), 4u);
     EXPECT_EQ(keys[0].frame, 0);   // sorted
-    EXPECT_EQ(keys[2].frame, 10);
-    // An unkeyed property of a key is the bone's rest value.
+    EXPECT_EQ(keys[3].frame, 10);
+    // A property no key sets is the rest value; one that some key sets has its
+    // own track, held outside its keys.
     EXPECT_FLOAT_EQ(keys[0].pose.y, 20);
-    EXPECT_FLOAT_EQ(keys[0].pose.opacity, 200);
+    EXPECT_FLOAT_EQ(keys[0].pose.opacity, 100);
+    EXPECT_FLOAT_EQ(keys[3].pose.opacity, 100);
     ASSERT_EQ(wave->events.size(), 1u);
     EXPECT_EQ(wave->events[0].bone, 1);
 }
@@ -96,14 +99,18 @@ TEST(ArmatureLoad, KeysAreTweenedLinearlyAndHeldOutsideThem) {
         {0, 10, -45, 2},
         {2, 15, -22.5f, 2},   // halfway between the keys at 0 and 4
         {4, 20, 0, 2},
-        {7, 20, 0, 2},        // "tween": false holds the key at 4 until 10
+        {7, 20, 0, 2},        // "tween": false holds the key at 4 until the next key
+        // The key at 8 sets only the opacity: x and rotation there come from
+        // their own keys at 4 and 10, so their slide is not bent by it.
+        {8, 20 + 10 * 4 / 6.0f, 45 * 4 / 6.0f, 2},
+        {9, 20 + 10 * 5 / 6.0f, 45 * 5 / 6.0f, 2},
         {10, 30, 45, 5},      // z steps at its key
     };
     for (const Case& c : cases) {
         evaluatePose(*r.data, wave, c.frame, pose);
         const BonePose& arm = pose[1];
-        EXPECT_FLOAT_EQ(arm.x, c.x) << "frame " << c.frame;
-        EXPECT_FLOAT_EQ(arm.rotation, c.rotation) << "frame " << c.frame;
+        EXPECT_NEAR(arm.x, c.x, 1e-4) << "frame " << c.frame;
+        EXPECT_NEAR(arm.rotation, c.rotation, 1e-4) << "frame " << c.frame;
         EXPECT_EQ(arm.z, c.z) << "frame " << c.frame;
         EXPECT_FLOAT_EQ(arm.y, 20) << "frame " << c.frame;
         // The unkeyed bone stays at rest.
@@ -148,7 +155,7 @@ TEST(ArmatureLoad, BadDataIsRefusedWithPathAndName) {
         {"frames missing", replaced(kTiny, R"("frames": 11,)", ""), "wave"},
         {"absurd frames", replaced(kTiny, R"("frames": 11)", R"("frames": 99999999999)"), "wave"},
         {"key past the end", replaced(kTiny, R"("frame": 10,)", R"("frame": 11,)"), "arm"},
-        {"two keys on a frame", replaced(kTiny, R"("frame": 10,)", R"("frame": 4,)"), "frame 4"},
+        {"two keys on a frame", replaced(kTiny, R"("frame": 8,)", R"("frame": 4,)"), "frame 4"},
         {"unknown keyed bone", replaced(kTiny, R"("bones": {"arm")", R"("bones": {"leg")"), "leg"},
         {"duplicate bone", replaced(kTiny, R"({"name": "body",)", R"({"name": "arm", "parent": "",)"), "arm"},
         {"opacity out of range", replaced(kTiny, R"("opacity": 200)", R"("opacity": 300)"), "opacity"},
