@@ -12,7 +12,7 @@ packages=(
   clang libclang-rt-14-dev
   libpixman-1-dev
   libcairo2-dev libpango1.0-dev libfreetype-dev libvorbis-dev
-  fonts-mplus
+  fonts-mplus fonts-motoya-l-maruberi
 )
 
 missing=()
