@@ -10,7 +10,7 @@ namespace engine::storage {
 namespace {
 
 constexpr const char* kTag = "store";
-constexpr int kMaxAsideNames = 100000;
+constexpr int kMaxAsideNames = 10000;
 
 bool noHardLinks(int err) { return err == EPERM || err == EOPNOTSUPP || err == ENOSYS || err == EMLINK || err == EXDEV; }
 
