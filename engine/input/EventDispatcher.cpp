@@ -63,8 +63,9 @@ void EventDispatcher::purge() {
     if (depth_ > 0) return;  // the dispatch in progress still walks the list
     std::vector<RefPtr<EventListener>> dead;
     std::erase_if(listeners_, [&](RefPtr<EventListener>& l) {
-        if (!l->registered_) dead.push_back(std::move(l));
-        return !l->registered_;
+        const bool gone = !l->registered_;
+        if (gone) dead.push_back(std::move(l));
+        return gone;
     });
     // Released last: a handler object's destructor may come back to us.
     ++depth_;
