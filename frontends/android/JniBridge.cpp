@@ -58,6 +58,11 @@ JniBridge::JniBridge(JavaVM* vm, const std::string& activityClass) : vm_(vm), cl
     env->DeleteLocalRef(local);
 }
 
+JniBridge::JniBridge(JavaVM* vm, jclass activityClass, const std::string& name) : vm_(vm), className_(name) {
+    JNIEnv* env = envForCurrentThread(vm_);
+    if (env && activityClass) class_ = static_cast<jclass>(env->NewGlobalRef(activityClass));
+}
+
 JniBridge::~JniBridge() {
     if (!class_) return;
     if (JNIEnv* env = envForCurrentThread(vm_)) env->DeleteGlobalRef(class_);

@@ -20,6 +20,9 @@ public:
     // sees the app's classes (the loading thread or a Java-called entry point).
     // A class that cannot be found leaves every call unbound.
     JniBridge(JavaVM* vm, const std::string& activityClass);
+    // Uses a class already found (the start hook's); keeps its own global reference.
+    // `name` is only for the log.
+    JniBridge(JavaVM* vm, jclass activityClass, const std::string& name = "host activity");
     ~JniBridge() override;
     JniBridge(const JniBridge&) = delete;
     JniBridge& operator=(const JniBridge&) = delete;

@@ -14,4 +14,8 @@ namespace frontends::android {
 // invalid subpart, as the Unicode standard recommends. NULs are kept.
 std::u16string utf8ToUtf16(std::string_view utf8);
 
+// The other way, for strings coming from Java: surrogate pairs become one
+// four-byte character, an unpaired surrogate becomes U+FFFD, NULs are kept.
+std::string utf16ToUtf8(std::u16string_view utf16);
+
 }  // namespace frontends::android

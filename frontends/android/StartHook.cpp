@@ -1,0 +1,177 @@
+#include "frontends/android/StartHook.h"
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/platform/Log.h"
+#include "frontends/android/AndroidGame.h"
+#include "frontends/android/ThreadEnv.h"
+#include "frontends/android/Utf16.h"
+#include "game/Config.h"
+
+#ifdef __ANDROID__
+#include <android/log.h>
+#endif
+
+namespace frontends::android {
+
+namespace {
+
+JavaVM* g_vm = nullptr;
+jclass g_activity = nullptr;  // global reference
+// Recursive: a host method called during a frame may call straight back in.
+std::recursive_mutex g_mutex;
+std::unique_ptr<AndroidGame> g_game;
+
+std::string toUtf8(JNIEnv* env, jstring s) {
+    if (!s) return {};
+    const jsize length = env->GetStringLength(s);
+    std::u16string chars(static_cast<size_t>(length), u'\0');
+    env->GetStringRegion(s, 0, length, reinterpret_cast<jchar*>(chars.data()));
+    return utf16ToUtf8(chars);
+}
+
+void touches(JNIEnv* env, AndroidGame::TouchPhase phase, jintArray ids, jfloatArray xs, jfloatArray ys) {
+    if (!ids || !xs || !ys) {
+        engine::log::errorOnce("android-touch-null", "android", "touch without pointer arrays ignored");
+        return;
+    }
+    const jsize n = env->GetArrayLength(ids);
+    if (env->GetArrayLength(xs) != n || env->GetArrayLength(ys) != n) {
+        engine::log::errorOnce("android-touch-length", "android", "touch with arrays of different lengths ignored");
+        return;
+    }
+    std::vector<jint> rawIds(static_cast<size_t>(n));
+    std::vector<jfloat> rawX(static_cast<size_t>(n)), rawY(static_cast<size_t>(n));
+    env->GetIntArrayRegion(ids, 0, n, rawIds.data());
+    env->GetFloatArrayRegion(xs, 0, n, rawX.data());
+    env->GetFloatArrayRegion(ys, 0, n, rawY.data());
+    std::vector<intptr_t> pointerIds(rawIds.begin(), rawIds.end());
+    std::vector<engine::Vec2> pixels;
+    for (jsize i = 0; i < n; ++i) pixels.emplace_back(rawX[size_t(i)], rawY[size_t(i)]);
+    std::lock_guard<std::recursive_mutex> lock(g_mutex);
+    if (g_game) g_game->touch(phase, pointerIds, pixels);
+}
+
+jboolean JNICALL nativeStart(JNIEnv* env, jclass, jstring assetDir, jstring writableDir) {
+    const std::string assets = toUtf8(env, assetDir);
+    const std::string writable = toUtf8(env, writableDir);
+    std::lock_guard<std::recursive_mutex> lock(g_mutex);
+    if (!g_game) g_game = std::make_unique<AndroidGame>(g_vm, g_activity);
+    return g_game->start(assets, writable) ? JNI_TRUE : JNI_FALSE;
+}
+
+void JNICALL nativeSurfaceSize(JNIEnv*, jclass, jint width, jint height) {
+    std::lock_guard<std::recursive_mutex> lock(g_mutex);
+    if (!g_game) g_game = std::make_unique<AndroidGame>(g_vm, g_activity);
+    g_game->setSurfaceSize(width, height);
+}
+
+void JNICALL nativeTouchDown(JNIEnv* env, jclass, jintArray ids, jfloatArray xs, jfloatArray ys) {
+    touches(env, AndroidGame::TouchPhase::Down, ids, xs, ys);
+}
+void JNICALL nativeTouchMove(JNIEnv* env, jclass, jintArray ids, jfloatArray xs, jfloatArray ys) {
+    touches(env, AndroidGame::TouchPhase::Move, ids, xs, ys);
+}
+void JNICALL nativeTouchUp(JNIEnv* env, jclass, jintArray ids, jfloatArray xs, jfloatArray ys) {
+    touches(env, AndroidGame::TouchPhase::Up, ids, xs, ys);
+}
+void JNICALL nativeTouchCancel(JNIEnv* env, jclass, jintArray ids, jfloatArray xs, jfloatArray ys) {
+    touches(env, AndroidGame::TouchPhase::Cancel, ids, xs, ys);
+}
+
+void JNICALL nativePause(JNIEnv*, jclass) {
+    std::lock_guard<std::recursive_mutex> lock(g_mutex);
+    if (g_game) g_game->pause();
+}
+
+void JNICALL nativeResume(JNIEnv*, jclass) {
+    std::lock_guard<std::recursive_mutex> lock(g_mutex);
+    if (g_game) g_game->resume();
+}
+
+jboolean JNICALL nativeDrawFrame(JNIEnv* env, jclass, jobject buffer) {
+    // A heap buffer has no address: refused, like one that is too small.
+    void* address = buffer ? env->GetDirectBufferAddress(buffer) : nullptr;
+    const jlong capacity = address ? env->GetDirectBufferCapacity(buffer) : 0;
+    std::lock_guard<std::recursive_mutex> lock(g_mutex);
+    if (!g_game) return JNI_FALSE;
+    return g_game->drawFrame(static_cast<uint8_t*>(address), capacity > 0 ? size_t(capacity) : 0) ? JNI_TRUE
+                                                                                                  : JNI_FALSE;
+}
+
+void JNICALL nativeDestroy(JNIEnv*, jclass) {
+    std::lock_guard<std::recursive_mutex> lock(g_mutex);
+    g_game.reset();
+}
+
+const JNINativeMethod kEntryPoints[] = {
+    {const_cast<char*>("nativeStart"), const_cast<char*>("(Ljava/lang/String;Ljava/lang/String;)Z"),
+     reinterpret_cast<void*>(&nativeStart)},
+    {const_cast<char*>("nativeSurfaceSize"), const_cast<char*>("(II)V"), reinterpret_cast<void*>(&nativeSurfaceSize)},
+    {const_cast<char*>("nativeTouchDown"), const_cast<char*>("([I[F[F)V"), reinterpret_cast<void*>(&nativeTouchDown)},
+    {const_cast<char*>("nativeTouchMove"), const_cast<char*>("([I[F[F)V"), reinterpret_cast<void*>(&nativeTouchMove)},
+    {const_cast<char*>("nativeTouchUp"), const_cast<char*>("([I[F[F)V"), reinterpret_cast<void*>(&nativeTouchUp)},
+    {const_cast<char*>("nativeTouchCancel"), const_cast<char*>("([I[F[F)V"),
+     reinterpret_cast<void*>(&nativeTouchCancel)},
+    {const_cast<char*>("nativePause"), const_cast<char*>("()V"), reinterpret_cast<void*>(&nativePause)},
+    {const_cast<char*>("nativeResume"), const_cast<char*>("()V"), reinterpret_cast<void*>(&nativeResume)},
+    {const_cast<char*>("nativeDrawFrame"), const_cast<char*>("(Ljava/nio/ByteBuffer;)Z"),
+     reinterpret_cast<void*>(&nativeDrawFrame)},
+    {const_cast<char*>("nativeDestroy"), const_cast<char*>("()V"), reinterpret_cast<void*>(&nativeDestroy)},
+};
+
+#ifdef __ANDROID__
+void androidLogSink(engine::log::Level level, const std::string& tag, const std::string& message) {
+    const int priority = level == engine::log::Level::Error  ? ANDROID_LOG_ERROR
+                         : level == engine::log::Level::Info ? ANDROID_LOG_INFO
+                                                             : ANDROID_LOG_DEBUG;
+    __android_log_write(priority, tag.c_str(), message.c_str());
+}
+#endif
+
+}  // namespace
+
+AndroidGame* runningGame() { return g_game.get(); }
+
+}  // namespace frontends::android
+
+using namespace frontends::android;
+
+extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
+#ifdef __ANDROID__
+    engine::log::setSink(&androidLogSink);
+#endif
+    JNIEnv* env = envForCurrentThread(vm);
+    if (!env) return JNI_ERR;
+    std::lock_guard<std::recursive_mutex> lock(g_mutex);
+    g_vm = vm;
+    if (!g_activity) {
+        jclass local = env->FindClass(kHostActivityClass);
+        if (!local) {
+            // The library still loads; the host then has no entry points to call.
+            env->ExceptionClear();
+            engine::log::error("android", std::string("activity class ") + kHostActivityClass + " not found");
+            return JNI_VERSION_1_6;
+        }
+        g_activity = static_cast<jclass>(env->NewGlobalRef(local));
+        env->DeleteLocalRef(local);
+    }
+    const jint count = static_cast<jint>(sizeof kEntryPoints / sizeof kEntryPoints[0]);
+    if (env->RegisterNatives(g_activity, kEntryPoints, count) != JNI_OK) {
+        env->ExceptionClear();
+        engine::log::error("android", std::string("could not register the entry points on ") + kHostActivityClass);
+    }
+    return JNI_VERSION_1_6;
+}
+
+extern "C" JNIEXPORT void JNICALL JNI_OnUnload(JavaVM* vm, void*) {
+    std::lock_guard<std::recursive_mutex> lock(g_mutex);
+    g_game.reset();
+    if (g_activity) {
+        if (JNIEnv* env = envForCurrentThread(vm)) env->DeleteGlobalRef(g_activity);
+        g_activity = nullptr;
+    }
+}

@@ -1,0 +1,26 @@
+// The library's start hook on Android. When the host loads the library, JNI_OnLoad
+// keeps the VM, finds the activity class (kHostActivityClass) and registers the
+// activity's native entry points on it. Nothing here draws or decides game rules.
+//
+// Entry points, all static natives of the activity, callable from any one thread
+// at a time (they are serialised here):
+//   boolean nativeStart(String assetDir, String writableDir)  creates and launches the game
+//   void    nativeSurfaceSize(int width, int height)          the surface in pixels
+//   void    nativeTouchDown/Move/Up/Cancel(int[] ids, float[] xs, float[] ys)  surface pixels
+//   void    nativePause() / nativeResume()                    background / foreground
+//   boolean nativeDrawFrame(ByteBuffer rgba)                  one frame into a direct buffer
+//                                                             of 640 x 960 x 4 bytes
+//   void    nativeDestroy()                                   the application is destroyed
+#pragma once
+
+#include <jni.h>
+
+namespace frontends::android {
+class AndroidGame;
+
+// The running game, or null; for tests, which call it on the entry points' thread.
+AndroidGame* runningGame();
+}  // namespace frontends::android
+
+extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* reserved);
+extern "C" JNIEXPORT void JNICALL JNI_OnUnload(JavaVM* vm, void* reserved);

@@ -1,0 +1,227 @@
+// The start hook and the activity's entry points, driven from Java the way the
+// host activity drives them: start, surface, frames, touches in surface pixels,
+// the lifecycle, and frames handed out as RGBA pixels.
+#include <gtest/gtest.h>
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <functional>
+
+#include "HostProbe.h"
+#include "JvmEnvironment.h"
+#include "support/Paths.h"
+#include "engine/core/Director.h"
+#include "engine/core/Node.h"
+#include "engine/core/Scene.h"
+#include "engine/core/View.h"
+#include "frontends/android/AndroidGame.h"
+#include "frontends/android/StartHook.h"
+#include "game/Config.h"
+#include "game/scenes/SceneFactories.h"
+#include "game/scenes/common/TouchLayer.h"
+
+using namespace androidtest;
+using frontends::android::runningGame;
+
+namespace {
+
+// Calls the activity stand-in's static drivers.
+class Activity {
+public:
+    explicit Activity(JNIEnv* env) : env_(env) {
+        jclass local = env_->FindClass(kHostActivityClass);
+        if (!local) { env_->ExceptionClear(); return; }
+        class_ = static_cast<jclass>(env_->NewGlobalRef(local));
+        env_->DeleteLocalRef(local);
+    }
+    ~Activity() { if (class_) env_->DeleteGlobalRef(class_); }
+    bool found() const { return class_ != nullptr; }
+
+    bool start(const std::string& assets, const std::string& writable) {
+        jstring a = env_->NewStringUTF(assets.c_str());
+        jstring w = env_->NewStringUTF(writable.c_str());
+        const bool ok = callBool("start", "(Ljava/lang/String;Ljava/lang/String;)Z", a, w);
+        env_->DeleteLocalRef(a);
+        env_->DeleteLocalRef(w);
+        return ok;
+    }
+    void surface(int w, int h) { callVoid("surface", "(II)V", w, h); }
+    bool frame() { return callBool("frame", "()Z"); }
+    void touchDown(int id, float x, float y) { callVoid("touchDown", "(IFF)V", id, double(x), double(y)); }
+    void touchUp(int id, float x, float y) { callVoid("touchUp", "(IFF)V", id, double(x), double(y)); }
+    void pause() { callVoid("pause", "()V"); }
+    void resume() { callVoid("resume", "()V"); }
+    void destroy() { callVoid("destroy", "()V"); }
+    void oddTouches() { callVoid("oddTouches", "()V"); }
+    bool call(const char* name) { return callBool(name, "()Z"); }
+    int litPixels() { return callInt("litPixels", "()I"); }
+    uint32_t pixel(int x, int y) { return uint32_t(callInt("pixel", "(II)I", x, y)); }
+
+private:
+    jmethodID find(const char* name, const char* sig) {
+        jmethodID id = env_->GetStaticMethodID(class_, name, sig);
+        if (!id) { env_->ExceptionClear(); ADD_FAILURE() << "no AppActivity." << name; }
+        return id;
+    }
+    void check(const char* name) {
+        if (env_->ExceptionCheck()) {
+            env_->ExceptionDescribe();
+            env_->ExceptionClear();
+            ADD_FAILURE() << "Java exception from " << name;
+        }
+    }
+    template <class... A> void callVoid(const char* name, const char* sig, A... args) {
+        if (jmethodID id = find(name, sig)) env_->CallStaticVoidMethod(class_, id, args...);
+        check(name);
+    }
+    template <class... A> bool callBool(const char* name, const char* sig, A... args) {
+        jboolean r = JNI_FALSE;
+        if (jmethodID id = find(name, sig)) r = env_->CallStaticBooleanMethod(class_, id, args...);
+        check(name);
+        return r == JNI_TRUE;
+    }
+    template <class... A> int callInt(const char* name, const char* sig, A... args) {
+        jint r = 0;
+        if (jmethodID id = find(name, sig)) r = env_->CallStaticIntMethod(class_, id, args...);
+        check(name);
+        return r;
+    }
+    JNIEnv* env_;
+    jclass class_ = nullptr;
+};
+
+std::string className(const engine::Node* node) {
+    int status = 0;
+    char* plain = abi::__cxa_demangle(typeid(*node).name(), nullptr, nullptr, &status);
+    std::string name = status == 0 && plain ? plain : typeid(*node).name();
+    std::free(plain);
+    return name;
+}
+
+// The game's layer of the running scene: its first TouchLayer child.
+engine::Node* runningLayer() {
+    auto* game = runningGame();
+    engine::Director* d = game ? game->director() : nullptr;
+    engine::Scene* scene = d ? d->getRunningScene() : nullptr;
+    if (!scene) return nullptr;
+    for (const auto& child : scene->getChildren())
+        if (dynamic_cast<TouchLayer*>(child.get())) return child.get();
+    return nullptr;
+}
+
+// True once `layerClass` runs and its entry fade is over.
+bool entered(const std::string& layerClass) {
+    engine::Node* layer = runningLayer();
+    return layer && className(layer) == layerClass && !runningGame()->director()->isInTransition();
+}
+
+class JniStartTest : public JvmTest {
+protected:
+    void SetUp() override {
+        JvmTest::SetUp();
+        // The library is linked into this test rather than loaded: call the hook
+        // as System.loadLibrary would.
+        ASSERT_EQ(JNI_OnLoad(JvmEnvironment::vm(), nullptr), JNI_VERSION_1_6);
+        activity_ = std::make_unique<Activity>(env());
+        ASSERT_TRUE(activity_->found());
+        HostProbe(env()).reset();
+    }
+    void TearDown() override {
+        if (activity_) activity_->destroy();
+        activity_.reset();
+        JvmTest::TearDown();
+    }
+    Activity& activity() { return *activity_; }
+
+    // Runs frames until `done` or `limit` frames; the number run, or -1.
+    int framesUntil(const std::function<bool()>& done, int limit) {
+        for (int i = 0; i < limit; ++i) {
+            if (done()) return i;
+            if (!activity().frame()) return -1;
+        }
+        return done() ? limit : -1;
+    }
+
+    std::unique_ptr<Activity> activity_;
+};
+
+TEST_F(JniStartTest, BeforeStartEveryEntryPointIsHarmless) {
+    EXPECT_FALSE(activity().frame());
+    activity().pause();
+    activity().resume();
+    activity().oddTouches();
+    EXPECT_EQ(runningGame(), nullptr);
+}
+
+TEST_F(JniStartTest, StartRefusesMissingDirectories) {
+    EXPECT_FALSE(activity().start("", ""));
+    EXPECT_FALSE(activity().frame());
+}
+
+TEST_F(JniStartTest, FramesFollowTheLifecycleAndRefuseBadBuffers) {
+    ASSERT_TRUE(activity().start(testsupport::resourcesDir(), testsupport::makeTempDir("android-life")));
+    activity().surface(720, 1280);
+    engine::Director* d = runningGame()->director();
+    ASSERT_NE(d, nullptr);
+    ASSERT_NE(d->getOpenGLView(), nullptr);
+    EXPECT_EQ(d->getOpenGLView()->getViewName(), "fuwarika");
+    EXPECT_EQ(d->getOpenGLView()->getFrameSize().width, 720);
+
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(activity().frame());
+    const uint64_t running = d->getTotalFrames();
+    EXPECT_EQ(running, 3u);
+    activity().pause();
+    activity().pause();  // twice: still one trip to the background
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(activity().frame());
+    EXPECT_EQ(d->getTotalFrames(), running) << "the frame loop ran in the background";
+    activity().resume();
+    activity().resume();
+    ASSERT_TRUE(activity().frame());
+    EXPECT_EQ(d->getTotalFrames(), running + 1);
+
+    EXPECT_FALSE(activity().call("frameIntoHeapBuffer"));
+    EXPECT_FALSE(activity().call("frameIntoSmallBuffer"));
+    EXPECT_FALSE(activity().call("frameIntoNull"));
+    EXPECT_EQ(d->getTotalFrames(), running + 1) << "a refused frame must not run the game";
+    activity().oddTouches();
+    activity().surface(0, -5);  // ignored
+    EXPECT_EQ(d->getOpenGLView()->getFrameSize().width, 720);
+    EXPECT_TRUE(activity().frame());
+}
+
+TEST_F(JniStartTest, TheActivityPlaysFromStartToThePlay) {
+    const auto& f = scenes::factories();
+    if (!f.logo || !f.mainMenu || !f.game) GTEST_SKIP() << "the logo, main menu or play scene is not in this build";
+
+    ASSERT_TRUE(activity().start(testsupport::resourcesDir(), testsupport::makeTempDir("android-play")));
+    // A taller screen than the design: show-all leaves bands above and below.
+    activity().surface(1080, 1920);
+    engine::View* view = runningGame()->director()->getOpenGLView();
+    ASSERT_NE(view, nullptr);
+
+    ASSERT_GE(framesUntil([] { return entered("MainMenuScene"); }, 600), 0) << "no main menu";
+
+    engine::Node* menu = runningLayer()->getChildByName("NODE_MENU");
+    ASSERT_NE(menu, nullptr);
+    ASSERT_FALSE(menu->getChildren().empty());
+    engine::Node* startButton = menu->getChildren().front().get();
+    const engine::Size size = startButton->getContentSize();
+    const engine::Vec2 pixel = view->designToPixel(startButton->convertToWorldSpace({size.width / 2, size.height / 2}));
+    activity().touchDown(0, pixel.x, pixel.y);
+    ASSERT_TRUE(activity().frame());
+    activity().touchUp(0, pixel.x, pixel.y);
+
+    // The first play ever shows its help picture first; a touch anywhere closes it.
+    const int frames = framesUntil([&] {
+        if (entered("HelpScene")) {
+            activity().touchDown(1, 540, 960);
+            activity().touchUp(1, 540, 960);
+        }
+        return entered("GameScene");
+    }, 900);
+    ASSERT_GE(frames, 0) << "no play; running: " << (runningLayer() ? className(runningLayer()) : "nothing");
+    ASSERT_TRUE(activity().frame());
+    EXPECT_GT(activity().litPixels(), 640 * 960 / 4) << "the play's frame is mostly black";
+}
+
+}  // namespace
