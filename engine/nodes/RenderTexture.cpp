@@ -6,6 +6,10 @@
 
 namespace engine::nodes {
 
+// Above 90 the encoder keeps full colour resolution, which a shared screenshot's
+// sharp coloured edges need.
+constexpr int kJpegQuality = 95;
+
 RefPtr<RenderTexture> RenderTexture::create(int width, int height) {
     if (!render::Image::fitsLimits(width, height)) {
         log::error("render", "render texture of " + std::to_string(width) + "x" + std::to_string(height) +
@@ -40,7 +44,7 @@ void RenderTexture::drawNode(Node* node) {
 std::string RenderTexture::saveToFile(const std::string& fileName, ImageFormat format) {
     const std::string path = Context::current().paths().writable(fileName);
     std::string error;
-    const bool saved = format == ImageFormat::JPEG ? texture_->image().saveJpeg(path, 90, error)
+    const bool saved = format == ImageFormat::JPEG ? texture_->image().saveJpeg(path, kJpegQuality, error)
                                                    : texture_->image().savePng(path, error);
     if (!saved) {
         log::error("render", "cannot save " + path + ": " + error);

@@ -6,30 +6,46 @@
 
 #include "engine/render/SpanBlend.h"
 
+// As in the blend stage: an AVX2 build of the sampler is picked at load time on
+// x86-64 (three-operand forms spare the register copies), the portable one elsewhere.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_ADDRESS__)
+#define FUWARIKA_VECTOR_CLONES __attribute__((target_clones("avx2", "default"), noinline))
+#else
+#define FUWARIKA_VECTOR_CLONES
+#endif
+
 namespace engine::render {
 namespace {
 
 constexpr double kEpsilon = 1e-6;
 
-// Narrows [first, last) to the pixels i whose centre i + 0.5 satisfies
-// lo <= f0 + k * (i + 0.5) < hi.
-void limitSpan(double f0, double k, double lo, double hi, int& first, int& last) {
-    if (std::fabs(k) < 1e-12) {
-        if (!(f0 >= lo && f0 < hi)) last = first;
-        return;
+// One quad edge pair along a row: f(x) = f0 + k * x must stay in [lo, hi).
+struct EdgePair {
+    double k, inverse, lo, hi;
+    EdgePair(double k_, double lo_, double hi_)
+        : k(k_), inverse(std::fabs(k_) < 1e-12 ? 0 : 1 / k_), lo(lo_), hi(hi_) {}
+
+    // Narrows [first, last) to the pixels i whose centre i + 0.5 satisfies it.
+    void limit(double f0, int& first, int& last) const {
+        if (inverse == 0) {
+            if (!(f0 >= lo && f0 < hi)) last = first;
+            return;
+        }
+        const double a = (lo - f0) * inverse - 0.5, b = (hi - f0) * inverse - 0.5;
+        int from, to;
+        if (k > 0) {
+            from = int(std::ceil(a));
+            to = int(std::ceil(b));
+        } else {
+            from = int(std::floor(b)) + 1;
+            to = int(std::floor(a)) + 1;
+        }
+        first = std::max(first, from);
+        last = std::min(last, to);
     }
-    double a = (lo - f0) / k - 0.5, b = (hi - f0) / k - 0.5;
-    int from, to;
-    if (k > 0) {
-        from = int(std::ceil(a));
-        to = int(std::ceil(b));
-    } else {
-        from = int(std::floor(b)) + 1;
-        to = int(std::floor(a)) + 1;
-    }
-    first = std::max(first, from);
-    last = std::min(last, to);
-}
+};
+
+inline int32_t toFixed(double v) { return int32_t(std::floor(v * 65536.0 + 0.5)); }
 
 // Bilinear blend of two packed RGBA pixels, two channels per multiply.
 inline uint32_t lerpPixel(uint32_t a, uint32_t b, uint32_t w) {
@@ -39,25 +55,179 @@ inline uint32_t lerpPixel(uint32_t a, uint32_t b, uint32_t w) {
     return ((rb >> 8) & 0x00ff00ffu) | (ag & 0xff00ff00u);
 }
 
-// Samples n pixels along a row, u and v in 16.16 texel coordinates already moved
-// by half a texel so that the integer part names the upper-left texel.
-void sampleBilinear(uint32_t* out, const Image& texture, const PixelRect& region, int32_t u, int32_t v,
-                    int32_t du, int32_t dv, int n) {
-    const uint32_t* texels = reinterpret_cast<const uint32_t*>(texture.data());
-    const int stride = texture.width();
-    const int rx0 = region.x0, rx1 = region.x1 - 1, ry0 = region.y0, ry1 = region.y1 - 1;
-    for (int i = 0; i < n; ++i, u += du, v += dv) {
+// Eight 16-bit lanes: two RGBA pixels. GCC and Clang lower this to SSE2 / NEON.
+using u8x8 = uint8_t __attribute__((vector_size(8)));
+using u16x8 = uint16_t __attribute__((vector_size(16)));
+using u16x4 = uint16_t __attribute__((vector_size(8)));
+using u32x4 = uint32_t __attribute__((vector_size(16)));
+
+inline u16x8 loadPair(const uint8_t* p) {
+    u8x8 v;
+    std::memcpy(&v, p, 8);
+    return __builtin_convertvector(v, u16x8);
+}
+
+// Two adjacent texels of two rows mixed vertically: [left, right] of one pixel.
+inline u16x8 verticalMix(const uint8_t* top, const uint8_t* bottom, uint16_t wy) {
+    const u16x8 w = u16x8{} + wy;
+    return (loadPair(top) * (256 - w) + loadPair(bottom) * w) >> 8;
+}
+
+struct Sampler {
+    const uint8_t* texels;
+    size_t stride;  // bytes
+    int rx0, rx1, ry0, ry1;  // inclusive texel bounds
+
+    // The 2x2 texels of one pixel with clamping at the region's edges.
+    [[gnu::always_inline]] uint32_t clamped(int32_t u, int32_t v) const {
         const int xi = u >> 16, yi = v >> 16;
         const uint32_t wx = ((uint32_t(u) & 0xffffu) + 128) >> 8;
         const uint32_t wy = ((uint32_t(v) & 0xffffu) + 128) >> 8;
         const int x0 = std::clamp(xi, rx0, rx1), x1 = std::clamp(xi + 1, rx0, rx1);
         const int y0 = std::clamp(yi, ry0, ry1), y1 = std::clamp(yi + 1, ry0, ry1);
-        const uint32_t* r0 = texels + size_t(y0) * stride;
-        const uint32_t* r1 = texels + size_t(y1) * stride;
-        const uint32_t top = lerpPixel(r0[x0], r0[x1], wx);
-        const uint32_t bottom = lerpPixel(r1[x0], r1[x1], wx);
-        out[i] = lerpPixel(top, bottom, wy);
+        const uint32_t* r0 = reinterpret_cast<const uint32_t*>(texels + size_t(y0) * stride);
+        const uint32_t* r1 = reinterpret_cast<const uint32_t*>(texels + size_t(y1) * stride);
+        return lerpPixel(lerpPixel(r0[x0], r0[x1], wx), lerpPixel(r1[x0], r1[x1], wx), wy);
     }
+
+    // Whether all four texels of the pixel lie inside the region.
+    bool inside(int32_t u, int32_t v) const {
+        return unsigned((u >> 16) - rx0) < unsigned(rx1 - rx0) && unsigned((v >> 16) - ry0) < unsigned(ry1 - ry0);
+    }
+
+    const uint8_t* at(int32_t u, int32_t v) const {
+        return texels + size_t(v >> 16) * stride + size_t(u >> 16) * 4;
+    }
+
+    // Two pixels inside the region, finished together in one register; the four
+    // weights are found and spread in vector lanes too.
+    void pair(uint8_t* out, int32_t ua, int32_t va, int32_t ub, int32_t vb) const {
+        u32x4 w = u32x4{uint32_t(ua), uint32_t(ub), uint32_t(va), uint32_t(vb)};
+        w = ((w & 0xffffu) + 128) >> 8;
+        const u16x4 w4 = __builtin_convertvector(w, u16x4);
+        const u16x8 w8 = __builtin_shufflevector(w4, w4, 0, 1, 2, 3, 0, 1, 2, 3);
+        const u16x8 wya = __builtin_shufflevector(w8, w8, 2, 2, 2, 2, 2, 2, 2, 2);
+        const u16x8 wyb = __builtin_shufflevector(w8, w8, 3, 3, 3, 3, 3, 3, 3, 3);
+        const u16x8 wx = __builtin_shufflevector(w8, w8, 0, 0, 0, 0, 1, 1, 1, 1);
+        const uint8_t* a = at(ua, va);
+        const uint8_t* b = at(ub, vb);
+        const u16x8 ma = (loadPair(a) * (256 - wya) + loadPair(a + stride) * wya) >> 8;
+        const u16x8 mb = (loadPair(b) * (256 - wyb) + loadPair(b + stride) * wyb) >> 8;
+        const u16x8 left = __builtin_shufflevector(ma, mb, 0, 1, 2, 3, 8, 9, 10, 11);
+        const u16x8 right = __builtin_shufflevector(ma, mb, 4, 5, 6, 7, 12, 13, 14, 15);
+        const u16x8 mixed = (left * (256 - wx) + right * wx + 128) >> 8;
+        const u8x8 bytes = __builtin_convertvector(mixed, u8x8);
+        std::memcpy(out, &bytes, 8);
+    }
+};
+
+// Narrows [from, to) to the i with lo <= w0 + i * dw < hi (exact integers).
+// Estimated in floating point, then settled with exact integer checks.
+void narrowToRange(int64_t w0, int64_t dw, int64_t lo, int64_t hi, int& from, int& to) {
+    auto ok = [&](int64_t i) { const int64_t w = w0 + i * dw; return w >= lo && w < hi; };
+    if (dw == 0) {
+        if (!ok(0)) to = from;
+        return;
+    }
+    const double inv = 1.0 / double(dw);
+    double e1 = double(lo - w0) * inv, e2 = double(hi - w0) * inv;
+    if (e1 > e2) std::swap(e1, e2);
+    int64_t first = int64_t(std::floor(std::clamp(e1, -1e9, 1e9)));
+    int64_t last = int64_t(std::ceil(std::clamp(e2, -1e9, 1e9)));
+    // The valid i form one run; tighten the estimate onto it.
+    while (first < last && !ok(first)) ++first;
+    while (first > from && ok(first - 1)) --first;
+    while (last > first && !ok(last - 1)) --last;
+    while (last < to && ok(last)) ++last;
+    from = int(std::max<int64_t>(from, first));
+    to = int(std::min<int64_t>(to, last));
+}
+
+inline uint16_t weightOf(int32_t w) { return uint16_t(((uint32_t(w) & 0xffffu) + 128) >> 8); }
+
+// Two pixels from texel pairs [a, a+1] and [b, b+1] of one already mixed row.
+inline void horizontalPair(uint8_t* out, const uint8_t* a, const uint8_t* b, uint16_t wa, uint16_t wb) {
+    const u16x8 ma = loadPair(a), mb = loadPair(b);
+    const u16x8 left = __builtin_shufflevector(ma, mb, 0, 1, 2, 3, 8, 9, 10, 11);
+    const u16x8 right = __builtin_shufflevector(ma, mb, 4, 5, 6, 7, 12, 13, 14, 15);
+    const u16x8 w = u16x8{wa, wa, wa, wa, wb, wb, wb, wb};
+    const u16x8 mixed = (left * (256 - w) + right * w + 128) >> 8;
+    const u8x8 bytes = __builtin_convertvector(mixed, u8x8);
+    std::memcpy(out, &bytes, 8);
+}
+
+// Scratch rows shared by all draws on this thread; they only ever grow.
+std::vector<uint32_t>& scratchRow(int n) {
+    thread_local std::vector<uint32_t> row;
+    if (int(row.size()) < n) row.resize(size_t(n));
+    return row;
+}
+
+std::vector<uint32_t>& mixedRow(int n) {
+    thread_local std::vector<uint32_t> row;
+    if (int(row.size()) < n) row.resize(size_t(n));
+    return row;
+}
+
+// A row that runs along the texture's rows at no more than one texel per pixel
+// (unrotated sprites, magnified glyphs): mix the two texel rows once, then only
+// the horizontal mix is left per pixel.
+void sampleAlongRow(uint32_t* out, const Sampler& s, int32_t u, int32_t v, int32_t du, int n) {
+    const int xlo = u >> 16;
+    const int xhi = int((int64_t(u) + int64_t(n - 1) * du) >> 16) + 1;
+    const int count = xhi - xlo + 1;
+    uint32_t* mixed = mixedRow(count + 1).data();
+    const uint16_t wy = weightOf(v);
+    const uint8_t* top = s.texels + size_t(v >> 16) * s.stride;
+    const uint8_t* bottom = top + s.stride;
+    const uint32_t* top32 = reinterpret_cast<const uint32_t*>(top);
+    const uint32_t* bottom32 = reinterpret_cast<const uint32_t*>(bottom);
+    for (int x = xlo; x <= xhi;) {
+        if (x >= s.rx0 && x + 1 <= s.rx1 && x + 1 <= xhi) {
+            const u16x8 m = verticalMix(top + size_t(x) * 4, bottom + size_t(x) * 4, wy);
+            const u8x8 bytes = __builtin_convertvector(m, u8x8);
+            std::memcpy(mixed + (x - xlo), &bytes, 8);
+            x += 2;
+        } else {
+            const int xc = std::clamp(x, s.rx0, s.rx1);
+            mixed[x - xlo] = lerpPixel(top32[xc], bottom32[xc], wy);
+            ++x;
+        }
+    }
+    mixed[count] = mixed[count - 1];
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(mixed);
+    int i = 0;
+    for (; i + 1 < n; i += 2, u += 2 * du) {
+        const int32_t u2 = u + du;
+        horizontalPair(reinterpret_cast<uint8_t*>(out + i), bytes + size_t((u >> 16) - xlo) * 4,
+                       bytes + size_t((u2 >> 16) - xlo) * 4, weightOf(u), weightOf(u2));
+    }
+    if (i < n) {
+        const uint32_t* m = mixed + ((u >> 16) - xlo);
+        out[i] = lerpPixel(m[0], m[1], weightOf(u));
+    }
+}
+
+// Samples n pixels along a row, u and v in 16.16 texel coordinates already moved
+// by half a texel so that the integer part names the upper-left texel.
+FUWARIKA_VECTOR_CLONES void sampleBilinear(uint32_t* out, const Image& texture, const PixelRect& region, int32_t u,
+                                           int32_t v, int32_t du, int32_t dv, int n) {
+    const Sampler s{texture.data(), size_t(texture.width()) * 4, region.x0, region.x1 - 1, region.y0, region.y1 - 1};
+    const bool rowInside = unsigned((v >> 16) - s.ry0) < unsigned(s.ry1 - s.ry0);
+    if (dv == 0 && du > 0 && du <= 65536 && rowInside) {
+        sampleAlongRow(out, s, u, v, du, n);
+        return;
+    }
+    // Pixels whose four texels are all inside need no clamping: one run of them.
+    int from = 0, to = n;
+    narrowToRange(u, du, int64_t(s.rx0) << 16, int64_t(s.rx1) << 16, from, to);
+    narrowToRange(v, dv, int64_t(s.ry0) << 16, int64_t(s.ry1) << 16, from, to);
+    if (from >= to) from = to = n;
+    int i = 0;
+    for (; i < from; ++i, u += du, v += dv) out[i] = s.clamped(u, v);
+    for (; i + 1 < to; i += 2, u += 2 * du, v += 2 * dv)
+        s.pair(reinterpret_cast<uint8_t*>(out + i), u, v, u + du, v + dv);
+    for (; i < n; ++i, u += du, v += dv) out[i] = s.clamped(u, v);
 }
 
 bool isWholeTexelTranslation(const AffineTransform& t) {
@@ -69,13 +239,6 @@ bool isWholeTexelTranslation(const AffineTransform& t) {
 bool finite(const AffineTransform& t) {
     return std::isfinite(t.a) && std::isfinite(t.b) && std::isfinite(t.c) && std::isfinite(t.d) &&
            std::isfinite(t.tx) && std::isfinite(t.ty);
-}
-
-// Scratch row shared by all draws on this thread; it only ever grows.
-std::vector<uint32_t>& scratchRow(int n) {
-    thread_local std::vector<uint32_t> row;
-    if (int(row.size()) < n) row.resize(size_t(n));
-    return row;
 }
 
 }  // namespace
@@ -121,15 +284,16 @@ void drawQuad(Image& target, const TexturedQuad& q, PixelRect clip) {
             return;
     }
     const bool direct = texture && isWholeTexelTranslation(toTexel);
-    const int32_t du = int32_t(std::lround(double(toTexel.a) * 65536.0));
-    const int32_t dv = int32_t(std::lround(double(toTexel.b) * 65536.0));
+    const EdgePair acrossWidth(toQuad.a, 0.0, q.width), acrossHeight(toQuad.b, 0.0, q.height);
+    const int32_t du = toFixed(toTexel.a);
+    const int32_t dv = toFixed(toTexel.b);
 
     for (int j = rowFirst; j < rowLast; ++j) {
         const double cy = j + 0.5;
         int first = clip.x0, last = clip.x1;
         // Quad coordinates along this row: f(x) = f0 + k * x.
-        limitSpan(double(toQuad.c) * cy + toQuad.tx, toQuad.a, 0.0, q.width, first, last);
-        limitSpan(double(toQuad.d) * cy + toQuad.ty, toQuad.b, 0.0, q.height, first, last);
+        acrossWidth.limit(double(toQuad.c) * cy + toQuad.tx, first, last);
+        acrossHeight.limit(double(toQuad.d) * cy + toQuad.ty, first, last);
         if (first >= last) continue;
         const int n = last - first;
         uint8_t* dst = target.row(j) + size_t(first) * 4;
@@ -148,8 +312,7 @@ void drawQuad(Image& target, const TexturedQuad& q, PixelRect clip) {
             }
         }
         std::vector<uint32_t>& row = scratchRow(n);
-        sampleBilinear(row.data(), *texture, region, int32_t(std::lround((u - 0.5) * 65536.0)),
-                       int32_t(std::lround((v - 0.5) * 65536.0)), du, dv, n);
+        sampleBilinear(row.data(), *texture, region, toFixed(u - 0.5), toFixed(v - 0.5), du, dv, n);
         blendSpan(dst, reinterpret_cast<const uint8_t*>(row.data()), n, q.color, blend, q.textureOpaque);
     }
 }

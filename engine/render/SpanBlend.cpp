@@ -2,98 +2,157 @@
 
 #include <cstring>
 
+// On x86-64 the hot loops are also built for AVX2 and picked at load time, as
+// pixman does; elsewhere (NEON, plain SSE2) the portable build runs.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_ADDRESS__)
+#define FUWARIKA_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define FUWARIKA_VECTOR_CLONES
+#endif
+#define FUWARIKA_INLINE [[gnu::always_inline]] inline
+
 namespace engine::render {
 namespace {
 
-// Two RGBA pixels per step: 8 bytes widened to eight 16-bit lanes, one 128-bit
-// register. GCC and Clang lower these portable vector types to SSE2 / NEON.
-using u8x8 = uint8_t __attribute__((vector_size(8)));
-using u16x16 = uint16_t __attribute__((vector_size(16)));
+// Four RGBA pixels per step: 16 bytes widened to sixteen 16-bit lanes. GCC and
+// Clang lower these portable vector types to SSE2 / AVX2 / NEON. The helpers are
+// always inlined: a 32-byte vector never crosses a real call.
+using u8x16 = uint8_t __attribute__((vector_size(16)));
+using u16x16 = uint16_t __attribute__((vector_size(32)));
 
-inline u16x16 widen(u8x8 v) { return __builtin_convertvector(v, u16x16); }
-inline u8x8 narrow(u16x16 v) { return __builtin_convertvector(v, u8x8); }
+// Helpers work in place through references: a 32-byte vector passed or returned
+// by value would draw the compiler's ABI note on builds without AVX.
+FUWARIKA_INLINE void widen(const uint8_t* p, u16x16& out) {
+    u8x16 v;
+    std::memcpy(&v, p, 16);
+    out = __builtin_convertvector(v, u16x16);
+}
+
+FUWARIKA_INLINE void store(uint8_t* p, const u16x16& v) {
+    const u8x16 bytes = __builtin_convertvector(v, u8x16);
+    std::memcpy(p, &bytes, 16);
+}
 
 // round(x / 255) for 0 <= x <= 65025, exactly.
-inline u16x16 div255(u16x16 x) {
+FUWARIKA_INLINE void div255(u16x16& x) {
     x += 128;
-    return (x + (x >> 8)) >> 8;
+    x = (x + (x >> 8)) >> 8;
 }
 
 // Each pixel's alpha copied into its four lanes.
-inline u16x16 alphas(u16x16 v) {
-    return __builtin_shufflevector(v, v, 3, 3, 3, 3, 7, 7, 7, 7);
+FUWARIKA_INLINE void alphas(const u16x16& v, u16x16& out) {
+    out = __builtin_shufflevector(v, v, 3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15);
 }
 
-inline u16x16 clamp255(u16x16 v) {
+FUWARIKA_INLINE void clamp255(u16x16& v) {
     const u16x16 max = u16x16{} + 255;
-    return v > max ? max : v;
+    v = v > max ? max : v;
 }
 
 // One GL factor for every lane; for the alpha lane the colour factors take the
 // alphas, which is what GL does.
-inline u16x16 factor(uint32_t f, u16x16 s, u16x16 d) {
+FUWARIKA_INLINE void factor(uint32_t f, const u16x16& s, const u16x16& d, u16x16& out) {
     const u16x16 full = u16x16{} + 255;
     switch (f) {
-        case gl::ZERO: return u16x16{};
-        case gl::ONE: return full;
-        case gl::SRC_COLOR: return s;
-        case gl::ONE_MINUS_SRC_COLOR: return full - s;
-        case gl::SRC_ALPHA: return alphas(s);
-        case gl::ONE_MINUS_SRC_ALPHA: return full - alphas(s);
-        case gl::DST_ALPHA: return alphas(d);
-        case gl::ONE_MINUS_DST_ALPHA: return full - alphas(d);
-        case gl::DST_COLOR: return d;
-        case gl::ONE_MINUS_DST_COLOR: return full - d;
-        default: return u16x16{};
+        case gl::ONE: out = full; break;
+        case gl::SRC_COLOR: out = s; break;
+        case gl::ONE_MINUS_SRC_COLOR: out = full - s; break;
+        case gl::SRC_ALPHA: alphas(s, out); break;
+        case gl::ONE_MINUS_SRC_ALPHA: alphas(s, out); out = full - out; break;
+        case gl::DST_ALPHA: alphas(d, out); break;
+        case gl::ONE_MINUS_DST_ALPHA: alphas(d, out); out = full - out; break;
+        case gl::DST_COLOR: out = d; break;
+        case gl::ONE_MINUS_DST_COLOR: out = full - d; break;
+        default: out = u16x16{}; break;  // ZERO
     }
 }
 
 enum class Mode { Copy, Normal, Add, Screen, Generic };
 
 template <Mode M, bool Tinted>
-inline void block(uint8_t* dst, const uint8_t* src, u16x16 tint, BlendFunc f) {
-    u8x8 s8, d8;
-    std::memcpy(&s8, src, 8);
-    u16x16 s = widen(s8);
-    if constexpr (Tinted) s = div255(s * tint);
-    u16x16 r;
+FUWARIKA_INLINE void block(uint8_t* dst, const uint8_t* src, const u16x16& tint, const BlendFunc& f) {
+    u16x16 s, r;
+    widen(src, s);
+    if constexpr (Tinted) {
+        s *= tint;
+        div255(s);
+    }
     if constexpr (M == Mode::Copy) {
         r = s;
     } else {
-        std::memcpy(&d8, dst, 8);
-        const u16x16 d = widen(d8);
+        u16x16 d, a;
+        widen(dst, d);
         const u16x16 full = u16x16{} + 255;
         if constexpr (M == Mode::Normal) {
-            const u16x16 a = alphas(s);
-            r = div255(s * a + d * (full - a));
+            alphas(s, a);
+            r = s * a + d * (full - a);
+            div255(r);
         } else if constexpr (M == Mode::Add) {
-            r = clamp255(div255(s * alphas(s)) + d);
+            alphas(s, a);
+            r = s * a;
+            div255(r);
+            r += d;
+            clamp255(r);
         } else if constexpr (M == Mode::Screen) {
-            r = div255(s * (full - d)) + d;
+            r = s * (full - d);
+            div255(r);
+            r += d;
         } else {
             // Each product rounded on its own: the sum stays within one unit.
-            r = clamp255(div255(s * factor(f.src, s, d)) + div255(d * factor(f.dst, s, d)));
+            u16x16 fs, fd;
+            factor(f.src, s, d, fs);
+            factor(f.dst, s, d, fd);
+            r = s * fs;
+            div255(r);
+            a = d * fd;
+            div255(a);
+            r += a;
+            clamp255(r);
         }
     }
-    const u8x8 out = narrow(r);
-    std::memcpy(dst, &out, 8);
+    store(dst, r);
 }
 
 template <Mode M, bool Tinted>
-void run(uint8_t* dst, const uint8_t* src, int n, u16x16 tint, BlendFunc f) {
+FUWARIKA_VECTOR_CLONES void run(uint8_t* dst, const uint8_t* src, int n, Color4B color, BlendFunc f) {
+    u16x16 tint;
+    for (int k = 0; k < 16; k += 4) {
+        tint[k] = color.r;
+        tint[k + 1] = color.g;
+        tint[k + 2] = color.b;
+        tint[k + 3] = color.a;
+    }
     int i = 0;
-    for (; i + 2 <= n; i += 2) block<M, Tinted>(dst + i * 4, src + i * 4, tint, f);
+    for (; i + 4 <= n; i += 4) {
+        if constexpr (M == Mode::Normal || M == Mode::Add) {
+            // Whole clear runs change nothing; whole opaque runs of the normal
+            // pair are a copy. Sprites and glyphs are full of both.
+            uint64_t a, b;
+            std::memcpy(&a, src + i * 4, 8);
+            std::memcpy(&b, src + i * 4 + 8, 8);
+            constexpr uint64_t kAlpha = 0xFF000000FF000000ull;
+            if (((a | b) & kAlpha) == 0) continue;
+            if constexpr (M == Mode::Normal && !Tinted) {
+                if ((a & b & kAlpha) == kAlpha) {
+                    std::memcpy(dst + i * 4, src + i * 4, 16);
+                    continue;
+                }
+            }
+        }
+        block<M, Tinted>(dst + i * 4, src + i * 4, tint, f);
+    }
     if (i < n) {
-        uint8_t s[8] = {}, d[8] = {};
-        std::memcpy(s, src + i * 4, 4);
-        std::memcpy(d, dst + i * 4, 4);
+        uint8_t s[16] = {}, d[16] = {};
+        const size_t bytes = size_t(n - i) * 4;
+        std::memcpy(s, src + i * 4, bytes);
+        std::memcpy(d, dst + i * 4, bytes);
         block<M, Tinted>(d, s, tint, f);
-        std::memcpy(dst + i * 4, d, 4);
+        std::memcpy(dst + i * 4, d, bytes);
     }
 }
 
 template <bool Tinted>
-void dispatch(Mode m, uint8_t* dst, const uint8_t* src, int n, u16x16 tint, BlendFunc f) {
+void dispatch(Mode m, uint8_t* dst, const uint8_t* src, int n, Color4B tint, BlendFunc f) {
     switch (m) {
         case Mode::Copy: run<Mode::Copy, Tinted>(dst, src, n, tint, f); break;
         case Mode::Normal: run<Mode::Normal, Tinted>(dst, src, n, tint, f); break;
@@ -123,12 +182,8 @@ void blendSpan(uint8_t* dst, const uint8_t* src, int n, Color4B tint, BlendFunc 
         std::memcpy(dst, src, size_t(n) * 4);
         return;
     }
-    u16x16 t;
-    for (int k = 0; k < 8; k += 4) {
-        t[k] = tint.r; t[k + 1] = tint.g; t[k + 2] = tint.b; t[k + 3] = tint.a;
-    }
-    if (tinted) dispatch<true>(mode, dst, src, n, t, func);
-    else dispatch<false>(mode, dst, src, n, t, func);
+    if (tinted) dispatch<true>(mode, dst, src, n, tint, func);
+    else dispatch<false>(mode, dst, src, n, tint, func);
 }
 
 void blendSolidSpan(uint8_t* dst, int n, Color4B color, BlendFunc func) {
