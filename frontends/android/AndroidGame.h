@@ -64,6 +64,7 @@ public:
 
     // For tests and diagnostics; null before start.
     engine::Director* director() const;
+    engine::Context* context() const { return context_.get(); }
 
 private:
     JavaVM* vm_;

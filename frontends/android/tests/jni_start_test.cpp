@@ -5,7 +5,9 @@
 #include <cxxabi.h>
 
 #include <cstdlib>
+#include <atomic>
 #include <functional>
+#include <thread>
 
 #include "HostProbe.h"
 #include "JvmEnvironment.h"
@@ -17,6 +19,7 @@
 #include "frontends/android/AndroidGame.h"
 #include "frontends/android/StartHook.h"
 #include "game/Config.h"
+#include "game/host/NendModule.h"
 #include "game/scenes/SceneFactories.h"
 #include "game/scenes/common/TouchLayer.h"
 
@@ -189,6 +192,31 @@ TEST_F(JniStartTest, FramesFollowTheLifecycleAndRefuseBadBuffers) {
     EXPECT_TRUE(activity().frame());
 }
 
+// The real activity feeds touches from its UI thread while another thread asks
+// for frames; the entry points take turns.
+TEST_F(JniStartTest, TouchesFromAnotherThreadWhileFramesRun) {
+    ASSERT_TRUE(activity().start(testsupport::resourcesDir(), testsupport::makeTempDir("android-threads")));
+    activity().surface(1080, 1920);
+    std::atomic<bool> stop{false};
+    std::thread ui([&] {
+        JNIEnv* env = nullptr;
+        JavaVMAttachArgs args{JNI_VERSION_1_6, const_cast<char*>("ui"), nullptr};
+        ASSERT_EQ(JvmEnvironment::vm()->AttachCurrentThread(reinterpret_cast<void**>(&env), &args), JNI_OK);
+        {
+            Activity onUi(env);
+            for (int i = 0; !stop && i < 20000; ++i) {
+                onUi.touchDown(i % 3, float(i % 1080), float(i % 1920));
+                onUi.touchUp(i % 3, float(i % 1080), float(i % 1920));
+            }
+        }
+        JvmEnvironment::vm()->DetachCurrentThread();
+    });
+    for (int i = 0; i < 120; ++i) ASSERT_TRUE(activity().frame());
+    stop = true;
+    ui.join();
+    EXPECT_EQ(runningGame()->director()->getTotalFrames(), 120u);
+}
+
 TEST_F(JniStartTest, TheActivityPlaysFromStartToThePlay) {
     const auto& f = scenes::factories();
     if (!f.logo || !f.mainMenu || !f.game) GTEST_SKIP() << "the logo, main menu or play scene is not in this build";
@@ -200,6 +228,16 @@ TEST_F(JniStartTest, TheActivityPlaysFromStartToThePlay) {
     ASSERT_NE(view, nullptr);
 
     ASSERT_GE(framesUntil([] { return entered("MainMenuScene"); }, 600), 0) << "no main menu";
+    {
+        // The menu put up one network's banner: through the activity or the module.
+        HostProbe probe(env());
+        bool hostBanner = false;
+        for (int i = 0; i < probe.callCount(); ++i) hostBanner |= probe.method(i) == "showAdBanner";
+        bool moduleBanner = false;
+        for (const auto& call : runningGame()->context()->get<NendCallLog>().calls())
+            moduleBanner |= call.name == "NendModule::showNADView";
+        EXPECT_TRUE(hostBanner != moduleBanner) << "exactly one banner network per menu visit";
+    }
 
     engine::Node* menu = runningLayer()->getChildByName("NODE_MENU");
     ASSERT_NE(menu, nullptr);

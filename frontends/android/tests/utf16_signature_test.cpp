@@ -70,6 +70,19 @@ TEST(Utf8ToUtf16All, EveryScalarValueRoundTrips) {
     }
 }
 
+// Directories and other strings from Java: pairs join, lone surrogates don't pass.
+TEST(Utf16ToUtf8, JoinsPairsAndReplacesLoneSurrogates) {
+    EXPECT_EQ(utf16ToUtf8(u"/data/user/0/com.tarnvex.fuwarika/files"), "/data/user/0/com.tarnvex.fuwarika/files");
+    EXPECT_EQ(utf16ToUtf8(u"桃𠮷🍑"), "桃𠮷🍑");
+    EXPECT_EQ(utf16ToUtf8(std::u16string(u"a\0b", 3)), std::string("a\0b", 3));
+    EXPECT_EQ(utf16ToUtf8(std::u16string{0xD800, u'x'}), "\xEF\xBF\xBDx");  // high surrogate alone
+    EXPECT_EQ(utf16ToUtf8(std::u16string{u'x', 0xDC00}), "x\xEF\xBF\xBD");  // low surrogate alone
+    EXPECT_EQ(utf16ToUtf8(std::u16string{0xDC00, 0xD800}), "\xEF\xBF\xBD\xEF\xBF\xBD");  // reversed pair
+    for (const char* s : {"", "Start", "成長率100.00%　価格200円の桃が出来たよ!\n#ふわりか！", "\xF4\x8F\xBF\xBF"}) {
+        EXPECT_EQ(utf16ToUtf8(utf8ToUtf16(s)), s);
+    }
+}
+
 struct SignatureCase {
     const char* signature;
     bool valid;
