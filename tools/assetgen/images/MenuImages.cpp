@@ -181,24 +181,26 @@ bool multiply(const std::string& path) {
 }
 
 bool newRecord(const std::string& path) {
-    Canvas c(190, 52);
+    // Low enough (36) that, 35 points above the price's middle, it clears the digits.
+    Canvas c(180, 38);
     cairo_t* cr = c.cr();
-    cairo_move_to(cr, 4, 8);
-    cairo_line_to(cr, 186, 8);
-    cairo_line_to(cr, 174, 26);
-    cairo_line_to(cr, 186, 44);
-    cairo_line_to(cr, 4, 44);
-    cairo_line_to(cr, 16, 26);
+    cairo_move_to(cr, 3, 2);
+    cairo_line_to(cr, 177, 2);
+    cairo_line_to(cr, 167, 19);
+    cairo_line_to(cr, 177, 36);
+    cairo_line_to(cr, 3, 36);
+    cairo_line_to(cr, 13, 19);
     cairo_close_path(cr);
-    setVerticalGradient(cr, 8, kLemon, 44, kGoldDeep);
+    setVerticalGradient(cr, 2, kLemon, 36, kGoldDeep);
     cairo_fill_preserve(cr);
     cairo_set_line_width(cr, 3);
     setColour(cr, kWhite);
     cairo_stroke(cr);
     TextLook t;
-    t.px = 28;
+    t.px = 24;
     t.outline = kGoldDeep.darker(0.4);
-    drawText(cr, "新記録!", 95, 26, t);
+    t.outlineWidth = 5;
+    drawText(cr, "新記録!", 90, 19, t);
     return c.save(path);
 }
 

@@ -1,0 +1,121 @@
+// Every asset the game names loads through the engine with no error: the paths
+// are collected from the game's sources (formatted names expanded over their
+// ranges), plus the images, letter frames and fonts the screens are specified
+// with, so the set is checked before every scene is written.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+
+#include "engine/armature/ArmatureDataCache.h"
+#include "engine/core/Context.h"
+#include "engine/platform/Log.h"
+#include "engine/render/BitmapFontCache.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/render/SpriteSheet.h"
+#include "engine/render/TextureCache.h"
+#include "support/AssetNames.h"
+#include "support/Paths.h"
+#include "support/SourceScan.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The images, frames and fonts the screens are specified with (the armatures and
+// sounds are checked where the code names them).
+std::vector<std::string> specifiedAssets() {
+    std::vector<std::string> v = {
+        "Logo.png", "BgMain.png", "BgMainEff.png", "BgPink.png", "Pika.png", "GrowthGageWaku.png",
+        "GrowthGage.png", "Heart.png", "Back.png", "aniMomo.png", "Moji.plist",
+        "fonts/Nikumaru.fnt", "fonts/GoldFont.fnt", "fonts/GrouwthFont_Area-export.fnt"};
+    for (const char* m : {"BgMenu", "StartBtn", "EndlessBtn", "MatingBtn", "RankingBtn", "OptionIcon", "HelpIcon",
+                          "AchievementIcon", "PrivacyPolicy_JP", "MenuWindow", "ResultWindow", "Multiply",
+                          "NewRecord", "AdWindow", "AdYes", "AdNo", "TwitterBtn", "OptionWindow", "OnButton",
+                          "OffButton", "OtherApp", "CloseButton"})
+        v.push_back(std::string("Menu/") + m + ".png");
+    for (const char* r : {"CurtainBG", "RouletteWaku", "RouletteEff", "RouletteTitle", "RouletteTitleLight_00",
+                          "RouletteTitleLight_01", "MoneyDisp", "RouletteEasyBtn", "RouletteNormalBtn",
+                          "RouletteHardBtn", "Stop", "Window"})
+        v.push_back(std::string("RouletteMenu/") + r + ".png");
+    // The same expansion the source scan uses, so the two cannot drift apart.
+    const testsupport::SourceStatement formats{
+        "(specified)", 0,
+        {"Confetti_%d.png", "Hukidasi_%d%d.png", "Help/Help_%02d.png", "RouletteMenu/Bet_%d.png",
+         "RouletteMenu/Roulette_%02d.png", "RouletteMenu/ResultFont_%d.png", "Moji_%02d.png", "Moji_C_%02d.png",
+         "Moji_Slide_%02d.png", "Moji_Slide_C_%02d.png", "Moji_SlideOn_%02d.png", "Moji_SlideOn_C_%02d.png"}};
+    std::vector<std::string> problems;
+    for (const auto& ref : testsupport::collectAssetRefs({formats}, problems)) v.push_back(ref.path);
+    EXPECT_TRUE(problems.empty());
+    return v;
+}
+
+class AssetLoad : public ::testing::Test {
+protected:
+    void SetUp() override {
+        context_.paths().assetRoot = testsupport::resourcesDir();
+        // Frame names of every sheet in resources/, so a ".png" that is a frame is
+        // looked up as one rather than as a file.
+        for (const auto& e : fs::recursive_directory_iterator(testsupport::resourcesDir())) {
+            if (e.path().extension() != ".plist") continue;
+            std::ifstream in(e.path());
+            std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            std::string error;
+            const auto sheet = engine::render::parseSpriteSheet(xml, error);
+            const std::string rel = fs::relative(e.path(), testsupport::resourcesDir()).string();
+            ASSERT_TRUE(sheet) << rel << ": " << error;
+            ASSERT_TRUE(context_.get<engine::render::SpriteFrameCache>().addSpriteFramesWithFile(rel)) << rel;
+            for (const auto& f : sheet->frames) frames_.insert(f.name);
+        }
+    }
+
+    // Loads one asset through the engine's loader for its kind.
+    ::testing::AssertionResult load(const std::string& path) {
+        const int before = engine::log::errorCount();
+        bool ok = false;
+        if (frames_.count(path)) {
+            ok = context_.get<engine::render::SpriteFrameCache>().getSpriteFrameByName(path) != nullptr;
+        } else if (path.ends_with(".png")) {
+            ok = context_.get<engine::render::TextureCache>().addImage(path) != nullptr;
+        } else if (path.ends_with(".plist")) {
+            ok = context_.get<engine::render::SpriteFrameCache>().addSpriteFramesWithFile(path);
+        } else if (path.ends_with(".fnt")) {
+            ok = context_.get<engine::render::BitmapFontCache>().font(path) != nullptr;
+        } else if (path.ends_with(".ExportJson")) {
+            ok = context_.get<engine::armature::ArmatureDataCache>().addArmatureFileInfo(path);
+        } else if (path.ends_with(".ogg")) {
+            // The engine decodes music and effects when they play; here the file
+            // must exist and be an Ogg stream.
+            std::ifstream in(context_.paths().asset(path), std::ios::binary);
+            char magic[4] = {};
+            in.read(magic, 4);
+            ok = in.good() && std::string(magic, 4) == "OggS";
+        }
+        const int errors = engine::log::errorCount() - before;
+        if (ok && errors == 0) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << path << (ok ? "" : " did not load") << ", " << errors << " error(s)";
+    }
+
+    engine::Context context_;
+    std::set<std::string> frames_;
+};
+
+TEST_F(AssetLoad, specifiedImagesFramesAndFontsLoad) {
+    for (const auto& path : specifiedAssets()) EXPECT_TRUE(load(path));
+}
+
+TEST_F(AssetLoad, everyAssetTheGameNamesLoads) {
+    std::vector<std::string> problems;
+    const auto refs = testsupport::collectAssetRefs(testsupport::scanStatements(testsupport::sourceDir() + "/game"), problems);
+    for (const auto& p : problems) ADD_FAILURE() << p;
+    for (const auto& ref : refs) EXPECT_TRUE(load(ref.path)) << "named at game/" << ref.where;
+    // The scenes name dozens of assets; once they are written, an empty scan
+    // means the scanner no longer sees them.
+    if (fs::exists(testsupport::sourceDir() + "/game/scenes/play")) {
+        EXPECT_GE(refs.size(), 20u);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,69 @@
+// The source scan that the asset and font tests rely on: on a small fixture it
+// finds what game code would name, and nothing that only looks like it.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "support/AssetNames.h"
+#include "support/Paths.h"
+#include "support/SourceScan.h"
+
+namespace {
+
+std::vector<std::string> paths(const std::vector<testsupport::AssetRef>& refs) {
+    std::vector<std::string> out;
+    for (const auto& r : refs) out.push_back(r.path);
+    return out;
+}
+
+TEST(AssetScan, findsPlainFormattedAndJoinedNamesButNotComments) {
+    const std::string dir = testsupport::makeTempDir("assetscan");
+    std::ofstream(dir + "/Scene.cpp") << R"src(
+// "Commented.png" is not named by the code.
+/* nor "Block.png" */
+auto bg = Sprite::create("Menu/BgMenu.png");
+char c = '"'; auto s = Sprite::create("Heart.png");
+snprintf(buf, sizeof buf, "Help/Help_%02d.png", page);
+auto sign = Sprite::create(std::string("RouletteMenu/Bet_") + std::to_string(i) + ".png");
+auto label = Label::createWithBMFont("fonts/Nikumaru.fnt", "成長率" "%.2f%%");
+node->setName("NODE_MENU");
+)src";
+    std::vector<std::string> problems;
+    const auto statements = testsupport::scanStatements(dir);
+    const auto refs = testsupport::collectAssetRefs(statements, problems);
+    EXPECT_TRUE(problems.empty());
+    EXPECT_EQ(paths(refs), (std::vector<std::string>{
+                               "Heart.png", "Help/Help_00.png", "Help/Help_01.png", "Help/Help_02.png",
+                               "Help/Help_03.png", "Menu/BgMenu.png", "RouletteMenu/Bet_0.png",
+                               "RouletteMenu/Bet_1.png", "RouletteMenu/Bet_2.png", "RouletteMenu/Bet_3.png",
+                               "fonts/Nikumaru.fnt"}));
+    // Adjacent literals are one text, in the statement that names the font.
+    bool joined = false;
+    for (const auto& st : statements)
+        for (const auto& lit : st.literals) joined |= lit == "成長率%.2f%%";
+    EXPECT_TRUE(joined);
+}
+
+TEST(AssetScan, reportsAFormattedNameWithoutAKnownRange) {
+    const std::string dir = testsupport::makeTempDir("assetscan");
+    std::ofstream(dir + "/New.cpp") << "auto s = Sprite::create(format(\"Sparkle_%02d.png\", i));\n";
+    std::vector<std::string> problems;
+    EXPECT_TRUE(testsupport::collectAssetRefs(testsupport::scanStatements(dir), problems).empty());
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find("Sparkle_%02d.png"), std::string::npos);
+}
+
+TEST(AssetScan, printableCharsOfFormats) {
+    const struct {
+        const char* format;
+        const char* chars;
+    } cases[] = {
+        {"%d円", "0123456789-円"},
+        {"%.2f%%", "0123456789-.%"},
+        {"EXP : %02d", "EXP : 0123456789-"},
+        {"広告\n%d倍", "広告0123456789-倍"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(testsupport::printableChars(c.format), c.chars) << c.format;
+}
+
+}  // namespace

@@ -1,0 +1,114 @@
+// Every character the game draws with a bitmap font is in that font: the texts
+// the screens are specified with, and every text the game's sources hand to a
+// label. A missing glyph would show as a gap on screen.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <set>
+#include <string>
+
+#include "engine/core/Context.h"
+#include "engine/platform/Log.h"
+#include "engine/render/BitmapFontCache.h"
+#include "support/AssetNames.h"
+#include "support/Paths.h"
+#include "support/SourceScan.h"
+
+namespace {
+
+const std::string kRound = "fonts/Nikumaru.fnt";
+const std::string kGold = "fonts/GoldFont.fnt";
+const std::string kGrowth = "fonts/GrouwthFont_Area-export.fnt";
+
+struct FontTexts {
+    std::string font;
+    std::vector<std::string> texts;  // printf-style where the screen formats them
+};
+
+// The texts as the screens are specified, font by font.
+const std::vector<FontTexts> kScreenTexts = {
+    {kRound,
+     {"獲得EXP", "成長率", "糖度", "サイズ", "価格", "%d", "%.2f%%", "%.1f度", "%.1fg",
+      "広告視聴で\n経験値%d倍!!", "広告視聴で\n入手金額%d倍!!", "生産者レベル : %d", "EXP : %02d", "所持金",
+      "%d円", "最高価格", "累計売上", "大きさ", "色", "香り", "BGM", "SE", "擬音表示", "所持金 : ", "+%d"}},
+    {kGold, {"%d円"}},
+    {kGrowth, {"%.2f%%", "%02d.%02d"}},
+};
+
+class FontCoverage : public ::testing::Test {
+protected:
+    void SetUp() override { context_.paths().assetRoot = testsupport::resourcesDir(); }
+
+    engine::render::BitmapFont* font(const std::string& path) {
+        auto f = context_.get<engine::render::BitmapFontCache>().font(path);
+        held_.push_back(f);
+        return f.get();
+    }
+
+    // The characters of text (after format expansion) that font lacks.
+    std::string missing(const std::string& fontPath, const std::string& text) {
+        engine::render::BitmapFont* f = font(fontPath);
+        if (!f) return "(font not loadable)";
+        std::string out;
+        std::set<char32_t> seen;
+        const std::string chars = testsupport::printableChars(text);
+        for (char32_t cp : testsupport::toCodePoints(chars)) {
+            if (seen.insert(cp).second && !f->glyph(cp)) {
+                char buf[16];
+                std::snprintf(buf, sizeof buf, "U+%04X ", unsigned(cp));
+                out += buf;
+            }
+        }
+        return out;
+    }
+
+    engine::Context context_;
+    std::vector<engine::RefPtr<engine::render::BitmapFont>> held_;
+};
+
+TEST_F(FontCoverage, screenTextsAreCovered) {
+    for (const auto& ft : kScreenTexts)
+        for (const auto& text : ft.texts) EXPECT_EQ(missing(ft.font, text), "") << ft.font << ": \"" << text << "\"";
+}
+
+TEST_F(FontCoverage, everyFontHasPrintableAsciiOrItsOwnSet) {
+    std::string ascii;
+    for (char c = 0x20; c < 0x7f; ++c) ascii += c == '%' ? std::string("%%") : std::string(1, c);
+    EXPECT_EQ(missing(kRound, ascii), "");
+    EXPECT_EQ(missing(kGold, "0123456789円"), "");
+    EXPECT_EQ(missing(kGrowth, "0123456789.%%:"), "");
+}
+
+// Texts in game sources: a statement that names a font draws its other
+// literals with it (name tags and asset paths aside); any literal with
+// Japanese in it can only be drawn with the rounded font, the one font with kana
+// and kanji, so it must be covered there even when the scanner cannot tell
+// which label it goes to (the tweet text too, which is harmless).
+TEST_F(FontCoverage, textsInGameSourcesAreCovered) {
+    const auto statements = testsupport::scanStatements(testsupport::sourceDir() + "/game");
+    int fontStatements = 0;
+    for (const auto& st : statements) {
+        std::string fontPath;
+        for (const auto& lit : st.literals)
+            if (lit == kRound || lit == kGold || lit == kGrowth) fontPath = lit;
+        if (!fontPath.empty()) ++fontStatements;
+        for (const auto& lit : st.literals) {
+            if (lit == fontPath || testsupport::hasAssetExtension(lit)) continue;
+            const bool tag = lit.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_") == std::string::npos;
+            const bool japanese = std::any_of(lit.begin(), lit.end(), [](char c) { return (unsigned char)c >= 0x80; });
+            if (!fontPath.empty() && !tag) {
+                EXPECT_EQ(missing(fontPath, lit), "") << st.file << ":" << st.line << " \"" << lit << "\"";
+            } else if (japanese) {
+                EXPECT_EQ(missing(kRound, lit), "") << st.file << ":" << st.line << " \"" << lit << "\"";
+            }
+        }
+    }
+    // Once the scenes exist they must name their fonts where the scanner sees them.
+    if (!testsupport::scanStatements(testsupport::sourceDir() + "/game/scenes/result").empty()) {
+        EXPECT_GT(fontStatements, 0) << "no label creation with a font path found in game/";
+    }
+}
+
+}  // namespace

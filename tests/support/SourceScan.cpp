@@ -1,0 +1,101 @@
+#include "support/SourceScan.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace testsupport {
+namespace {
+
+void scanFile(const std::string& rel, const std::string& src, std::vector<SourceStatement>& out) {
+    SourceStatement st{rel, 1, {}};
+    int line = 1;
+    bool lastWasLiteral = false;  // adjacent literals ("a" "b") are one string
+    auto endStatement = [&] {
+        if (!st.literals.empty()) out.push_back(st);
+        st = SourceStatement{rel, line, {}};
+        lastWasLiteral = false;
+    };
+    for (size_t i = 0; i < src.size(); ++i) {
+        const char c = src[i];
+        if (c == '\n') {
+            ++line;
+            if (st.literals.empty()) st.line = line;
+            continue;
+        }
+        if (c == '/' && i + 1 < src.size() && src[i + 1] == '/') {
+            while (i < src.size() && src[i] != '\n') ++i;
+            --i;
+            continue;
+        }
+        if (c == '/' && i + 1 < src.size() && src[i + 1] == '*') {
+            i += 2;
+            while (i + 1 < src.size() && !(src[i] == '*' && src[i + 1] == '/')) line += src[i++] == '\n';
+            ++i;
+            continue;
+        }
+        if (c == '\'') {  // a character literal, possibly '"' or '\''
+            i += (i + 1 < src.size() && src[i + 1] == '\\') ? 3 : 2;
+            continue;
+        }
+        if (c == 'R' && i + 1 < src.size() && src[i + 1] == '"') {  // raw string R"d( ... )d"
+            const size_t open = src.find('(', i + 2);
+            if (open == std::string::npos) break;
+            const std::string close = ")" + src.substr(i + 2, open - i - 2) + "\"";
+            const size_t end = src.find(close, open);
+            if (end == std::string::npos) break;
+            std::string text = src.substr(open + 1, end - open - 1);
+            line += int(std::count(text.begin(), text.end(), '\n'));
+            if (lastWasLiteral) st.literals.back() += text;
+            else st.literals.push_back(text);
+            lastWasLiteral = true;
+            i = end + close.size() - 1;
+            continue;
+        }
+        if (c == '"') {
+            std::string text;
+            for (++i; i < src.size() && src[i] != '"'; ++i) {
+                if (src[i] == '\\' && i + 1 < src.size()) {
+                    const char e = src[++i];
+                    text += e == 'n' ? '\n' : e == 't' ? '\t' : e;
+                } else {
+                    text += src[i];
+                }
+            }
+            if (lastWasLiteral) st.literals.back() += text;
+            else st.literals.push_back(text);
+            lastWasLiteral = true;
+            continue;
+        }
+        if (c == ';' || c == '{' || c == '}') {
+            endStatement();
+            continue;
+        }
+        if (c != ' ' && c != '\t' && c != '\r') lastWasLiteral = false;
+    }
+    endStatement();
+}
+
+}  // namespace
+
+std::vector<SourceStatement> scanStatements(const std::string& dir) {
+    std::vector<std::filesystem::path> files;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec)) return {};
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir, ec)) {
+        const auto ext = e.path().extension();
+        if (e.is_regular_file() && (ext == ".cpp" || ext == ".h")) files.push_back(e.path());
+    }
+    std::sort(files.begin(), files.end());
+    std::vector<SourceStatement> out;
+    for (const auto& f : files) {
+        std::ifstream in(f, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        scanFile(std::filesystem::relative(f, dir).string(), ss.str(), out);
+    }
+    return out;
+}
+
+}  // namespace testsupport
