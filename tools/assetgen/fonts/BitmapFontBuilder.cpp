@@ -60,6 +60,14 @@ bool buildBitmapFont(const std::string& resourcesDir, const FontSpec& spec) {
             done = rasterGlyph(lib, face, chars[i], spec.style, asc, desc, tiles[i], error);
             break;
         }
+        const char32_t c = chars[i];
+        if (done && spec.tightAscii && c > 0x20 && c < 0x7f && !(c >= '0' && c <= '9') && tiles[i].width > 0) {
+            // Outlines of neighbours may touch, as they do between kana.
+            const int overlap = int(spec.style.outline);
+            tiles[i].left = 0;
+            tiles[i].advance = tiles[i].width - overlap + 1;
+        }
+        if (done && spec.tightAscii && c == ' ') tiles[i].advance = int(std::lround(spec.px * 0.36));
         if (!done) {
             std::fprintf(stderr, "assetgen_fonts: %s: U+%04X %s\n", spec.fntPath.c_str(), unsigned(chars[i]),
                          error.empty() ? "is in none of the faces" : error.c_str());

@@ -60,6 +60,7 @@ int main(int argc, char** argv) {
     round.px = 28;
     round.style = GlyphStyle{0.9, 3.0, palette::kWhite, Rgb::hex(0xfff4f6), palette::kBrown};
     round.pageWidth = 1024;
+    round.tightAscii = true;
     std::vector<char32_t> chars = range(0x20, 0x7e);
     chars.push_back(0x3000);  // ideographic space
     for (const char* t : kRoundTexts) append(chars, codePoints(t));
