@@ -158,8 +158,16 @@ std::optional<IoError> KeyValueStore::backUpMain() {
     return std::nullopt;
 }
 
+void KeyValueStore::setFlushObserver(FlushObserver observer) { flushObserver_ = std::move(observer); }
+
 bool KeyValueStore::flush() {
     ensureLoaded();
+    bool ok = writeToDisk();
+    if (flushObserver_) flushObserver_(ok);
+    return ok;
+}
+
+bool KeyValueStore::writeToDisk() {
     auto fail = [&](const IoError& e) {
         log::error(kTag, "profile not saved: " + e.describe() + "; " + path_ + " keeps the previous profile");
         return false;

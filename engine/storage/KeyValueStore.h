@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -45,6 +46,11 @@ public:
     // which case the previous file is untouched.
     bool flush();
 
+    // Called at the end of every flush() with its result (the headless runner logs
+    // saves through it); an empty function removes it.
+    using FlushObserver = std::function<void(bool ok)>;
+    void setFlushObserver(FlushObserver observer);
+
     using Value = StoreValue;
     const std::map<std::string, Value>& values();  // for logs and tests
 
@@ -65,6 +71,7 @@ private:
     bool readChecked(const std::string& file, StoreValues& into, std::string& bytes, bool& damaged);
     bool setAside(const std::string& file, const std::string& why);
     std::optional<IoError> backUpMain();
+    bool writeToDisk();
     void set(const std::string& key, Value value);
 
     Context& context_;
@@ -76,6 +83,7 @@ private:
     bool mainGood_ = false;     // the main file on disk holds mainBytes_
     std::string mainBytes_;
     std::vector<std::string> pendingAside_;  // damaged files a rename could not move yet
+    FlushObserver flushObserver_;
 };
 
 }  // namespace engine::storage

@@ -257,3 +257,15 @@ TEST_F(StoreTest, DamagedFileThatCannotBeMovedIsNeverOverwritten) {
     EXPECT_EQ(readFile(main + ".corrupt-0"), "garbage\n");
     EXPECT_EQ(loadValues(dir), profileFor(1));
 }
+
+TEST_F(StoreTest, FlushObserverHearsEverySaveAndItsResult) {
+    std::vector<bool> heard;
+    FullDiskOps full;
+    Session s(dir);
+    s.store.setFlushObserver([&](bool ok) { heard.push_back(ok); });
+    s.store.setInteger("LEVEL", 2);
+    s.store.flush();
+    s.store.setFileOps(&full);
+    s.store.flush();
+    EXPECT_EQ(heard, (std::vector<bool>{true, false}));
+}

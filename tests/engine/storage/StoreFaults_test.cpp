@@ -22,9 +22,10 @@ std::string preparedDir() {
 }
 
 // How often a save from the prepared state calls each op.
-std::map<std::string, int> callsOfOneSave() {
+std::map<std::string, int> callsOfOneSave(bool hardLinks) {
     std::string dir = preparedDir();
     FaultyOps counting;
+    counting.noHardLinks = !hardLinks;
     Session s(dir, &counting);
     s.store.values();
     counting.arm("", -1, 0, false);
@@ -35,8 +36,13 @@ std::map<std::string, int> callsOfOneSave() {
 
 }  // namespace
 
-TEST(StoreFaults, EveryFailingCallIsReportedAndLosesNothing) {
-    const std::map<std::string, int> calls = callsOfOneSave();
+// With hard links the backup is a link to the old file; without, a copy of it: both
+// paths are failed call by call.
+class StoreFaults : public ::testing::TestWithParam<bool> {};
+
+TEST_P(StoreFaults, EveryFailingCallIsReportedAndLosesNothing) {
+    const bool hardLinks = GetParam();
+    const std::map<std::string, int> calls = callsOfOneSave(hardLinks);
     int cases = 0;
     for (const char* op : kOps) {
         ASSERT_GT(calls.count(op) ? calls.at(op) : 0, 0) << op << " is never called by a save";
@@ -49,6 +55,7 @@ TEST(StoreFaults, EveryFailingCallIsReportedAndLosesNothing) {
                     std::string dir = preparedDir();
                     std::string main = dir + "/profile.store";
                     FaultyOps ops;
+                    ops.noHardLinks = !hardLinks;
                     LogCatcher log;
                     Session s(dir, &ops);
                     s.store.values();
@@ -93,10 +100,13 @@ TEST(StoreFaults, EveryFailingCallIsReportedAndLosesNothing) {
             }
         }
     }
-    std::printf("store faults: %d injected-fault cases\n", cases);
+    std::printf("store faults (%s): %d injected-fault cases\n", hardLinks ? "hard links" : "copied backup", cases);
 }
 
-TEST(StoreFaults, FailingReadsAreReportedAndTheFileKept) {
+INSTANTIATE_TEST_SUITE_P(Backup, StoreFaults, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "HardLink" : "Copy"; });
+
+TEST(StoreReadFaults, FailingReadsAreReportedAndTheFileKept) {
     // An unreadable main file is not data to overwrite: it is kept aside like a damaged one.
     for (const char* op : {"open", "read"}) {
         SCOPED_TRACE(op);

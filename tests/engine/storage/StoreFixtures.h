@@ -147,7 +147,12 @@ public:
         return f ? -1 : r;
     }
     int rename(const std::string& a, const std::string& b) override { return fault("rename") ? -1 : FileOps::rename(a, b); }
-    int link(const std::string& a, const std::string& b) override { return fault("link") ? -1 : FileOps::link(a, b); }
+    int link(const std::string& a, const std::string& b) override {
+        if (fault("link")) return -1;
+        if (noHardLinks) { errno = EPERM; return -1; }
+        return FileOps::link(a, b);
+    }
+    bool noHardLinks = false;  // a file system without hard links (not counted as a fault)
 
 private:
     bool fault(const std::string& name) {
