@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/AudioEngine.h"
+#include "engine/audio/RecordingAudioEngine.h"
 #include "engine/core/Context.h"
 #include "engine/core/Director.h"
 #include "engine/core/HeadlessDriver.h"
@@ -14,43 +14,33 @@
 
 namespace {
 
-// Keeps the null engine's behaviour and writes down what the manager asked for.
-class LoggingAudio : public engine::audio::NullAudioEngine {
-public:
-    void playMusic(const std::string& p, bool loop) override {
-        log.push_back("playMusic " + p + (loop ? " loop" : ""));
-        NullAudioEngine::playMusic(p, loop);
-    }
-    void stopMusic(bool release) override {
-        log.push_back(release ? "stopMusic release" : "stopMusic");
-        NullAudioEngine::stopMusic(release);
-    }
-    void setMusicVolume(float v) override {
-        musicVolumes.push_back(v);
-        NullAudioEngine::setMusicVolume(v);
-    }
-    unsigned playEffect(const std::string& p, bool loop, float pitch, float pan, float gain) override {
-        log.push_back("playEffect " + p + " " + std::to_string(loop) + " " + std::to_string(pitch) + " " +
-                      std::to_string(pan) + " " + std::to_string(gain));
-        return NullAudioEngine::playEffect(p, loop, pitch, pan, gain);
-    }
-    void stopAllEffects() override { log.push_back("stopAllEffects"); }
-    void stopEffect(unsigned id) override { log.push_back("stopEffect " + std::to_string(id)); }
-    void resumeMusic() override {
-        log.push_back("resumeMusic");
-        NullAudioEngine::resumeMusic();
-    }
-    std::vector<std::string> log;
-    std::vector<float> musicVolumes;
-};
+using engine::audio::AudioCall;
+using engine::audio::RecordingAudioEngine;
+
+// The music volumes set since the last clear, in order.
+std::vector<float> musicVolumes(const RecordingAudioEngine& audio) {
+    std::vector<float> out;
+    for (const AudioCall& c : audio.calls())
+        if (c.op == "musicVolume") out.push_back(c.value);
+    return out;
+}
+
+// Every other recorded call, by name.
+std::vector<std::string> otherOps(const RecordingAudioEngine& audio) {
+    std::vector<std::string> out;
+    for (const AudioCall& c : audio.calls())
+        if (c.op != "musicVolume") out.push_back(c.op);
+    return out;
+}
 
 class SoundManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto a = std::make_unique<LoggingAudio>();
+        auto a = std::make_unique<RecordingAudioEngine>();
         audio = a.get();
         context.setAudio(std::move(a));
         sound = SoundManager::getInstance();
+        audio->clearCalls();
     }
     void TearDown() override { SoundManager::deleteInstance(); }
 
@@ -60,7 +50,7 @@ protected:
     }
 
     engine::Context context;
-    LoggingAudio* audio = nullptr;
+    RecordingAudioEngine* audio = nullptr;
     SoundManager* sound = nullptr;
 };
 
@@ -80,31 +70,36 @@ TEST_F(SoundManagerTest, TwentyFrameFadeStepsLinearlyToSilenceThenStopsOnFrame21
     for (FadeCase c : {FadeCase{"full", 100.0f}, FadeCase{"menu default", 0.8f}}) {
         sound->setBgmVolume(c.volume);
         sound->playBgm("Sound/Bgm/Menu.ogg", true);
-        audio->musicVolumes.clear();
-        audio->log.clear();
+        audio->clearCalls();
 
         sound->stopBgm(20);
         frames(20);
-        ASSERT_EQ(audio->musicVolumes.size(), 20u) << c.name;
+        std::vector<float> volumes = musicVolumes(*audio);
+        ASSERT_EQ(volumes.size(), 20u) << c.name;
         for (int i = 1; i <= 20; ++i) {
             float want = (1.0f - static_cast<float>(i) / 20.0f) * c.volume;
-            EXPECT_EQ(audio->musicVolumes[i - 1], want) << c.name << " frame " << i;
-            EXPECT_NEAR(audio->musicVolumes[i - 1], c.volume * (20 - i) / 20, c.volume * 1e-6) << c.name;
+            EXPECT_EQ(volumes[i - 1], want) << c.name << " frame " << i;
+            EXPECT_NEAR(volumes[i - 1], c.volume * (20 - i) / 20, c.volume * 1e-6) << c.name;
         }
-        EXPECT_EQ(audio->musicVolumes.back(), 0.0f);
+        EXPECT_EQ(volumes.back(), 0.0f);
         EXPECT_TRUE(sound->isPlayBgm()) << c.name << ": still playing, silent, on frame 20";
-        EXPECT_TRUE(audio->log.empty());
+        EXPECT_TRUE(otherOps(*audio).empty());
 
+        audio->clearCalls();
         frames(1);
         EXPECT_FALSE(sound->isPlayBgm()) << c.name;
-        EXPECT_EQ(audio->log, std::vector<std::string>{"stopMusic release"});
+        ASSERT_EQ(otherOps(*audio), std::vector<std::string>{"stopMusic"});
+        for (const AudioCall& call : audio->calls())
+            if (call.op == "stopMusic") {
+                EXPECT_TRUE(call.release);
+            }
         EXPECT_EQ(audio->musicVolume(), c.volume) << c.name << ": ready for the next piece";
         EXPECT_EQ(sound->fadeFrames, -1);
         EXPECT_EQ(sound->fadeCount, 0);
 
-        audio->musicVolumes.clear();
+        audio->clearCalls();
         frames(5);
-        EXPECT_TRUE(audio->musicVolumes.empty()) << "no music, no steps";
+        EXPECT_TRUE(audio->calls().empty()) << "no music, no steps";
     }
 }
 
@@ -122,12 +117,12 @@ TEST_F(SoundManagerTest, StopAtOnceDuringAFadeRestoresTheVolume) {
 
 TEST_F(SoundManagerTest, StopWithoutMusicChangesNothing) {
     sound->setBgmVolume(100.0f);
-    audio->musicVolumes.clear();
+    audio->clearCalls();
     sound->stopBgm(20);
     EXPECT_EQ(sound->fadeFrames, -1);
     sound->playBgm("Sound/Bgm/Game.ogg", true);
     frames(3);
-    EXPECT_TRUE(audio->musicVolumes.empty());
+    EXPECT_TRUE(musicVolumes(*audio).empty());
     EXPECT_EQ(audio->musicVolume(), 100.0f);
 }
 
@@ -165,9 +160,16 @@ TEST_F(SoundManagerTest, RestartedFadeBeginsAgainAndNewMusicIsFadedWithIt) {
 TEST_F(SoundManagerTest, EffectsPlayOnceAtUnitPitchAndGain) {
     unsigned id = sound->playSe("Sound/Se/Puni.ogg");
     EXPECT_NE(id, 0xFFFFFFFFu);
-    EXPECT_EQ(audio->log.back(), "playEffect Sound/Se/Puni.ogg 0 1.000000 0.000000 1.000000");
+    const AudioCall& play = audio->calls().back();
+    EXPECT_EQ(play.op, "playEffect");
+    EXPECT_EQ(play.path, "Sound/Se/Puni.ogg");
+    EXPECT_FALSE(play.loop);
+    EXPECT_EQ(play.pitch, 1.0f);
+    EXPECT_EQ(play.pan, 0.0f);
+    EXPECT_EQ(play.gain, 1.0f);
     sound->stopSe(id);
-    EXPECT_EQ(audio->log.back(), "stopEffect " + std::to_string(id));
+    EXPECT_EQ(audio->calls().back().op, "stopEffect");
+    EXPECT_EQ(audio->calls().back().id, id);
 }
 
 TEST_F(SoundManagerTest, SwitchedOffSilencesEverythingUntilSwitchedOn) {
@@ -175,25 +177,28 @@ TEST_F(SoundManagerTest, SwitchedOffSilencesEverythingUntilSwitchedOn) {
     sound->playBgm("Sound/Bgm/Menu.ogg", true);
     sound->stopBgm(20);
     frames(3);
-    audio->log.clear();
+    audio->clearCalls();
 
     sound->setSoundValid(false);
-    EXPECT_EQ(audio->log, (std::vector<std::string>{"stopAllEffects", "stopMusic release"}));
+    EXPECT_EQ(otherOps(*audio), (std::vector<std::string>{"stopAllEffects", "stopMusic"}));
     EXPECT_EQ(audio->musicVolume(), 100.0f);
 
-    audio->log.clear();
+    audio->clearCalls();
     EXPECT_EQ(sound->playSe("Sound/Se/Puni.ogg"), 0xFFFFFFFFu);
     sound->playBgm("Sound/Bgm/Menu.ogg", true);
     sound->resumeBgm();
     sound->stopSe(1);
-    EXPECT_TRUE(audio->log.empty());
+    sound->pauseSe(1);
+    sound->resumeSe(1);
+    EXPECT_TRUE(audio->calls().empty());
     EXPECT_FALSE(sound->isPlayBgm());
     sound->stopAllSe();  // the "all" calls act whatever the switch says
-    EXPECT_EQ(audio->log, std::vector<std::string>{"stopAllEffects"});
+    sound->pauseBgm();
+    EXPECT_EQ(otherOps(*audio), (std::vector<std::string>{"stopAllEffects", "pauseMusic"}));
 
-    audio->log.clear();
+    audio->clearCalls();
     sound->setSoundValid(false);  // same value: nothing
-    EXPECT_TRUE(audio->log.empty());
+    EXPECT_TRUE(audio->calls().empty());
     sound->setSoundValid(true);
     EXPECT_NE(sound->playSe("Sound/Se/Puni.ogg"), 0xFFFFFFFFu);
 }
@@ -203,7 +208,7 @@ TEST_F(SoundManagerTest, NullPathsAreIgnored) {
     sound->playBgm(nullptr, true);
     sound->preloadSe(nullptr);
     sound->preloadBgm(nullptr);
-    EXPECT_TRUE(audio->log.empty());
+    EXPECT_TRUE(audio->calls().empty());
 }
 
 TEST(SoundManagerLifetime, EndsWithItsContext) {
