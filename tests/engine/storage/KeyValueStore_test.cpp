@@ -149,11 +149,20 @@ TEST_F(StoreTest, FullDiskReportsAndLeavesTheOldFile) {
 }
 
 TEST_F(StoreTest, ReadOnlyDirectoryReportsAndLeavesTheOldFile) {
-    if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
     ASSERT_TRUE(saveProfile(dir, 1));
-    chmod(dir.c_str(), 0500);
-    bool saved = saveProfile(dir, 2);
-    chmod(dir.c_str(), 0700);
+    bool saved;
+    if (geteuid() == 0) {  // permissions do not bind root: refuse the file's creation instead
+        FaultyOps ops;
+        Session s(dir, &ops);
+        s.store.values();
+        ops.arm("open", 0, EACCES, true);
+        put(s.store, profileFor(2));
+        saved = s.store.flush();
+    } else {
+        chmod(dir.c_str(), 0500);
+        saved = saveProfile(dir, 2);
+        chmod(dir.c_str(), 0700);
+    }
     EXPECT_FALSE(saved);
     EXPECT_TRUE(log.said("Permission denied")) << log.all();
     EXPECT_EQ(loadValues(dir), profileFor(1));
