@@ -100,6 +100,14 @@ void JniBridge::reportUnbound(const std::string& method, const std::string& sign
 
 BridgeResult JniBridge::callStatic(const std::string& method, const std::string& signature,
                                    const std::vector<BridgeArg>& args) {
+    // JNI wants the name in modified UTF-8; a Java identifier in ASCII is all we use.
+    const bool plainName = !method.empty() && std::all_of(method.begin(), method.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$';
+    });
+    if (!plainName) {
+        engine::log::error("jni", "host method name \"" + method + "\" refused");
+        return {};
+    }
     const std::optional<JniSignature> parsed = parseJniSignature(signature);
     if (!parsed) {
         engine::log::error("jni", "host method " + method + ": unsupported signature \"" + signature + "\"");

@@ -169,7 +169,7 @@ TEST_F(JniBridgeTest, AThrowingMethodIsReportedAndTheNextCallWorks) {
 
 TEST_F(JniBridgeTest, ArgumentsThatDontFitAreRefusedBeforeTheCall) {
     JniBridge bridge(JvmEnvironment::vm(), kTestHostClass);
-    struct Case { const char* why; const char* method; const char* signature; std::vector<BridgeArg> args; };
+    struct Case { const char* why; std::string method; const char* signature; std::vector<BridgeArg> args; };
     const Case cases[] = {
         {"too few", "postHighScore", "(ILjava/lang/String;)V", {int32_t{1}}},
         {"too many", "openRanking", "()V", {int32_t{1}}},
@@ -178,12 +178,16 @@ TEST_F(JniBridgeTest, ArgumentsThatDontFitAreRefusedBeforeTheCall) {
         {"long argument", "openRanking", "(J)V", {}},
         {"int result", "openRanking", "()I", {}},
         {"no signature", "openRanking", "", {}},
+        {"empty name", "", "()V", {}},
+        {"name with a NUL", std::string("open\0Ranking", 12), "()V", {}},
+        {"name with a dot", "java.lang.System.exit", "()V", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         LogCapture log;
         EXPECT_FALSE(bridge.callStatic(c.method, c.signature, c.args).bound);
         EXPECT_NE(log.text().find(c.method), std::string::npos) << "the refusal names the method";
+        EXPECT_FALSE(env()->ExceptionCheck());
     }
     EXPECT_EQ(probe().callCount(), 0);
 }
