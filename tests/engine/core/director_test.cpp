@@ -212,4 +212,26 @@ TEST_F(DirectorTest, ContextAttributesApplyToViewsCreatedAfterwards) {
     EXPECT_EQ(director.getWritablePath().back(), '/');
 }
 
+TEST_F(DirectorTest, RequestsDuringAFadeWaitForItsEnd) {
+    Director& d = director;
+    auto a = Scene::create(), b = Scene::create(), c = Scene::create();
+    d.runWithScene(a);
+    driver.step();
+    d.replaceScene(b, 0.3f, Color3B::black());
+    driver.step();
+    d.replaceScene(c);  // asked for while fading
+    driver.step(17);
+    EXPECT_EQ(d.getRunningScene(), b.get());
+    driver.step();  // the fade ends, then the waiting request applies
+    EXPECT_EQ(d.getRunningScene(), c.get());
+    EXPECT_FALSE(b->isRunning());
+    // A zero-length fade is a plain switch within the frame.
+    auto e = Scene::create();
+    d.replaceScene(e, 0, Color3B::black());
+    driver.step();
+    EXPECT_EQ(d.getRunningScene(), e.get());
+    EXPECT_FALSE(d.isInTransition());
+    EXPECT_FALSE(c->isRunning());
+}
+
 }  // namespace
