@@ -1,0 +1,277 @@
+#include "engine/audio/Mixer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/audio/MusicStream.h"
+#include "engine/core/Context.h"
+#include "engine/platform/Log.h"
+
+namespace engine::audio {
+
+namespace {
+
+constexpr size_t kBlock = 256;  // frames mixed between gain-ramp steps
+
+// 0 silent, 1 full, anything above full; NaN silent.
+float level(float v) { return v > 0.0f ? std::min(v, 1.0f) : 0.0f; }
+
+// An effect's data as the resampler reads it: silence around a one-shot, the
+// other end around a loop.
+struct EffectSource {
+    const float* data;
+    int64_t frames;
+    int channels;
+    bool loop;
+
+    const float* frame(int64_t i) const {
+        static const float kSilence[2] = {0.0f, 0.0f};
+        if (i >= 0 && i < frames) return data + i * channels;
+        if (!loop) return kSilence;
+        i %= frames;
+        if (i < 0) i += frames;
+        return data + i * channels;
+    }
+    bool ended(int64_t i) const { return !loop && i >= frames; }
+};
+
+std::string resolve(const std::string& path) {
+    Context* c = Context::currentOrNull();
+    return c ? c->paths().asset(path) : path;
+}
+
+}  // namespace
+
+Mixer::Mixer() = default;
+
+Mixer::~Mixer() {
+    std::lock_guard lock(mutex_);
+    music_.reset();
+    voices_.clear();
+}
+
+void Mixer::report(const std::string& path, const std::string& why) const {
+    log::errorOnce("audio:" + path, "audio", "cannot play sound " + path + " (" + resolve(path) + "): " + why);
+}
+
+// ---- music ---------------------------------------------------------------
+
+std::shared_ptr<const FileBytes> Mixer::musicBytes(const std::string& path) {
+    if (heldMusic_ && heldMusicPath_ == path) return heldMusic_;
+    auto bytes = std::make_shared<FileBytes>();
+    std::string why;
+    if (!readSoundFile(resolve(path), *bytes, why)) {
+        report(path, why);
+        return nullptr;
+    }
+    heldMusicPath_ = path;
+    heldMusic_ = std::move(bytes);
+    return heldMusic_;
+}
+
+void Mixer::preloadMusic(const std::string& path) {
+    auto bytes = musicBytes(path);
+    if (!bytes) return;
+    std::string why;
+    if (!MusicStream::open(bytes, false, why)) {
+        report(path, why);
+        heldMusic_.reset();
+        heldMusicPath_.clear();
+    }
+}
+
+void Mixer::playMusic(const std::string& path, bool loop) {
+    std::unique_ptr<MusicStream> next;
+    if (auto bytes = musicBytes(path)) {
+        std::string why;
+        next = MusicStream::open(bytes, loop, why);
+        if (!next) {
+            report(path, why);
+            heldMusic_.reset();
+            heldMusicPath_.clear();
+        }
+    }
+    {
+        std::lock_guard lock(mutex_);
+        std::swap(music_, next);
+        musicCursor_ = Cursor{};
+        if (music_) musicCursor_.step = double(music_->rate()) / kRate;
+        const float v = level(musicVolume_);
+        musicApplied_ = {v, v};
+        musicPaused_ = false;
+        musicEnded_ = false;
+    }
+    // `next` now holds the piece that played before; it goes here, off the lock.
+}
+
+void Mixer::pauseMusic() {
+    std::lock_guard lock(mutex_);
+    if (music_) musicPaused_ = true;
+}
+
+void Mixer::resumeMusic() {
+    std::lock_guard lock(mutex_);
+    musicPaused_ = false;
+}
+
+void Mixer::stopMusic(bool releaseData) {
+    std::unique_ptr<MusicStream> old;
+    {
+        std::lock_guard lock(mutex_);
+        std::swap(old, music_);
+        musicPaused_ = false;
+        musicEnded_ = false;
+    }
+    if (releaseData) {
+        heldMusic_.reset();
+        heldMusicPath_.clear();
+    }
+}
+
+bool Mixer::isMusicPlaying() const {
+    std::lock_guard lock(mutex_);
+    return music_ && !musicPaused_ && !musicEnded_;
+}
+
+float Mixer::musicVolume() const {
+    std::lock_guard lock(mutex_);
+    return musicVolume_;
+}
+
+void Mixer::setMusicVolume(float v) {
+    std::lock_guard lock(mutex_);
+    musicVolume_ = v;
+}
+
+bool Mixer::holdsMusicData() const {
+    std::lock_guard lock(mutex_);
+    return music_ != nullptr || heldMusic_ != nullptr;
+}
+
+// ---- effects -------------------------------------------------------------
+
+std::shared_ptr<const SoundData> Mixer::effect(const std::string& path) {
+    auto found = effects_.find(path);
+    if (found != effects_.end()) return found->second;
+    FileBytes bytes;
+    std::string why;
+    std::shared_ptr<const SoundData> data;
+    if (readSoundFile(resolve(path), bytes, why)) data = decodeSound(bytes, why);
+    if (!data) report(path, why);
+    effects_[path] = data;  // a broken file stays broken: no retry on every play
+    return data;
+}
+
+void Mixer::preloadEffect(const std::string& path) { effect(path); }
+
+unsigned Mixer::playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) {
+    auto data = effect(path);
+    std::lock_guard lock(mutex_);
+    if (++lastId_ == 0xFFFFFFFFu) lastId_ = 1;  // the sound manager's "nothing played"
+    const unsigned id = lastId_;
+    if (!data) return id;
+
+    std::erase_if(voices_, [](const Voice& v) { return v.done; });
+    if (voices_.size() >= kMaxVoices) voices_.erase(voices_.begin());
+
+    Voice v;
+    v.id = id;
+    v.data = std::move(data);
+    v.loop = loop;
+    v.gain = gain;
+    v.pan = std::isfinite(pan) ? std::clamp(pan, -1.0f, 1.0f) : 0.0f;
+    const float ratio = std::isfinite(pitch) && pitch > 0.0f ? std::clamp(pitch, 0.125f, 8.0f) : 1.0f;
+    v.cursor.step = double(ratio) * v.data->rate / kRate;
+    v.applied = effectGain(v);
+    voices_.push_back(std::move(v));
+    return id;
+}
+
+void Mixer::pauseEffect(unsigned id) {
+    std::lock_guard lock(mutex_);
+    for (Voice& v : voices_)
+        if (v.id == id) v.paused = true;
+}
+
+void Mixer::resumeEffect(unsigned id) {
+    std::lock_guard lock(mutex_);
+    for (Voice& v : voices_)
+        if (v.id == id) v.paused = false;
+}
+
+void Mixer::stopEffect(unsigned id) {
+    std::lock_guard lock(mutex_);
+    std::erase_if(voices_, [id](const Voice& v) { return v.id == id || v.done; });
+}
+
+void Mixer::pauseAllEffects() {
+    std::lock_guard lock(mutex_);
+    for (Voice& v : voices_) v.paused = true;
+}
+
+void Mixer::resumeAllEffects() {
+    std::lock_guard lock(mutex_);
+    for (Voice& v : voices_) v.paused = false;
+}
+
+void Mixer::stopAllEffects() {
+    std::lock_guard lock(mutex_);
+    voices_.clear();
+}
+
+float Mixer::effectsVolume() const {
+    std::lock_guard lock(mutex_);
+    return effectsVolume_;
+}
+
+void Mixer::setEffectsVolume(float v) {
+    std::lock_guard lock(mutex_);
+    effectsVolume_ = v;
+}
+
+size_t Mixer::soundingEffects() const {
+    std::lock_guard lock(mutex_);
+    return size_t(std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return !v.done; }));
+}
+
+size_t Mixer::cachedEffects() const { return effects_.size(); }
+
+StereoGain Mixer::effectGain(const Voice& v) const {
+    const float g = level(effectsVolume_) * level(v.gain);
+    return {v.pan > 0.0f ? g * (1.0f - v.pan) : g, v.pan < 0.0f ? g * (1.0f + v.pan) : g};
+}
+
+// ---- the output thread ---------------------------------------------------
+
+void Mixer::mixMusic(float* out, size_t n) {
+    if (!music_ || musicPaused_ || musicEnded_) return;
+    const float v = level(musicVolume_);
+    const StereoGain target{v, v};
+    music_->prepare(musicCursor_.index - 1, musicCursor_.lastNeeded(n));
+    if (!mixVoice(*music_, music_->channels(), musicCursor_, musicApplied_, target, out, n)) musicEnded_ = true;
+    musicApplied_ = target;
+}
+
+void Mixer::mixEffect(Voice& v, float* out, size_t n) {
+    if (v.done || v.paused) return;
+    const SoundData& d = *v.data;
+    const EffectSource source{d.samples.data(), int64_t(d.frames()), d.channels, v.loop};
+    const StereoGain target = effectGain(v);
+    if (!mixVoice(source, d.channels, v.cursor, v.applied, target, out, n)) v.done = true;
+    v.applied = target;
+    if (v.loop && v.cursor.index >= source.frames) v.cursor.index %= source.frames;
+}
+
+void Mixer::pull(float* out, size_t frames) {
+    std::fill(out, out + 2 * frames, 0.0f);
+    std::lock_guard lock(mutex_);
+    for (size_t done = 0; done < frames; done += kBlock) {
+        const size_t n = std::min(kBlock, frames - done);
+        float* block = out + 2 * done;
+        mixMusic(block, n);
+        for (Voice& v : voices_) mixEffect(v, block, n);
+    }
+    for (size_t i = 0; i < 2 * frames; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+}
+
+}  // namespace engine::audio

@@ -1,0 +1,86 @@
+#include "engine/audio/SoundData.h"
+
+#include <climits>
+#include <fstream>
+
+#define STB_VORBIS_HEADER_ONLY
+#include <stb_vorbis.h>
+
+namespace engine::audio {
+
+bool readSoundFile(const std::string& path, FileBytes& out, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot open the file";
+        return false;
+    }
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (size < 0 || size > INT_MAX) {
+        error = "cannot read the file's size";
+        return false;
+    }
+    in.seekg(0, std::ios::beg);
+    out.resize(size_t(size));
+    if (size > 0 && !in.read(reinterpret_cast<char*>(out.data()), size)) {
+        error = "cannot read the file";
+        return false;
+    }
+    return true;
+}
+
+std::string vorbisErrorText(int code) {
+    switch (code) {
+        case VORBIS_outofmem: return "out of memory";
+        case VORBIS_feature_not_supported: return "uses an unsupported Vorbis feature";
+        case VORBIS_too_many_channels: return "has too many channels";
+        case VORBIS_unexpected_eof: return "is truncated";
+        case VORBIS_invalid_setup:
+        case VORBIS_invalid_stream: return "is not a valid Vorbis stream";
+        case VORBIS_missing_capture_pattern:
+        case VORBIS_invalid_first_page:
+        case VORBIS_invalid_stream_structure_version: return "is not an Ogg file";
+        default: return "cannot be decoded (error " + std::to_string(code) + ")";
+    }
+}
+
+std::shared_ptr<const SoundData> decodeSound(const FileBytes& bytes, std::string& error) {
+    if (bytes.empty() || bytes.size() > size_t(INT_MAX)) {
+        error = bytes.empty() ? "is empty" : "is too large";
+        return nullptr;
+    }
+    int code = 0;
+    stb_vorbis* v = stb_vorbis_open_memory(bytes.data(), int(bytes.size()), &code, nullptr);
+    if (!v) {
+        error = vorbisErrorText(code);
+        return nullptr;
+    }
+    const stb_vorbis_info info = stb_vorbis_get_info(v);
+    auto data = std::make_shared<SoundData>();
+    data->channels = info.channels >= 2 ? 2 : 1;
+    data->rate = int(info.sample_rate);
+    if (info.sample_rate < 1000 || info.sample_rate > 384000) {
+        stb_vorbis_close(v);
+        error = "has an unusable sample rate " + std::to_string(info.sample_rate);
+        return nullptr;
+    }
+    const unsigned length = stb_vorbis_stream_length_in_samples(v);
+    if (length > 0) data->samples.reserve(size_t(length) * size_t(data->channels));
+
+    constexpr int kChunkFrames = 4096;
+    std::vector<float> chunk(size_t(kChunkFrames) * size_t(data->channels));
+    for (;;) {
+        const int got = stb_vorbis_get_samples_float_interleaved(v, data->channels, chunk.data(), int(chunk.size()));
+        if (got <= 0) break;
+        data->samples.insert(data->samples.end(), chunk.begin(), chunk.begin() + ptrdiff_t(got) * data->channels);
+    }
+    stb_vorbis_close(v);
+    if (length > 0 && data->frames() > length) data->samples.resize(size_t(length) * size_t(data->channels));
+    if (data->frames() == 0) {
+        error = "holds no sound";
+        return nullptr;
+    }
+    return data;
+}
+
+}  // namespace engine::audio
