@@ -9,14 +9,15 @@ ArmatureAnimation::ArmatureAnimation(std::shared_ptr<const ArmatureData> data, B
     restPose(*data_, pose_);
 }
 
-bool ArmatureAnimation::play(const std::string& movementName) {
+bool ArmatureAnimation::play(const std::string& movementName, int blendFrames, int loop) {
     const MovementData* mv = data_->movement(movementName);
     if (!mv) {
         log::error("armature", data_->sourcePath + ": armature \"" + data_->name + "\" has no movement \"" +
                                    movementName + "\"");
         return false;
     }
-    blendLength_ = mv->blendIn;
+    blendLength_ = blendFrames >= 0 ? blendFrames : mv->blendIn;
+    loop_ = loop >= 0 ? loop > 0 : mv->loop;
     blendElapsed_ = 0;
     if (blendLength_ > 0) blendFrom_ = pose_;   // crossfade from what is on screen now
     movement_ = mv;
@@ -34,7 +35,7 @@ void ArmatureAnimation::gotoAndPause(int frameIndex) {
     if (!movement_ || frameIndex < 0 || frameIndex >= movement_->frameCount) return;
     frame_ = frameIndex;
     firstStepPending_ = false;
-    complete_ = !movement_->loop && frame_ == movement_->frameCount - 1;
+    complete_ = !loop_ && frame_ == movement_->frameCount - 1;
     refreshPose();
 }
 
@@ -84,10 +85,10 @@ void ArmatureAnimation::step() {
             shown = frame_;
         } else if (frame_ < last) {
             shown = ++frame_;
-        } else if (movement_->loop) {
+        } else if (loop_) {
             shown = frame_ = 0;
         }
-        complete_ = !movement_->loop && frame_ == last;
+        complete_ = !loop_ && frame_ == last;
         if (shown >= 0) changed = true;
     }
     if (changed) refreshPose();

@@ -26,9 +26,11 @@ public:
 
     explicit ArmatureAnimation(std::shared_ptr<const ArmatureData> data, BoneResolver resolver = {});
 
-    // Starts a movement at frame 0 with its own blend-in length and loop flag. An
-    // unknown name is reported and changes nothing; returns whether it started.
-    bool play(const std::string& movementName);
+    // Starts a movement at frame 0 with its own blend-in length and loop flag
+    // (blendFrames >= 0 or loop >= 0 override them: loop 0 plays once, above 0
+    // loops). An unknown name is reported and changes nothing; returns whether
+    // it started.
+    bool play(const std::string& movementName, int blendFrames = -1, int loop = -1);
     // Shows `frameIndex` of the current movement and pauses there. An index outside
     // the movement leaves the pose as it is (playback still pauses).
     void gotoAndPause(int frameIndex);
@@ -40,6 +42,7 @@ public:
     void stop();
 
     // A non-looping movement that has shown its last frame; a looping one never.
+    // (Looping as played: with its own flag unless play() overrode it.)
     bool isComplete() const { return complete_; }
     bool isPlaying() const { return playing_; }
     // Empty when no movement has been started.
@@ -72,6 +75,7 @@ private:
     bool firstStepPending_ = false;   // the next step shows frame_ instead of advancing
     bool playing_ = false;
     bool complete_ = false;
+    bool loop_ = false;               // the current movement's loop flag as played
     uint64_t generation_ = 0;         // bumped by every start, to notice one inside a callback
 
     Pose blendFrom_;

@@ -62,15 +62,17 @@ TEST_F(Playback, OneDataFramePerStepStartingWithFrameZero) {
 }
 
 TEST_F(Playback, IsCompleteOnlyForANonLoopingMovementAtItsLastFrame) {
-    struct Case { const char* movement; int steps; bool complete; };
+    struct Case { const char* movement; int loop; int steps; bool complete; };
     const Case cases[] = {
-        {"walk", 0, false}, {"walk", 4, false}, {"walk", 5, true}, {"walk", 50, true},
-        {"walkLoop", 5, false}, {"walkLoop", 51, false},
+        {"walk", -1, 0, false}, {"walk", -1, 4, false}, {"walk", -1, 5, true}, {"walk", -1, 50, true},
+        {"walkLoop", -1, 5, false}, {"walkLoop", -1, 51, false},
+        // The caller may override the stored flag.
+        {"walkLoop", 0, 5, true}, {"walk", 1, 51, false},
     };
     for (const Case& c : cases) {
-        anim->play(c.movement);
+        anim->play(c.movement, -1, c.loop);
         steps(c.steps);
-        EXPECT_EQ(anim->isComplete(), c.complete) << c.movement << " after " << c.steps;
+        EXPECT_EQ(anim->isComplete(), c.complete) << c.movement << " loop " << c.loop << " after " << c.steps;
     }
     // Starting again clears it.
     anim->play("walk");
