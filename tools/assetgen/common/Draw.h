@@ -76,4 +76,9 @@ void drawText(cairo_t* cr, const std::string& utf8, double cx, double cy, const 
 // Measures without drawing.
 void measureText(cairo_t* cr, const std::string& utf8, const TextLook& look, double* inkW, double* inkH);
 
+// Frees pango's, cairo's and fontconfig's process-wide font caches; call once at
+// the end of a program that drew text, after every canvas is gone, so leak
+// checkers see only our own allocations.
+void releaseFontCaches();
+
 }  // namespace assetgen

@@ -3,6 +3,7 @@
 // machine with the same font packages.
 #include <cmath>
 
+#include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 
 #include "tools/assetgen/common/Draw.h"
@@ -89,6 +90,12 @@ void drawText(cairo_t* cr, const std::string& utf8, double cx, double cy, const 
     if (inkW) *inkW = ink.width + grow;
     if (inkH) *inkH = ink.height + grow + look.shadow;
     g_object_unref(layout);
+}
+
+void releaseFontCaches() {
+    pango_cairo_font_map_set_default(nullptr);
+    cairo_debug_reset_static_data();
+    FcFini();
 }
 
 }  // namespace assetgen

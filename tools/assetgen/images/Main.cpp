@@ -2,6 +2,7 @@
 // command line. Usage: assetgen_images <resources-dir>
 #include <cstdio>
 
+#include "tools/assetgen/common/Draw.h"
 #include "tools/assetgen/images/Families.h"
 
 int main(int argc, char** argv) {
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
     failed += assetgen::images::makeMenuImages(out);
     failed += assetgen::images::makeHelpImages(out);
     failed += assetgen::images::makeRouletteImages(out);
+    assetgen::releaseFontCaches();
     if (failed) std::fprintf(stderr, "assetgen_images: %d file(s) not written\n", failed);
     return failed ? 1 : 0;
 }

@@ -112,15 +112,18 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "assetgen_moji: a word is wider than the sheet\n");
         return 1;
     }
-    Canvas sheet(pageW, pageH);
-    cairo_set_operator(sheet.cr(), CAIRO_OPERATOR_SOURCE);
-    for (size_t i = 0; i < frames.size(); ++i) {
-        frames[i].rect = rects[i];
-        cairo_set_source_surface(sheet.cr(), frames[i].canvas->surface(), rects[i].x, rects[i].y);
-        cairo_rectangle(sheet.cr(), rects[i].x, rects[i].y, rects[i].w, rects[i].h);
-        cairo_fill(sheet.cr());
+    {
+        Canvas sheet(pageW, pageH);
+        cairo_set_operator(sheet.cr(), CAIRO_OPERATOR_SOURCE);
+        for (size_t i = 0; i < frames.size(); ++i) {
+            frames[i].rect = rects[i];
+            cairo_set_source_surface(sheet.cr(), frames[i].canvas->surface(), rects[i].x, rects[i].y);
+            cairo_rectangle(sheet.cr(), rects[i].x, rects[i].y, rects[i].w, rects[i].h);
+            cairo_fill(sheet.cr());
+            frames[i].canvas.reset();  // every canvas gone before the font caches are freed
+        }
+        if (!sheet.save(out + "/Moji.png")) return 1;
     }
-    if (!sheet.save(out + "/Moji.png")) return 1;
 
     std::string plist =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -140,5 +143,7 @@ int main(int argc, char** argv) {
     plist += "    <key>textureFileName</key><string>Moji.png</string>\n";
     plist += "    <key>size</key><string>{" + std::to_string(pageW) + "," + std::to_string(pageH) + "}</string>\n";
     plist += "  </dict>\n</dict>\n</plist>\n";
-    return writeText(out + "/Moji.plist", plist) ? 0 : 1;
+    const bool ok = writeText(out + "/Moji.plist", plist);
+    releaseFontCaches();
+    return ok ? 0 : 1;
 }
