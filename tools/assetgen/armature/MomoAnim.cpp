@@ -17,6 +17,7 @@ constexpr int kBodyW = 360, kBodyH = 440;
 constexpr double kBodyCy = 262;        // body centre on the canvas (y down)
 constexpr double kBottom = kBodyCy + 0.98 * kR;   // where the peach touches the ground
 constexpr double kEyeLine = 0.83 * kR;            // eye line above the bottom
+constexpr double kStandY = -40;        // the body's bottom below the armature's origin
 constexpr int kFaceW = 220, kFaceH = 90;
 constexpr double kFaceEyeY = 32;       // eye line on the face canvas (y down)
 
@@ -160,7 +161,7 @@ int makeMomoAnim(const std::string& out) {
         checkMargins(c, fc.file);
         failed += !f.saveImage(out, fc.file, c);
     }
-    constexpr int kDropW = 34, kDropH = 46;
+    constexpr int kDropW = 30, kDropH = 40;
     {
         Canvas c(kDropW, kDropH);
         drawDrop(c.cr(), kDropW, kDropH);
@@ -168,7 +169,9 @@ int makeMomoAnim(const std::string& out) {
     }
     const double dropPivotY = (0.36 * kDropW + 3) / kDropH;   // the bulb's centre
 
-    f.bone(BoneSpec("momoBase").image("momoBody.png").pivotX(0.5).pivotY((kBodyH - kBottom) / kBodyH).z(1));
+    // The game places the armature at (320, 192); standing 40 points lower puts the
+    // peach on the stage of the play's background.
+    f.bone(BoneSpec("momoBase").image("momoBody.png").pivotX(0.5).pivotY((kBodyH - kBottom) / kBodyH).y(kStandY).z(1));
     const double faceY = kEyeLine;
     const double facePivotY = (kFaceH - kFaceEyeY) / kFaceH;
     f.bone(BoneSpec("faceNormal").parent("momoBase").image("faceNormal.png").pivotY(facePivotY).y(faceY).z(2));
@@ -201,8 +204,8 @@ int makeMomoAnim(const std::string& out) {
     faceSpan(f, "faceHappy", 0, 24);
 
     f.movement("puru11", 30, false, 2);
-    f.keys("momoBase", {Key(0).y(0).scale(1, 1), Key(3).y(0).scale(1.15, 0.85), Key(10).y(42).scale(0.92, 1.1),
-                        Key(16).y(0).scale(1.12, 0.88), Key(22).y(0).scale(0.97, 1.03), Key(29).y(0).scale(1, 1)});
+    f.keys("momoBase", {Key(0).y(kStandY).scale(1, 1), Key(3).y(kStandY).scale(1.15, 0.85), Key(10).y(kStandY + 42).scale(0.92, 1.1),
+                        Key(16).y(kStandY).scale(1.12, 0.88), Key(22).y(kStandY).scale(0.97, 1.03), Key(29).y(kStandY).scale(1, 1)});
     faceSpan(f, "faceHappy", 0, 24);
 
     // The slides are posed, not played: frame 0 is the pose at -1, frame 10 rest,
@@ -215,8 +218,8 @@ int makeMomoAnim(const std::string& out) {
     f.keys("momoBase", {Key(0).scale(0.86, 1.18), Key(10).scale(1, 1), Key(20).scale(1.16, 0.84)});
 
     f.movement("hiku00", 20, false, 2);
-    f.keys("momoBase", {Key(0).y(0).scale(1, 1), Key(3).y(20).scale(0.93, 1.09), Key(7).y(0).scale(1.1, 0.9),
-                        Key(12).y(0).scale(0.98, 1.02), Key(19).y(0).scale(1, 1)});
+    f.keys("momoBase", {Key(0).y(kStandY).scale(1, 1), Key(3).y(kStandY + 20).scale(0.93, 1.09), Key(7).y(kStandY).scale(1.1, 0.9),
+                        Key(12).y(kStandY).scale(0.98, 1.02), Key(19).y(kStandY).scale(1, 1)});
     faceSpan(f, "faceHiku", 0, 15);
 
     f.movement("hiku01", 24, false, 2);
