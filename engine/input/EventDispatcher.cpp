@@ -208,6 +208,7 @@ void EventDispatcher::dispatchTouches(Phase phase, const std::vector<Touch*>& to
         for (auto& l : ordered(EventListener::Type::TouchAllAtOnce)) {
             if (!isActive(*l)) continue;  // changed by an earlier handler
             auto* all = static_cast<EventListenerTouchAllAtOnce*>(l.get());
+            RefPtr<Node> holdNode(l->node_);  // a handler may remove its own node
             auto& fn = phase == Phase::Began   ? all->onTouchesBegan
                        : phase == Phase::Moved ? all->onTouchesMoved
                        : phase == Phase::Ended ? all->onTouchesEnded
@@ -226,6 +227,7 @@ bool EventDispatcher::dispatchOneByOne(Phase phase, Touch* t) {
     for (auto& l : ordered(EventListener::Type::TouchOneByOne)) {
         if (!isActive(*l)) continue;
         auto* one = static_cast<EventListenerTouchOneByOne*>(l.get());
+        RefPtr<Node> holdNode(l->node_);  // a handler may remove its own node
         if (phase == Phase::Began) {
             const bool claimed = one->onTouchBegan ? one->onTouchBegan(t, &ev) : false;
             if (claimed && one->registered_) {
@@ -265,6 +267,7 @@ void EventDispatcher::handleKey(KeyCode key, bool pressed) {
     for (auto& l : ordered(EventListener::Type::Keyboard)) {
         if (!isActive(*l)) continue;
         auto* k = static_cast<EventListenerKeyboard*>(l.get());
+        RefPtr<Node> holdNode(l->node_);
         auto& fn = pressed ? k->onKeyPressed : k->onKeyReleased;
         if (fn) fn(key, &ev);
         if (ev.isStopped()) break;

@@ -150,6 +150,26 @@ TEST_F(DispatcherTest, ListenersChangedInAHandlerTakeEffectSafely) {
     EXPECT_EQ(log, (std::vector<std::string>{"a-gone", "c.began2"}));
 }
 
+TEST_F(DispatcherTest, HandlerRemovingItsOwnNodeIsSafe) {
+    struct SelfClosing : Node {
+        int touches = 0;
+    };
+    auto node = make<SelfClosing>();
+    SelfClosing* raw = node.get();
+    scene->addChild(node.get());
+    auto l = EventListenerTouchOneByOne::create();
+    l->onTouchBegan = [](Touch*, Event*) { return true; };
+    l->onTouchEnded = [raw](Touch*, Event*) {
+        raw->removeFromParent();
+        ++raw->touches;  // still alive until the handler returns
+    };
+    dispatcher.addEventListenerWithSceneGraphPriority(l, node.get());
+    node.reset();
+    driver.tap({0, 0});
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
+    EXPECT_EQ(dispatcher.getListenerCount(), 0u);
+}
+
 TEST_F(DispatcherTest, PausedOrDetachedNodesHearNothing) {
     auto l = listenOn(scene.get(), "n", 0, true, false);
     Node* n = scene->getChildByName("n");
