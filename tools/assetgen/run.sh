@@ -14,8 +14,9 @@ out="${1:-$repo/resources}"
 build="${BUILD_DIR:-$repo/build-assetgen}"
 jobs="${JOBS:-8}"
 
-# The look-at tools write no resources; they are not generators.
-not_generators=(assetgen_preview assetgen_fontpreview assetgen_armature_preview)
+# The look-at tools (tools/assetgen/preview/ and the armature preview) write no
+# resources; they are not generators.
+not_generators=(assetgen_preview assetgen_fontpreview assetgen_mockup assetgen_armature_preview)
 order=(assetgen_images assetgen_moji assetgen_fonts assetgen_armature assetgen_sounds)
 
 cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=Release -DFUWARIKA_BENCH=OFF >/dev/null
