@@ -19,6 +19,19 @@ namespace {
 
 constexpr double kEpsilon = 1e-6;
 
+// floor and ceil for per-row values, clamped to a range where int is exact; the
+// library calls would cost more than the row's arithmetic on plain x86-64.
+inline int floorInt(double x) {
+    x = std::clamp(x, -1e9, 1e9);
+    const int i = int(x);
+    return i - (x < double(i));
+}
+inline int ceilInt(double x) {
+    x = std::clamp(x, -1e9, 1e9);
+    const int i = int(x);
+    return i + (x > double(i));
+}
+
 // One quad edge pair along a row: f(x) = f0 + k * x must stay in [lo, hi).
 struct EdgePair {
     double k, inverse, lo, hi;
@@ -34,18 +47,18 @@ struct EdgePair {
         const double a = (lo - f0) * inverse - 0.5, b = (hi - f0) * inverse - 0.5;
         int from, to;
         if (k > 0) {
-            from = int(std::ceil(a));
-            to = int(std::ceil(b));
+            from = ceilInt(a);
+            to = ceilInt(b);
         } else {
-            from = int(std::floor(b)) + 1;
-            to = int(std::floor(a)) + 1;
+            from = floorInt(b) + 1;
+            to = floorInt(a) + 1;
         }
         first = std::max(first, from);
         last = std::min(last, to);
     }
 };
 
-inline int32_t toFixed(double v) { return int32_t(std::floor(v * 65536.0 + 0.5)); }
+inline int32_t toFixed(double v) { return int32_t(floorInt(v * 65536.0 + 0.5)); }
 
 // Bilinear blend of two packed RGBA pixels, two channels per multiply.
 inline uint32_t lerpPixel(uint32_t a, uint32_t b, uint32_t w) {
@@ -60,6 +73,12 @@ using u8x8 = uint8_t __attribute__((vector_size(8)));
 using u16x8 = uint16_t __attribute__((vector_size(16)));
 using u16x4 = uint16_t __attribute__((vector_size(8)));
 using u32x4 = uint32_t __attribute__((vector_size(16)));
+
+inline u16x8 widen(uint64_t bits) {
+    u8x8 v;
+    std::memcpy(&v, &bits, 8);
+    return __builtin_convertvector(v, u16x8);
+}
 
 inline u16x8 loadPair(const uint8_t* p) {
     u8x8 v;
@@ -111,8 +130,19 @@ struct Sampler {
         const u16x8 wx = __builtin_shufflevector(w8, w8, 0, 0, 0, 0, 1, 1, 1, 1);
         const uint8_t* a = at(ua, va);
         const uint8_t* b = at(ub, vb);
-        const u16x8 ma = (loadPair(a) * (256 - wya) + loadPair(a + stride) * wya) >> 8;
-        const u16x8 mb = (loadPair(b) * (256 - wyb) + loadPair(b + stride) * wyb) >> 8;
+        uint64_t texels[4];
+        std::memcpy(&texels[0], a, 8);
+        std::memcpy(&texels[1], a + stride, 8);
+        std::memcpy(&texels[2], b, 8);
+        std::memcpy(&texels[3], b + stride, 8);
+        // Around most sprites lies clear space: eight clear texels give clear pixels.
+        constexpr uint64_t kAlpha = 0xFF000000FF000000ull;
+        if (((texels[0] | texels[1] | texels[2] | texels[3]) & kAlpha) == 0) {
+            std::memset(out, 0, 8);
+            return;
+        }
+        const u16x8 ma = (widen(texels[0]) * (256 - wya) + widen(texels[1]) * wya) >> 8;
+        const u16x8 mb = (widen(texels[2]) * (256 - wyb) + widen(texels[3]) * wyb) >> 8;
         const u16x8 left = __builtin_shufflevector(ma, mb, 0, 1, 2, 3, 8, 9, 10, 11);
         const u16x8 right = __builtin_shufflevector(ma, mb, 4, 5, 6, 7, 12, 13, 14, 15);
         const u16x8 mixed = (left * (256 - wx) + right * wx + 128) >> 8;
@@ -121,26 +151,18 @@ struct Sampler {
     }
 };
 
-// Narrows [from, to) to the i with lo <= w0 + i * dw < hi (exact integers).
-// Estimated in floating point, then settled with exact integer checks.
-void narrowToRange(int64_t w0, int64_t dw, int64_t lo, int64_t hi, int& from, int& to) {
-    auto ok = [&](int64_t i) { const int64_t w = w0 + i * dw; return w >= lo && w < hi; };
+// Narrows [from, to) to i with lo <= w0 + i * dw < hi, keeping one pixel clear of
+// each estimated end so that rounding can never let an outside i in (the pixels
+// given up are still drawn, through the clamping path). invDw is 1 / dw, or 0.
+void narrowToRange(double w0, double dw, double invDw, double lo, double hi, int& from, int& to) {
     if (dw == 0) {
-        if (!ok(0)) to = from;
+        if (!(w0 >= lo && w0 < hi)) to = from;
         return;
     }
-    const double inv = 1.0 / double(dw);
-    double e1 = double(lo - w0) * inv, e2 = double(hi - w0) * inv;
+    double e1 = (lo - w0) * invDw, e2 = (hi - w0) * invDw;
     if (e1 > e2) std::swap(e1, e2);
-    int64_t first = int64_t(std::floor(std::clamp(e1, -1e9, 1e9)));
-    int64_t last = int64_t(std::ceil(std::clamp(e2, -1e9, 1e9)));
-    // The valid i form one run; tighten the estimate onto it.
-    while (first < last && !ok(first)) ++first;
-    while (first > from && ok(first - 1)) --first;
-    while (last > first && !ok(last - 1)) --last;
-    while (last < to && ok(last)) ++last;
-    from = int(std::max<int64_t>(from, first));
-    to = int(std::min<int64_t>(to, last));
+    from = std::max(from, ceilInt(e1) + 1);
+    to = std::min(to, floorInt(e2) - 1);
 }
 
 inline uint16_t weightOf(int32_t w) { return uint16_t(((uint32_t(w) & 0xffffu) + 128) >> 8); }
@@ -211,7 +233,7 @@ void sampleAlongRow(uint32_t* out, const Sampler& s, int32_t u, int32_t v, int32
 // Samples n pixels along a row, u and v in 16.16 texel coordinates already moved
 // by half a texel so that the integer part names the upper-left texel.
 FUWARIKA_VECTOR_CLONES void sampleBilinear(uint32_t* out, const Image& texture, const PixelRect& region, int32_t u,
-                                           int32_t v, int32_t du, int32_t dv, int n) {
+                                           int32_t v, int32_t du, int32_t dv, double invDu, double invDv, int n) {
     const Sampler s{texture.data(), size_t(texture.width()) * 4, region.x0, region.x1 - 1, region.y0, region.y1 - 1};
     const bool rowInside = unsigned((v >> 16) - s.ry0) < unsigned(s.ry1 - s.ry0);
     if (dv == 0 && du > 0 && du <= 65536 && rowInside) {
@@ -220,8 +242,8 @@ FUWARIKA_VECTOR_CLONES void sampleBilinear(uint32_t* out, const Image& texture, 
     }
     // Pixels whose four texels are all inside need no clamping: one run of them.
     int from = 0, to = n;
-    narrowToRange(u, du, int64_t(s.rx0) << 16, int64_t(s.rx1) << 16, from, to);
-    narrowToRange(v, dv, int64_t(s.ry0) << 16, int64_t(s.ry1) << 16, from, to);
+    narrowToRange(u, du, invDu, double(s.rx0) * 65536, double(s.rx1) * 65536, from, to);
+    narrowToRange(v, dv, invDv, double(s.ry0) * 65536, double(s.ry1) * 65536, from, to);
     if (from >= to) from = to = n;
     int i = 0;
     for (; i < from; ++i, u += du, v += dv) out[i] = s.clamped(u, v);
@@ -287,6 +309,7 @@ void drawQuad(Image& target, const TexturedQuad& q, PixelRect clip) {
     const EdgePair acrossWidth(toQuad.a, 0.0, q.width), acrossHeight(toQuad.b, 0.0, q.height);
     const int32_t du = toFixed(toTexel.a);
     const int32_t dv = toFixed(toTexel.b);
+    const double invDu = du ? 1.0 / du : 0, invDv = dv ? 1.0 / dv : 0;
 
     for (int j = rowFirst; j < rowLast; ++j) {
         const double cy = j + 0.5;
@@ -305,14 +328,14 @@ void drawQuad(Image& target, const TexturedQuad& q, PixelRect clip) {
         const double u = double(toTexel.a) * cx + double(toTexel.c) * cy + toTexel.tx;
         const double v = double(toTexel.b) * cx + double(toTexel.d) * cy + toTexel.ty;
         if (direct) {
-            const int tx = int(std::floor(u)), ty = int(std::floor(v));
+            const int tx = floorInt(u), ty = floorInt(v);
             if (ty >= region.y0 && ty < region.y1 && tx >= region.x0 && tx + n <= region.x1) {
                 blendSpan(dst, texture->row(ty) + size_t(tx) * 4, n, q.color, blend, q.textureOpaque);
                 continue;
             }
         }
         std::vector<uint32_t>& row = scratchRow(n);
-        sampleBilinear(row.data(), *texture, region, toFixed(u - 0.5), toFixed(v - 0.5), du, dv, n);
+        sampleBilinear(row.data(), *texture, region, toFixed(u - 0.5), toFixed(v - 0.5), du, dv, invDu, invDv, n);
         blendSpan(dst, reinterpret_cast<const uint8_t*>(row.data()), n, q.color, blend, q.textureOpaque);
     }
 }

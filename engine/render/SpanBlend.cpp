@@ -142,12 +142,16 @@ FUWARIKA_VECTOR_CLONES void run(uint8_t* dst, const uint8_t* src, int n, Color4B
         block<M, Tinted>(dst + i * 4, src + i * 4, tint, f);
     }
     if (i < n) {
+        // The last one to three pixels, through a padded block; copied a pixel at a
+        // time so no variable-length copy is called.
         uint8_t s[16] = {}, d[16] = {};
-        const size_t bytes = size_t(n - i) * 4;
-        std::memcpy(s, src + i * 4, bytes);
-        std::memcpy(d, dst + i * 4, bytes);
+        const int rest = n - i;
+        for (int k = 0; k < rest; ++k) {
+            std::memcpy(s + k * 4, src + (i + k) * 4, 4);
+            std::memcpy(d + k * 4, dst + (i + k) * 4, 4);
+        }
         block<M, Tinted>(d, s, tint, f);
-        std::memcpy(dst + i * 4, d, bytes);
+        for (int k = 0; k < rest; ++k) std::memcpy(dst + (i + k) * 4, d + k * 4, 4);
     }
 }
 
