@@ -52,6 +52,7 @@ public:
     bool frame() { return callBool("frame", "()Z"); }
     void touchDown(int id, float x, float y) { callVoid("touchDown", "(IFF)V", id, double(x), double(y)); }
     void touchUp(int id, float x, float y) { callVoid("touchUp", "(IFF)V", id, double(x), double(y)); }
+    void touchMove(int id, float x, float y) { callVoid("touchMove", "(IFF)V", id, double(x), double(y)); }
     void pause() { callVoid("pause", "()V"); }
     void resume() { callVoid("resume", "()V"); }
     void destroy() { callVoid("destroy", "()V"); }
@@ -117,6 +118,23 @@ bool entered(const std::string& layerClass) {
     engine::Node* layer = runningLayer();
     return layer && className(layer) == layerClass && !runningGame()->director()->isInTransition();
 }
+
+// A first scene that notes where its touches land, in design points.
+class TouchRecorder : public TouchLayer {
+public:
+    static inline std::vector<std::pair<int, engine::Vec2>> heard;  // 0 began, 1 moved, 2 ended
+    bool init() override {
+        if (!TouchLayer::init()) return false;
+        setTouchType(TOUCH_SINGLE, true);
+        return true;
+    }
+    bool onTouchBegan(engine::input::Touch* t, engine::input::Event*) override {
+        heard.push_back({0, t->getLocation()});
+        return true;
+    }
+    void onTouchMoved(engine::input::Touch* t, engine::input::Event*) override { heard.push_back({1, t->getLocation()}); }
+    void onTouchEnded(engine::input::Touch* t, engine::input::Event*) override { heard.push_back({2, t->getLocation()}); }
+};
 
 class JniStartTest : public JvmTest {
 protected:
@@ -215,6 +233,29 @@ TEST_F(JniStartTest, TouchesFromAnotherThreadWhileFramesRun) {
     stop = true;
     ui.join();
     EXPECT_EQ(runningGame()->director()->getTotalFrames(), 120u);
+}
+
+// Surface pixels (origin top left) reach the scene as design points (origin bottom
+// left) through the show-all mapping the activity uses to show the frame.
+TEST_F(JniStartTest, TouchesArriveInDesignPoints) {
+    scenes::factories().logo = [] { return TouchLayer::createSceneWith<TouchRecorder>(); };
+    TouchRecorder::heard.clear();
+    ASSERT_TRUE(activity().start(testsupport::resourcesDir(), testsupport::makeTempDir("android-touch")));
+    // 1080 x 1920 shows 640 x 960 at 1.6875 pixels a point, 150 px bands above and below.
+    activity().surface(1080, 1920);
+    ASSERT_TRUE(activity().frame());
+    activity().touchDown(5, 0, 150);       // top left corner of the design area
+    activity().touchMove(5, 540, 960);     // centre
+    activity().touchUp(5, 1080, 1770);     // bottom right corner
+    scenes::resetFactories();
+    ASSERT_EQ(TouchRecorder::heard.size(), 3u);
+    const std::pair<int, engine::Vec2> expected[] = {{0, {0, 960}}, {1, {320, 480}}, {2, {640, 0}}};
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(TouchRecorder::heard[i].first, expected[i].first);
+        EXPECT_NEAR(TouchRecorder::heard[i].second.x, expected[i].second.x, 0.01);
+        EXPECT_NEAR(TouchRecorder::heard[i].second.y, expected[i].second.y, 0.01);
+    }
 }
 
 TEST_F(JniStartTest, TheActivityPlaysFromStartToThePlay) {
