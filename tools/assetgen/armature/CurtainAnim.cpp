@@ -53,6 +53,7 @@ void drawDrape(cairo_t* cr, bool mirrored) {
     cairo_pattern_add_color_stop_rgba(light, 1, 0.4, 0.1, 0.2, 0.15);
     cairo_set_source(cr, light);
     cairo_fill(cr);
+    cairo_pattern_destroy(light);
     // Gold trim along the inner edge and the hem.
     cairo_move_to(cr, kDrapeW - 10, 0);
     cairo_line_to(cr, kDrapeW - 10, hemY + 4);
