@@ -19,6 +19,7 @@ Director::Director(Context& ctx)
       dispatcher_(ctx.get<input::EventDispatcher>()) {}
 
 Director::~Director() {
+    observer_ = nullptr;
     requests_.clear();
     if (fading_) {
         fading_ = false;
@@ -112,7 +113,7 @@ void Director::advanceFade(float dt) {
     fade_ = Fade{};
     endScene(out.get());
     out.reset();
-    if (in && in->isRunning()) in->onEnterTransitionDidFinish();
+    if (in && in->isRunning()) finishEntry(in.get());
 }
 
 void Director::applyRequests() {
@@ -126,9 +127,33 @@ void Director::applyRequests() {
     }
 }
 
+void Director::notify(SceneEvent event, Scene* scene) {
+    if (!observer_) return;
+    SceneObserver o = observer_;  // it may replace itself
+    o(event, scene);
+}
+
+void Director::enter(Scene* scene) {
+    scene->onEnter();
+    notify(SceneEvent::Enter, scene);
+}
+
+void Director::finishEntry(Scene* scene) {
+    scene->onEnterTransitionDidFinish();
+    notify(SceneEvent::EnterTransitionDidFinish, scene);
+}
+
+void Director::startExit(Scene* scene) {
+    scene->onExitTransitionDidStart();
+    notify(SceneEvent::ExitTransitionDidStart, scene);
+}
+
 void Director::endScene(Scene* scene) {
     if (!scene) return;
-    if (scene->isRunning()) scene->onExit();
+    if (scene->isRunning()) {
+        scene->onExit();
+        notify(SceneEvent::Exit, scene);
+    }
     scene->cleanup();
 }
 
@@ -143,8 +168,8 @@ void Director::apply(Request& r) {
     case Kind::Push: {
         if (!stack_.empty()) stack_.back()->setSuspendedRecursive(true);
         stack_.push_back(r.scene);
-        r.scene->onEnter();
-        r.scene->onEnterTransitionDidFinish();
+        enter(r.scene.get());
+        finishEntry(r.scene.get());
         return;
     }
     case Kind::Pop: {
@@ -154,7 +179,7 @@ void Director::apply(Request& r) {
         }
         RefPtr<Scene> top = std::move(stack_.back());
         stack_.pop_back();
-        top->onExitTransitionDidStart();
+        startExit(top.get());
         endScene(top.get());
         stack_.back()->setSuspendedRecursive(false);
         return;
@@ -164,12 +189,12 @@ void Director::apply(Request& r) {
         if (!stack_.empty()) {
             old = std::move(stack_.back());
             stack_.pop_back();
-            old->onExitTransitionDidStart();
+            startExit(old.get());
             endScene(old.get());
         }
         stack_.push_back(r.scene);
-        r.scene->onEnter();
-        r.scene->onEnterTransitionDidFinish();
+        enter(r.scene.get());
+        finishEntry(r.scene.get());
         return;
     }
     case Kind::Fade: {
@@ -181,8 +206,8 @@ void Director::apply(Request& r) {
         stack_.push_back(r.scene);
         fading_ = true;
         fade_ = Fade{old, r.scene, r.duration, 0.0, r.color};
-        if (old) old->onExitTransitionDidStart();
-        r.scene->onEnter();
+        if (old) startExit(old.get());
+        enter(r.scene.get());
         // A zero-length fade still passes through one frame's start and end.
         if (r.duration <= 0) advanceFade(0);
         return;

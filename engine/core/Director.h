@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,8 +30,14 @@ class Scheduler;
 namespace actions { class ActionManager; }
 namespace input { class EventDispatcher; }
 
+// The scene-level running callbacks the director sends, for whoever follows the
+// scene flow (the headless runner's log).
+enum class SceneEvent { Enter, EnterTransitionDidFinish, ExitTransitionDidStart, Exit };
+
 class Director : public Service {
 public:
+    using SceneObserver = std::function<void(SceneEvent event, Scene* scene)>;
+
     explicit Director(Context& ctx);
     ~Director() override;
 
@@ -87,6 +94,10 @@ public:
     // The writable directory, ending in '/'.
     std::string getWritablePath() const;
 
+    // Told after each scene callback the director sends (null: nobody). Not told
+    // while the director itself is torn down.
+    void setSceneObserver(SceneObserver observer) { observer_ = std::move(observer); }
+
     Scheduler& getScheduler() const { return scheduler_; }
     actions::ActionManager& getActionManager() const { return actionManager_; }
     input::EventDispatcher& getEventDispatcher() const { return dispatcher_; }
@@ -110,6 +121,10 @@ private:
     void applyRequests();
     void apply(Request& r);
     void endScene(Scene* scene);
+    void enter(Scene* scene);
+    void finishEntry(Scene* scene);
+    void startExit(Scene* scene);
+    void notify(SceneEvent event, Scene* scene);
 
     Context& ctx_;
     Scheduler& scheduler_;
@@ -121,6 +136,7 @@ private:
     Fade fade_;
     RefPtr<View> view_;
     FrameDrawer* drawer_ = nullptr;
+    SceneObserver observer_;
     bool drawingEnabled_ = true;
     bool displayStats_ = false;
     bool animating_ = true;

@@ -45,6 +45,11 @@ public:
 
     // The first direct child with this name, or null.
     Node* getChildByName(const std::string& name) const;
+    // The same, cast to T; null when missing or of another type.
+    template <class T>
+    T* getChildByName(const std::string& name) const {
+        return dynamic_cast<T*>(getChildByName(name));
+    }
     Node* getChildByTag(int tag) const;
     // Children in the order they are kept (draw order after sortAllChildren()).
     const std::vector<RefPtr<Node>>& getChildren() const { return children_; }

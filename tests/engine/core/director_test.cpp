@@ -234,4 +234,25 @@ TEST_F(DirectorTest, RequestsDuringAFadeWaitForItsEnd) {
     EXPECT_FALSE(c->isRunning());
 }
 
+TEST_F(DirectorTest, SceneObserverFollowsEveryChange) {
+    std::vector<std::pair<SceneEvent, Scene*>> seen;
+    director.setSceneObserver([&](SceneEvent e, Scene* s) { seen.push_back({e, s}); });
+    auto a = Scene::create(), b = Scene::create(), h = Scene::create();
+    director.runWithScene(a);
+    director.pushScene(h);
+    director.popScene();
+    director.replaceScene(b, 0.1f, Color3B::black());
+    driver.step(7);
+    using E = SceneEvent;
+    const std::vector<std::pair<SceneEvent, Scene*>> expected = {
+        {E::Enter, a.get()}, {E::EnterTransitionDidFinish, a.get()},
+        {E::Enter, h.get()}, {E::EnterTransitionDidFinish, h.get()},
+        {E::ExitTransitionDidStart, h.get()}, {E::Exit, h.get()},
+        {E::ExitTransitionDidStart, a.get()}, {E::Enter, b.get()},
+        {E::Exit, a.get()}, {E::EnterTransitionDidFinish, b.get()},
+    };
+    EXPECT_EQ(seen, expected);
+    director.setSceneObserver(nullptr);
+}
+
 }  // namespace
