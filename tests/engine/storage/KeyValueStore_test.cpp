@@ -1,5 +1,6 @@
 #include "engine/storage/KeyValueStore.h"
 
+#include <algorithm>
 #include <climits>
 #include <fcntl.h>
 #include <filesystem>
@@ -277,4 +278,29 @@ TEST_F(StoreTest, FlushObserverHearsEverySaveAndItsResult) {
     s.store.setFileOps(&full);
     s.store.flush();
     EXPECT_EQ(heard, (std::vector<bool>{true, false}));
+}
+
+TEST_F(StoreTest, SaveReachesTheDiskBeforeItReplacesTheOldFile) {
+    // A power loss is not a kill: without this order the rename can outlive the data.
+    ASSERT_TRUE(saveProfile(dir, 1));
+    FaultyOps ops;
+    Session s(dir, &ops);
+    s.store.values();
+    ops.trace.clear();
+    put(s.store, profileFor(2));
+    ASSERT_TRUE(s.store.flush());
+    auto at = [&](const std::string& call) {
+        auto it = std::find(ops.trace.begin(), ops.trace.end(), call);
+        EXPECT_NE(it, ops.trace.end()) << call << " missing from the save";
+        return it - ops.trace.begin();
+    };
+    auto syncTemp = at("fsync " + temp);
+    auto closeTemp = at("close " + temp);
+    auto backupInPlace = at("rename " + backup + ".tmp " + backup);
+    auto swap = at("rename " + temp + " " + main);
+    auto syncDir = at("fsync " + dir);
+    EXPECT_LT(syncTemp, closeTemp);
+    EXPECT_LT(closeTemp, swap);
+    EXPECT_LT(backupInPlace, swap) << "the old file is the backup before it is replaced";
+    EXPECT_LT(swap, syncDir);
 }

@@ -137,24 +137,43 @@ public:
     }
     void disarm() { op.clear(); }
 
-    int open(const std::string& p, int f, mode_t m) override { return fault("open") ? -1 : FileOps::open(p, f, m); }
+    // Every call that went through, as "op path [path]", for checks on their order.
+    std::vector<std::string> trace;
+
+    int open(const std::string& p, int f, mode_t m) override {
+        if (fault("open")) return -1;
+        int fd = FileOps::open(p, f, m);
+        if (fd >= 0) fdPaths[fd] = p;
+        return fd;
+    }
     ssize_t write(int fd, const void* d, size_t n) override { return fault("write") ? -1 : FileOps::write(fd, d, n); }
-    int fsync(int fd) override { return fault("fsync") ? -1 : FileOps::fsync(fd); }
+    int fsync(int fd) override {
+        if (fault("fsync")) return -1;
+        trace.push_back("fsync " + fdPaths[fd]);
+        return FileOps::fsync(fd);
+    }
     int close(int fd) override {
         // Like the kernel: the descriptor is gone even when close reports an error.
         bool f = fault("close");
+        trace.push_back("close " + fdPaths[fd]);
         int r = FileOps::close(fd);
         return f ? -1 : r;
     }
-    int rename(const std::string& a, const std::string& b) override { return fault("rename") ? -1 : FileOps::rename(a, b); }
+    int rename(const std::string& a, const std::string& b) override {
+        if (fault("rename")) return -1;
+        trace.push_back("rename " + a + " " + b);
+        return FileOps::rename(a, b);
+    }
     int link(const std::string& a, const std::string& b) override {
         if (fault("link")) return -1;
+        trace.push_back("link " + a + " " + b);
         if (noHardLinks) { errno = EPERM; return -1; }
         return FileOps::link(a, b);
     }
     bool noHardLinks = false;  // a file system without hard links (not counted as a fault)
 
 private:
+    std::map<int, std::string> fdPaths;
     bool fault(const std::string& name) {
         int n = calls[name]++;
         if (name != op || n < index || (!persistent && n != index)) return false;
