@@ -1,6 +1,8 @@
 #include "support/SourceScan.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -9,18 +11,30 @@ namespace testsupport {
 namespace {
 
 void scanFile(const std::string& rel, const std::string& src, std::vector<SourceStatement>& out) {
-    SourceStatement st{rel, 1, {}};
+    SourceStatement st{rel, 1, {}, {}};
     int line = 1;
     bool lastWasLiteral = false;  // adjacent literals ("a" "b") are one string
     auto endStatement = [&] {
         if (!st.literals.empty()) out.push_back(st);
-        st = SourceStatement{rel, line, {}};
+        st = SourceStatement{rel, line, {}, {}};
         lastWasLiteral = false;
+    };
+    auto addLiteral = [&](const std::string& text) {
+        if (lastWasLiteral) {
+            st.literals.back() += text;
+        } else {
+            st.code += '\x01';
+            st.code += std::to_string(st.literals.size());
+            st.code += ' ';
+            st.literals.push_back(text);
+        }
+        lastWasLiteral = true;
     };
     for (size_t i = 0; i < src.size(); ++i) {
         const char c = src[i];
         if (c == '\n') {
             ++line;
+            st.code += ' ';
             if (st.literals.empty()) st.line = line;
             continue;
         }
@@ -47,9 +61,7 @@ void scanFile(const std::string& rel, const std::string& src, std::vector<Source
             if (end == std::string::npos) break;
             std::string text = src.substr(open + 1, end - open - 1);
             line += int(std::count(text.begin(), text.end(), '\n'));
-            if (lastWasLiteral) st.literals.back() += text;
-            else st.literals.push_back(text);
-            lastWasLiteral = true;
+            addLiteral(text);
             i = end + close.size() - 1;
             continue;
         }
@@ -63,9 +75,7 @@ void scanFile(const std::string& rel, const std::string& src, std::vector<Source
                     text += src[i];
                 }
             }
-            if (lastWasLiteral) st.literals.back() += text;
-            else st.literals.push_back(text);
-            lastWasLiteral = true;
+            addLiteral(text);
             continue;
         }
         if (c == ';' || c == '{' || c == '}') {
@@ -73,11 +83,30 @@ void scanFile(const std::string& rel, const std::string& src, std::vector<Source
             continue;
         }
         if (c != ' ' && c != '\t' && c != '\r') lastWasLiteral = false;
+        st.code += c;
     }
     endStatement();
 }
 
 }  // namespace
+
+std::vector<std::string> firstArguments(const SourceStatement& st, const std::string& name) {
+    std::vector<std::string> out;
+    const std::string& code = st.code;
+    for (size_t p = code.find(name); p != std::string::npos; p = code.find(name, p + 1)) {
+        const bool wordStart = p == 0 || !(std::isalnum(static_cast<unsigned char>(code[p - 1])) || code[p - 1] == '_');
+        size_t q = p + name.size();
+        while (q < code.size() && std::isspace(static_cast<unsigned char>(code[q]))) ++q;
+        if (!wordStart || q >= code.size() || code[q] != '(') continue;
+        ++q;
+        while (q < code.size() && std::isspace(static_cast<unsigned char>(code[q]))) ++q;
+        if (q < code.size() && code[q] == '\x01') {
+            const size_t index = std::strtoul(code.c_str() + q + 1, nullptr, 10);
+            if (index < st.literals.size()) out.push_back(st.literals[index]);
+        }
+    }
+    return out;
+}
 
 std::vector<SourceStatement> scanStatements(const std::string& dir) {
     std::vector<std::filesystem::path> files;

@@ -12,7 +12,12 @@ struct SourceStatement {
     std::string file;  // path relative to the scanned folder
     int line = 0;      // where the statement starts
     std::vector<std::string> literals;
+    std::string code;  // the statement's text, each literal replaced by '\x01' and its index
 };
+
+// The string literals passed as the first argument of every call of `name` in
+// the statement ("play" finds play("x") and ->play( "x" ), not replay("x")).
+std::vector<std::string> firstArguments(const SourceStatement& st, const std::string& name);
 
 // Every statement of every .cpp and .h under dir (files in sorted order) that
 // holds at least one string literal. Statements end at ';', '{' and '}'.

@@ -4,6 +4,7 @@
 // with, so the set is checked before every scene is written.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -45,7 +46,8 @@ std::vector<std::string> specifiedAssets() {
         "(specified)", 0,
         {"Confetti_%d.png", "Hukidasi_%d%d.png", "Help/Help_%02d.png", "RouletteMenu/Bet_%d.png",
          "RouletteMenu/Roulette_%02d.png", "RouletteMenu/ResultFont_%d.png", "Moji_%02d.png", "Moji_C_%02d.png",
-         "Moji_Slide_%02d.png", "Moji_Slide_C_%02d.png", "Moji_SlideOn_%02d.png", "Moji_SlideOn_C_%02d.png"}};
+         "Moji_Slide_%02d.png", "Moji_Slide_C_%02d.png", "Moji_SlideOn_%02d.png", "Moji_SlideOn_C_%02d.png"},
+        {}};
     std::vector<std::string> problems;
     for (const auto& ref : testsupport::collectAssetRefs({formats}, problems)) v.push_back(ref.path);
     EXPECT_TRUE(problems.empty());
@@ -115,6 +117,38 @@ TEST_F(AssetLoad, everyAssetTheGameNamesLoads) {
     // means the scanner no longer sees them.
     if (fs::exists(testsupport::sourceDir() + "/game/scenes/play")) {
         EXPECT_GE(refs.size(), 20u);
+    }
+}
+
+// The armatures, movements and bones the code asks for by name exist in the
+// animation files the code loads (a misspelt movement would silently not play).
+TEST_F(AssetLoad, armaturesMovementsAndBonesTheGameNamesExist) {
+    const auto statements = testsupport::scanStatements(testsupport::sourceDir() + "/game");
+    std::vector<std::string> problems;
+    auto& cache = context_.get<engine::armature::ArmatureDataCache>();
+    std::vector<std::shared_ptr<const engine::armature::ArmatureData>> loaded;
+    for (const auto& ref : testsupport::collectAssetRefs(statements, problems)) {
+        if (!ref.path.ends_with(".ExportJson")) continue;
+        ASSERT_TRUE(load(ref.path));
+        const std::string name = fs::path(ref.path).stem().string();
+        if (auto data = cache.getArmatureData(name)) loaded.push_back(data);
+    }
+    auto anyHas = [&](auto&& pred) {
+        return std::any_of(loaded.begin(), loaded.end(), [&](const auto& d) { return pred(*d); });
+    };
+    for (const auto& st : statements) {
+        const std::string at = "game/" + st.file + ":" + std::to_string(st.line);
+        for (const auto& a : testsupport::firstArguments(st, "Armature::create"))
+            EXPECT_TRUE(cache.getArmatureData(a) != nullptr) << at << ": armature \"" << a << "\" is not loaded";
+        for (const char* call : {"play", "getMovementFrameCount"})
+            for (const auto& m : testsupport::firstArguments(st, call)) {
+                if (testsupport::hasAssetExtension(m)) continue;  // a sound played by path, not a movement
+                EXPECT_TRUE(anyHas([&](const auto& d) { return d.movementIndex(m) >= 0; }))
+                    << at << ": no loaded armature has the movement \"" << m << "\"";
+            }
+        for (const auto& b : testsupport::firstArguments(st, "getBone"))
+            EXPECT_TRUE(anyHas([&](const auto& d) { return d.boneIndex(b) >= 0; }))
+                << at << ": no loaded armature has the bone \"" << b << "\"";
     }
 }
 

@@ -44,6 +44,23 @@ node->setName("NODE_MENU");
     EXPECT_TRUE(joined);
 }
 
+TEST(AssetScan, firstArgumentsOfNamedCalls) {
+    const std::string dir = testsupport::makeTempDir("assetscan");
+    std::ofstream(dir + "/Play.cpp") << R"src(
+momo->getAnimation()->play( "puru00" ); anim->replay("not this");
+auto bone = momo->getBone("momoBase"); int n = a->getMovementFrameCount(name);
+guide->getAnimation()->play(kind == 0 ? "Tap" : "Slide");
+)src";
+    std::vector<std::string> plays, bones;
+    for (const auto& st : testsupport::scanStatements(dir)) {
+        for (const auto& m : testsupport::firstArguments(st, "play")) plays.push_back(m);
+        for (const auto& b : testsupport::firstArguments(st, "getBone")) bones.push_back(b);
+    }
+    // A literal that is not the first argument (the ternary) is not claimed.
+    EXPECT_EQ(plays, std::vector<std::string>{"puru00"});
+    EXPECT_EQ(bones, std::vector<std::string>{"momoBase"});
+}
+
 TEST(AssetScan, reportsAFormattedNameWithoutAKnownRange) {
     const std::string dir = testsupport::makeTempDir("assetscan");
     std::ofstream(dir + "/New.cpp") << "auto s = Sprite::create(format(\"Sparkle_%02d.png\", i));\n";
