@@ -46,7 +46,8 @@ public:
     float getDuration() const { return duration_; }
 
 protected:
-    explicit FiniteTimeAction(float d) : duration_(d < 0 ? 0 : d) {}
+    // Negative or NaN lengths count as 0 so nothing steps forever.
+    explicit FiniteTimeAction(float d) : duration_(d > 0 ? d : 0) {}
     float duration_;
 };
 

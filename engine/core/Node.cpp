@@ -56,9 +56,15 @@ void Node::addChild(Node* child, int localZOrder) {
         log::error("engine", "addChild: null child");
         return;
     }
-    if (child->parent_ || child == this) {
+    if (child->parent_) {
         log::error("engine", "addChild: the node '" + child->name_ + "' already has a parent");
         return;
+    }
+    for (const Node* n = this; n; n = n->parent_) {
+        if (n == child) {
+            log::error("engine", "addChild: the node '" + child->name_ + "' would become its own ancestor");
+            return;
+        }
     }
     insertChild(child, localZOrder);
     onChildAdded(child);

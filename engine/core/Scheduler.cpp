@@ -44,6 +44,7 @@ bool Scheduler::isUpdateScheduled(const void* target) const {
 void Scheduler::scheduleOnce(const void* target, const std::string& key, float delay, Callback fn, bool paused) {
     unschedule(target, key);
     paused = paused || isTargetPaused(target);
+    if (!(delay > 0)) delay = 0;  // negative or NaN: due on the next frame
     Timer t{target, key, static_cast<double>(delay), 0.0, std::move(fn), paused, false};
     if (inUpdate_) pendingTimers_.push_back(std::move(t));
     else timers_.push_back(std::move(t));

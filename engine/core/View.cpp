@@ -30,14 +30,14 @@ void View::setFrameSize(Size pixels) {
 }
 
 void View::setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {
-    if (width <= 0 || height <= 0) return;  // keeps the conversions finite
+    if (!(width > 0) || !(height > 0)) return;  // keeps the conversions finite
     design_ = Size(width, height);
     policy_ = policy;
     relayout();
 }
 
 void View::relayout() {
-    if (design_.width <= 0 || design_.height <= 0 || frame_.width <= 0 || frame_.height <= 0) {
+    if (!(design_.width > 0) || !(design_.height > 0) || !(frame_.width > 0) || !(frame_.height > 0)) {
         scale_ = 1;
         viewport_ = Rect(0, 0, design_.width, design_.height);
         return;

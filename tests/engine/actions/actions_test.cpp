@@ -55,6 +55,8 @@ TEST_F(ActionsTest, IntervalActionsEndOnTheFrameTheirSecondsGive) {
         {"spawn of 0.3 and 0.5", [] { return Spawn::create(FadeIn::create(0.3f), ScaleTo::create(0.5f, 2)); }, 30},
         {"instant alone", [] { return Show::create(); }, 1},
         {"eased 0.6 s", [] { return EaseBackOut::create(MoveTo::create(0.6f, {0, 0})); }, 36},
+        {"negative length acts at once", [] { return FadeTo::create(-1, 10); }, 1},
+        {"NaN length acts at once", [] { return ScaleTo::create(std::nanf(""), 2); }, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

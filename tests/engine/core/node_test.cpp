@@ -71,6 +71,11 @@ TEST_F(NodeTest, NameLookupFindsDirectChildrenOnly) {
     other->addChild(child.get());
     EXPECT_EQ(child->getParent(), parent.get());
     EXPECT_EQ(other->getChildrenCount(), 0u);
+    // Nor its own ancestor.
+    grandchild->addChild(parent.get());
+    child->addChild(child.get());
+    EXPECT_EQ(parent->getParent(), nullptr);
+    EXPECT_EQ(grandchild->getChildrenCount(), 0u);
 }
 
 TEST_F(NodeTest, BoundingBoxOfRotatedScaledNode) {
