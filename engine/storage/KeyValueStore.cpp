@@ -119,6 +119,7 @@ bool KeyValueStore::readChecked(const std::string& file, StoreValues& into, std:
 }
 
 bool KeyValueStore::setAside(const std::string& file, const std::string& why) {
+    std::string problem = "no free name to keep it aside";
     for (int n = 0; n < kMaxAsideNames; ++n) {
         std::string aside = file + kCorruptSuffix + std::to_string(n);
         if (ops_->exists(aside)) continue;
@@ -126,11 +127,10 @@ bool KeyValueStore::setAside(const std::string& file, const std::string& why) {
             log::error(kTag, "profile " + file + " " + why + "; kept as " + aside);
             return true;
         }
-        IoError e{"rename", file, errno};
-        log::error(kTag, "profile " + file + " " + why + "; " + e.describe() + " to keep it aside, "
-                         "so saves will not replace it");
+        problem = IoError{"rename", file, errno}.describe() + " to keep it aside";
         break;
     }
+    log::error(kTag, "profile " + file + " " + why + "; " + problem + ", so saves will not replace it");
     if (std::find(pendingAside_.begin(), pendingAside_.end(), file) == pendingAside_.end())
         pendingAside_.push_back(file);
     return false;
