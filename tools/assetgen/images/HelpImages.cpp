@@ -44,10 +44,11 @@ void tapMark(cairo_t* cr, double x, double y) {
 }
 
 // The card: window, title and the lines of text below the picture area.
-void card(cairo_t* cr, const std::string& title, Rgb frame, const std::vector<std::string>& lines, double textTop) {
+void card(cairo_t* cr, const std::string& title, Rgb frame, const std::vector<std::string>& lines, double textTop,
+          double px = 27, double gap = 22) {
     drawWindow(cr, 8, 40, kW - 16, kH - 48, WindowLook{frame, kCream, 44, 16, title, 40});
     TextLook t;
-    t.px = 27;
+    t.px = px;
     t.fill = kBrown;
     t.fillBottom = kBrown;
     t.outline = kWhite;
@@ -67,7 +68,7 @@ void card(cairo_t* cr, const std::string& title, Rgb frame, const std::vector<st
         setColour(cr, frame);
         cairo_fill(cr);
         drawText(cr, line, 70, y + h / 2, wrapped);
-        y += h + 22;
+        y += h + gap;
     }
     TextLook foot = t;
     foot.px = 22;
@@ -79,8 +80,8 @@ bool play(const std::string& path) {
     Canvas c(kW, kH);
     cairo_t* cr = c.cr();
     card(cr, "あそびかた", kPeachDeep,
-         {"桃をタップしたりスライドしたりして育てよう!", "上のガイドと同じ操作をすると、ぐんと大きく育つよ",
-          "制限時間は20秒。成長率をどこまで上げられるかな?"},
+         {"桃をタップしたり\nスライドしたりして育てよう!", "上のガイドと同じ操作をすると\nぐんと大きく育つよ",
+          "制限時間は20秒。\n成長率をどこまで上げられるかな?"},
          520);
     // A small gauge above the peach.
     roundedRectPath(cr, 118, 120, 340, 34, 17);
@@ -106,8 +107,8 @@ bool result(const std::string& path) {
     Canvas c(kW, kH);
     cairo_t* cr = c.cr();
     card(cr, "けっか", kGoldDeep,
-         {"成長率と桃の品質で、糖度・サイズ・価格が決まるよ", "売れたお金は所持金に、経験値で生産者レベルが上がるよ",
-          "広告を見ると、経験値かお金が5倍になることも!"},
+         {"成長率と桃の品質で\n糖度・サイズ・価格が決まるよ", "売れたお金は所持金に\n経験値で生産者レベルが上がるよ",
+          "広告を見ると\n経験値かお金が5倍になることも!"},
          520);
     roundedRectPath(cr, 110, 110, 356, 370, 24);
     setColour(cr, kWhite);
@@ -141,8 +142,8 @@ bool endless(const std::string& path) {
     Canvas c(kW, kH);
     cairo_t* cr = c.cr();
     card(cr, "エンドレス", kLavenderDeep,
-         {"時間制限なしで、好きなだけ育てられるよ", "手を止めると、成長率がだんだん下がっていくよ",
-          "右下の戻るボタンで、いつでも終われるよ"},
+         {"時間制限なしで\n好きなだけ育てられるよ", "手を止めると\n成長率がだんだん下がっていくよ",
+          "右下の戻るボタンで\nいつでも終われるよ"},
          520);
     drawPeach(cr, 288, 320, 110, PeachLook{true, true, true});
     TextLook inf;
@@ -153,7 +154,7 @@ bool endless(const std::string& path) {
     inf.fillBottom = kLavenderDeep;
     inf.outline = kWhite;
     inf.outlineWidth = 10;
-    drawText(cr, "∞", 288, 150, inf);
+    drawText(cr, "∞", 150, 200, inf);
     // The back button as it appears in the play.
     drawButton(cr, 440, 410, 70, 70, "", ButtonLook{kSkyDeep, 32, 0, 5});
     cairo_arc(cr, 478, 440, 13, -M_PI / 2, M_PI / 2);
@@ -168,13 +169,13 @@ bool roulette(const std::string& path) {
     Canvas c(kW, kH);
     cairo_t* cr = c.cr();
     card(cr, "交配ルーレット", kCoral,
-         {"お金をかけて、桃の品質を上げよう", "かけきんの札をタップすると金額が変わるよ",
-          "むずかしさを選んで、光が止まってほしい所でストップ!", "止まった色で、上がる品質の量が決まるよ"},
-         500);
+         {"お金をかけて\n桃の品質を上げよう", "かけきんの札をタップすると\n金額が変わるよ",
+          "むずかしさを選んで\n光が止まってほしい所でストップ!", "止まった色で\n上がる品質の量が決まるよ"},
+         446, 26, 12);
     const Rgb grades[] = {kGold, kPeachDeep, kMintDeep, kSkyDeep, kGreyDeep};
     const int column[] = {3, 2, 1, 0, 1, 2, 3};
     for (int i = 0; i < 7; ++i) {
-        const double y = 110 + i * 48;
+        const double y = 100 + i * 46;
         roundedRectPath(cr, 160, y, 256, 42, 10);
         setVerticalGradient(cr, y, grades[column[i]].lighter(0.3), y + 42, grades[column[i]]);
         cairo_fill_preserve(cr);
@@ -185,8 +186,8 @@ bool roulette(const std::string& path) {
     TextLook t;
     t.px = 26;
     t.outline = kGoldDeep.darker(0.4);
-    drawText(cr, "大当たり", 288, 110 + 3 * 48 + 21, t);
-    arrow(cr, 470, 254, 426, 254, kCoral);
+    drawText(cr, "大当たり", 288, 100 + 3 * 46 + 21, t);
+    arrow(cr, 470, 259, 426, 259, kCoral);
     return c.save(path);
 }
 
