@@ -95,7 +95,7 @@ void Mixer::playMusic(const std::string& path, bool loop) {
         std::lock_guard lock(mutex_);
         std::swap(music_, next);
         musicCursor_ = Cursor{};
-        if (music_) musicCursor_.step = double(music_->rate()) / kRate;
+        if (music_) musicCursor_.setRatio(double(music_->rate()) / kRate);
         const float v = level(musicVolume_);
         musicApplied_ = {v, v};
         musicPaused_ = false;
@@ -181,7 +181,7 @@ unsigned Mixer::playEffect(const std::string& path, bool loop, float pitch, floa
     v.gain = gain;
     v.pan = std::isfinite(pan) ? std::clamp(pan, -1.0f, 1.0f) : 0.0f;
     const float ratio = std::isfinite(pitch) && pitch > 0.0f ? std::clamp(pitch, 0.125f, 8.0f) : 1.0f;
-    v.cursor.step = double(ratio) * v.data->rate / kRate;
+    v.cursor.setRatio(double(ratio) * v.data->rate / kRate);
     v.applied = effectGain(v);
     voices_.push_back(std::move(v));
     return id;
@@ -247,8 +247,15 @@ void Mixer::mixMusic(float* out, size_t n) {
     if (!music_ || musicPaused_ || musicEnded_) return;
     const float v = level(musicVolume_);
     const StereoGain target{v, v};
-    music_->prepare(musicCursor_.index - 1, musicCursor_.lastNeeded(n));
-    if (!mixVoice(*music_, music_->channels(), musicCursor_, musicApplied_, target, out, n)) musicEnded_ = true;
+    const int64_t first = musicCursor_.index - 1, last = musicCursor_.lastNeeded(n);
+    music_->prepare(first, last);
+    if (!music_->holds(first, last)) {
+        if (!mixVoice(*music_, music_->channels(), musicCursor_, musicApplied_, target, out, n)) musicEnded_ = true;
+    } else if (music_->channels() == 2) {
+        mixInterior<2>(music_->frame(first), first, musicCursor_, musicApplied_, target, out, n);
+    } else {
+        mixInterior<1>(music_->frame(first), first, musicCursor_, musicApplied_, target, out, n);
+    }
     musicApplied_ = target;
 }
 
@@ -257,7 +264,13 @@ void Mixer::mixEffect(Voice& v, float* out, size_t n) {
     const SoundData& d = *v.data;
     const EffectSource source{d.samples.data(), int64_t(d.frames()), d.channels, v.loop};
     const StereoGain target = effectGain(v);
-    if (!mixVoice(source, d.channels, v.cursor, v.applied, target, out, n)) v.done = true;
+    const int64_t first = v.cursor.index - 1;
+    if (first >= 0 && v.cursor.lastNeeded(n) < source.frames) {
+        if (d.channels == 2) mixInterior<2>(source.frame(first), first, v.cursor, v.applied, target, out, n);
+        else mixInterior<1>(source.frame(first), first, v.cursor, v.applied, target, out, n);
+    } else if (!mixVoice(source, d.channels, v.cursor, v.applied, target, out, n)) {
+        v.done = true;
+    }
     v.applied = target;
     if (v.loop && v.cursor.index >= source.frames) v.cursor.index %= source.frames;
 }

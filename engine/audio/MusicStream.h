@@ -37,6 +37,8 @@ public:
         const int64_t rel = i - start_;
         return rel >= 0 && rel < filled_ ? window_.data() + rel * channels_ : kSilence;
     }
+    // Whether every frame from..to is readable (so a block can skip the checks).
+    bool holds(int64_t from, int64_t to) const { return from >= start_ && to < start_ + filled_; }
     // Whether i is past the end of a piece that does not loop (or failed).
     bool ended(int64_t i) const { return endIndex_ >= 0 && i >= endIndex_; }
 
