@@ -1,5 +1,7 @@
 #include "engine/nodes/MenuItem.h"
 
+#include <cmath>
+
 namespace engine {
 
 MenuItem::MenuItem() { setAnchorPoint({0.5f, 0.5f}); }
@@ -18,8 +20,12 @@ void MenuItem::activate() {
 }
 
 bool MenuItem::containsWorldPoint(Vec2 p) const {
+    const AffineTransform toWorld = getNodeToWorldTransform();
+    // Flattened (an item growing from scale 0): no area, nothing to hit. The
+    // inverse would otherwise fall back to the identity.
+    if (std::fabs(toWorld.determinant()) < 1e-12f) return false;
     const Size& s = getContentSize();
-    return Rect(0, 0, s.width, s.height).containsPoint(convertToNodeSpace(p));
+    return Rect(0, 0, s.width, s.height).containsPoint(toWorld.inverted().apply(p));
 }
 
 }  // namespace engine

@@ -89,6 +89,7 @@ TEST_F(MenuTest, DisabledMenuOrItemClaimsNothing) {
         {"menu hidden", true, true, false, true},
         {"item hidden", true, true, true, false},
     };
+    // (A flattened item is covered below.)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         menu->setEnabled(c.menuEnabled);
@@ -99,6 +100,18 @@ TEST_F(MenuTest, DisabledMenuOrItemClaimsNothing) {
         driver.tap({576, 96});
         EXPECT_EQ(log, (std::vector<std::string>{"under"}));  // the touch went on to the node below
     }
+}
+
+TEST_F(MenuTest, ItemGrowingFromScaleZeroIsHitOnlyWhereItIs) {
+    button->setScaleY(0);
+    driver.tap({576, 96});
+    driver.tap({50, 20});  // the item's own corner in world space must not count
+    EXPECT_EQ(log, (std::vector<std::string>{"under", "under"}));
+    button->setScaleY(0.5f);  // 100 x 20 now
+    log.clear();
+    driver.tap({576, 110});
+    driver.tap({576, 100});
+    EXPECT_EQ(log, (std::vector<std::string>{"under", "pressed"}));
 }
 
 TEST_F(MenuTest, MenuDisabledWhileTheFingerIsDownDoesNotFire) {
