@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/armature/ArmatureDataCache.h"
+#include "engine/audio/SoundData.h"
 #include "engine/core/Context.h"
 #include "engine/platform/Log.h"
 #include "engine/render/BitmapFontCache.h"
@@ -88,12 +89,12 @@ protected:
         } else if (path.ends_with(".ExportJson")) {
             ok = context_.get<engine::armature::ArmatureDataCache>().addArmatureFileInfo(path);
         } else if (path.ends_with(".ogg")) {
-            // The engine decodes music and effects when they play; here the file
-            // must exist and be an Ogg stream.
-            std::ifstream in(context_.paths().asset(path), std::ios::binary);
-            char magic[4] = {};
-            in.read(magic, 4);
-            ok = in.good() && std::string(magic, 4) == "OggS";
+            // Decoded whole, as the mixer does for an effect (music streams the same bytes).
+            engine::audio::FileBytes bytes;
+            std::string error;
+            ok = engine::audio::readSoundFile(context_.paths().asset(path), bytes, error) &&
+                 engine::audio::decodeSound(bytes, error) != nullptr;
+            if (!ok) return ::testing::AssertionFailure() << path << ": " << error;
         }
         const int errors = engine::log::errorCount() - before;
         if (ok && errors == 0) return ::testing::AssertionSuccess();
