@@ -270,7 +270,7 @@ int makeMenuImages(const std::string& out) {
     check(icon(m + "AchievementIcon.png", kGoldDeep, 2));
     check(pillButton(m + "PrivacyPolicy_JP.png", 200, 60, "プライバシーポリシー", kGreyDeep, 17));
     check(window(m + "MenuWindow.png", 580, 200, WindowLook{kPeachDeep, kCream, 30, 10, "", 0}));
-    check(window(m + "ResultWindow.png", 600, 640, WindowLook{kPeachDeep, kCream, 40, 14, "けっか", 36}, 30));
+    check(window(m + "ResultWindow.png", 600, 560, WindowLook{kPeachDeep, kCream, 40, 14, "けっか", 36}, 30));
     check(multiply(m + "Multiply.png"));
     check(newRecord(m + "NewRecord.png"));
     check(window(m + "AdWindow.png", 560, 540, WindowLook{kGoldDeep, kCream, 40, 14, "ボーナスチャンス!", 32}, 30));
