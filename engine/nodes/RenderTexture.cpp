@@ -50,6 +50,7 @@ std::string RenderTexture::saveToFile(const std::string& fileName, ImageFormat f
         log::error("render", "cannot save " + path + ": " + error);
         return {};
     }
+    Context::current().get<render::Renderer>().fileWritten(path);
     return path;
 }
 

@@ -1,5 +1,7 @@
 #include "engine/render/Renderer.h"
 
+#include <filesystem>
+
 #include "engine/core/Director.h"
 #include "engine/core/Node.h"
 #include "engine/platform/Log.h"
@@ -75,7 +77,15 @@ bool Renderer::savePng(const std::string& path) {
         log::error("render", "cannot save the frame to " + path + ": " + error);
         return false;
     }
+    fileWritten(path);
     return true;
+}
+
+void Renderer::fileWritten(const std::string& path) {
+    if (!fileObserver_) return;
+    std::error_code ec;
+    const auto bytes = std::filesystem::file_size(path, ec);
+    fileObserver_(path, ec ? -1L : long(bytes));
 }
 
 }  // namespace engine::render

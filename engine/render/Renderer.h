@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "engine/core/Context.h"
@@ -53,6 +54,13 @@ public:
     // Number of quads drawn in the last frame (for tests and front ends' stats).
     int quadsDrawn() const { return quadsDrawn_; }
 
+    // Told of every picture file written through the renderer (frame PNGs,
+    // render-texture saves): its full path and size in bytes. Empty: nobody.
+    using FileObserver = std::function<void(const std::string& path, long bytes)>;
+    void setFileObserver(FileObserver observer) { fileObserver_ = std::move(observer); }
+    // Called by writers after a file has been written whole.
+    void fileWritten(const std::string& path);
+
 private:
     void visit(Node* node, const AffineTransform& parentToWorld);
 
@@ -61,6 +69,7 @@ private:
     Image* target_ = nullptr;
     AffineTransform designToTarget_;
     int quadsDrawn_ = 0;
+    FileObserver fileObserver_;
 };
 
 }  // namespace engine::render

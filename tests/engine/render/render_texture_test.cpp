@@ -69,8 +69,14 @@ TEST_F(RenderTextureTest, JpegComesBackCloseToItsSourceAndPngExactly) {
     shot->clear(Color4B(0, 0, 0, 255));
     shot->drawNode(layer_.get());
 
+    std::vector<std::pair<std::string, long>> written;
+    driver_.context().get<Renderer>().setFileObserver(
+        [&](const std::string& path, long bytes) { written.emplace_back(path, bytes); });
     const std::string jpeg = shot->saveToFile("screenshot.jpg");
     EXPECT_EQ(jpeg, dir_ + "/screenshot.jpg");
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(written[0].first, jpeg);
+    EXPECT_EQ(written[0].second, long(std::filesystem::file_size(jpeg)));
     std::string error;
     std::optional<Image> back = Image::load(jpeg, error);
     ASSERT_TRUE(back) << error;
