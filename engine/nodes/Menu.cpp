@@ -4,7 +4,7 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/Touch.h"
 
-namespace engine {
+namespace engine::nodes {
 
 Menu::Menu() {
     const Size s = Director::getInstance()->getVisibleSize();
@@ -92,4 +92,4 @@ void Menu::onExit() {
     Layer::onExit();
 }
 
-}  // namespace engine
+}  // namespace engine::nodes

@@ -12,7 +12,7 @@
 #include "engine/input/Touch.h"
 #include "engine/nodes/MenuItem.h"
 
-namespace engine {
+namespace engine::nodes {
 
 class Menu : public Layer {
 public:
@@ -46,4 +46,7 @@ private:
     bool enabled_ = true;
 };
 
-}  // namespace engine
+}  // namespace engine::nodes
+
+// Scene code written against engine::Menu keeps working.
+namespace engine { using nodes::Menu; }

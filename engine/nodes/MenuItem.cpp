@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace engine {
+namespace engine::nodes {
 
 MenuItem::MenuItem() { setAnchorPoint({0.5f, 0.5f}); }
 
@@ -28,4 +28,4 @@ bool MenuItem::containsWorldPoint(Vec2 p) const {
     return Rect(0, 0, s.width, s.height).containsPoint(toWorld.inverted().apply(p));
 }
 
-}  // namespace engine
+}  // namespace engine::nodes

@@ -7,7 +7,7 @@
 
 #include "engine/core/Node.h"
 
-namespace engine {
+namespace engine::nodes {
 
 class MenuItem : public Node {
 public:
@@ -38,4 +38,7 @@ private:
     bool selected_ = false;
 };
 
-}  // namespace engine
+}  // namespace engine::nodes
+
+// Scene code written against engine::MenuItem keeps working.
+namespace engine { using nodes::MenuItem; }

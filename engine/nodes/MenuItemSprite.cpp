@@ -1,6 +1,6 @@
 #include "engine/nodes/MenuItemSprite.h"
 
-namespace engine {
+namespace engine::nodes {
 
 RefPtr<MenuItemSprite> MenuItemSprite::create(Node* normal, Node* selected, Callback callback) {
     return create(normal, selected, nullptr, std::move(callback));
@@ -62,4 +62,4 @@ void MenuItemSprite::updateImagesVisibility() {
     if (disabled_) disabled_->setVisible(showDisabled);
 }
 
-}  // namespace engine
+}  // namespace engine::nodes

@@ -5,7 +5,7 @@
 
 #include "engine/nodes/MenuItem.h"
 
-namespace engine {
+namespace engine::nodes {
 
 class MenuItemSprite : public MenuItem {
 public:
@@ -34,4 +34,7 @@ private:
     RefPtr<Node> normal_, selected_, disabled_;
 };
 
-}  // namespace engine
+}  // namespace engine::nodes
+
+// Scene code written against engine::MenuItemSprite keeps working.
+namespace engine { using nodes::MenuItemSprite; }

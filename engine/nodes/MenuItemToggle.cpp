@@ -1,6 +1,6 @@
 #include "engine/nodes/MenuItemToggle.h"
 
-namespace engine {
+namespace engine::nodes {
 
 RefPtr<MenuItemToggle> MenuItemToggle::createWithCallback(Callback callback, std::vector<RefPtr<MenuItem>> items) {
     auto toggle = make<MenuItemToggle>();
@@ -50,4 +50,4 @@ void MenuItemToggle::setEnabled(bool on) {
     for (auto& i : items_) i->setEnabled(on);
 }
 
-}  // namespace engine
+}  // namespace engine::nodes

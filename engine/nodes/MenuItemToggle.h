@@ -7,7 +7,7 @@
 
 #include "engine/nodes/MenuItem.h"
 
-namespace engine {
+namespace engine::nodes {
 
 class MenuItemToggle : public MenuItem {
 public:
@@ -35,4 +35,7 @@ private:
     bool shown_ = false;
 };
 
-}  // namespace engine
+}  // namespace engine::nodes
+
+// Scene code written against engine::MenuItemToggle keeps working.
+namespace engine { using nodes::MenuItemToggle; }

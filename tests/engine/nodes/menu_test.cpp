@@ -12,6 +12,7 @@
 #include "engine/nodes/MenuItemToggle.h"
 
 using namespace engine;
+using namespace engine::nodes;
 
 namespace {
 
