@@ -76,6 +76,11 @@ void drawText(cairo_t* cr, const std::string& utf8, double cx, double cy, const 
 // Measures without drawing.
 void measureText(cairo_t* cr, const std::string& utf8, const TextLook& look, double* inkW, double* inkH);
 
+// True when fontconfig resolves each of the game's font families to that very
+// family (not a stand-in); otherwise names the missing package on stderr. Text
+// drawn with a stand-in would silently change every image.
+bool fontsAvailable();
+
 // Frees pango's, cairo's and fontconfig's process-wide font caches; call once at
 // the end of a program that drew text, after every canvas is gone, so leak
 // checkers see only our own allocations.

@@ -2,6 +2,7 @@
 // anti-aliasing, unhinted metrics) so the same text draws the same pixels on any
 // machine with the same font packages.
 #include <cmath>
+#include <cstdio>
 
 #include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
@@ -90,6 +91,28 @@ void drawText(cairo_t* cr, const std::string& utf8, double cx, double cy, const 
     if (inkW) *inkW = ink.width + grow;
     if (inkH) *inkH = ink.height + grow + look.shadow;
     g_object_unref(layout);
+}
+
+bool fontsAvailable() {
+    bool ok = true;
+    for (const std::string& family : {fonts::kRoundFamily, fonts::kBoldFamily}) {
+        FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family.c_str()));
+        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+        FcChar8* found = nullptr;
+        const bool same = match && FcPatternGetString(match, FC_FAMILY, 0, &found) == FcResultMatch &&
+                          family == reinterpret_cast<const char*>(found);
+        if (!same) {
+            std::fprintf(stderr, "assetgen: font family \"%s\" is not installed (see scripts/deps.sh)\n",
+                         family.c_str());
+            ok = false;
+        }
+        if (match) FcPatternDestroy(match);
+        FcPatternDestroy(pattern);
+    }
+    return ok;
 }
 
 void releaseFontCaches() {

@@ -10,6 +10,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s <resources-dir>\n", argv[0]);
         return 2;
     }
+    if (!assetgen::fontsAvailable()) return 1;
     const std::string out = argv[1];
     int failed = 0;
     failed += assetgen::images::makePlayImages(out);

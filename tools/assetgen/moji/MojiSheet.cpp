@@ -89,6 +89,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s <resources-dir>\n", argv[0]);
         return 2;
     }
+    if (!fontsAvailable()) return 1;
     const std::string out = argv[1];
     std::vector<Frame> frames;
     auto add = [&](const std::string& prefix, const std::vector<std::string>& words, Rgb rim) {
