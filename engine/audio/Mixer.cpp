@@ -283,8 +283,34 @@ void Mixer::pull(float* out, size_t frames) {
         float* block = out + 2 * done;
         mixMusic(block, n);
         for (Voice& v : voices_) mixEffect(v, block, n);
+        limit(block, n);
     }
-    for (size_t i = 0; i < 2 * frames; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+}
+
+// Music and a few effects at full volume can add up past full scale. Rather than
+// clip (a crackle), the block is turned down at once to fit and the gain creeps
+// back over about 150 ms. Below full scale the gain is exactly 1: nothing changes.
+void Mixer::limit(float* out, size_t n) {
+    float peak = 0;
+    for (size_t i = 0; i < 2 * n; ++i) peak = std::max(peak, std::fabs(out[i]));
+    const float fits = peak > 1.0f ? 1.0f / peak : 1.0f;
+    float from = limiterGain_, to;
+    if (fits < from) {
+        from = to = fits;
+    } else {
+        constexpr float kRelease = 0.965f;  // per 256-frame block
+        to = std::min(fits, 1.0f - (1.0f - from) * kRelease);
+        if (to > 0.9999f) to = 1.0f;
+    }
+    limiterGain_ = to;
+    if (from == 1.0f && to == 1.0f) return;
+    const float step = (to - from) / float(n);
+    float g = from;
+    for (size_t i = 0; i < n; ++i) {
+        g += step;
+        out[2 * i] = std::clamp(out[2 * i] * g, -1.0f, 1.0f);
+        out[2 * i + 1] = std::clamp(out[2 * i + 1] * g, -1.0f, 1.0f);
+    }
 }
 
 }  // namespace engine::audio

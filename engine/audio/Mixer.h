@@ -56,7 +56,8 @@ public:
     void setEffectsVolume(float v) override;
 
     // Fills `frames` frames of interleaved stereo (left, right) at kRate, each sample
-    // within -1..1. Called by the output device from its own thread.
+    // within -1..1 (a sum past full scale is turned down, not clipped). Called by
+    // the output device from its own thread.
     void pull(float* interleavedStereo, size_t frames);
 
     // For tests and diagnostics.
@@ -80,6 +81,7 @@ private:
     StereoGain effectGain(const Voice& v) const;  // mutex held
     void mixMusic(float* out, size_t n);         // mutex held
     void mixEffect(Voice& v, float* out, size_t n);
+    void limit(float* out, size_t n);             // mutex held
 
     // Caller's thread only: what has been loaded.
     std::map<std::string, std::shared_ptr<const SoundData>> effects_;  // null: could not load
@@ -95,6 +97,7 @@ private:
     float musicVolume_ = 1, effectsVolume_ = 1;
     std::vector<Voice> voices_;
     unsigned lastId_ = 0;
+    float limiterGain_ = 1;
 };
 
 }  // namespace engine::audio

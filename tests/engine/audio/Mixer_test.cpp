@@ -74,6 +74,27 @@ TEST(Mixer, VolumeChangeRampsOverOneBlockInsteadOfStepping) {
     EXPECT_EQ(peak(p, 0, 4800 + 256), 0.0f) << "silent after one block";
 }
 
+TEST(Mixer, ASumPastFullScaleIsTurnedDownNotClipped) {
+    Fixture f;
+    for (int i = 0; i < 4; ++i) f.mixer.playEffect("tone48k_mono.ogg", true, 1.0f, 0.0f, 1.0f);  // 2.0 in phase
+    const Pulled loud = pull(f.mixer, kSecond / 2);
+    EXPECT_LE(peak(loud, 0), 1.0f);
+    EXPECT_GT(peak(loud, 0, 2000), 0.9f);
+    // Clipping flattens the crests into runs of full-scale samples; a turned-down
+    // sine touches its crest for a sample or two.
+    size_t run = 0, longest = 0;
+    for (size_t i = 0; i < loud.frames(); ++i) {
+        run = std::fabs(loud.at(i, 0)) >= 0.995f ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    EXPECT_LE(longest, 3u);
+    // Once the sum fits again the level comes back.
+    f.mixer.stopAllEffects();
+    f.mixer.playEffect("tone48k_mono.ogg", true, 1.0f, 0.0f, 1.0f);
+    const Pulled after = pull(f.mixer, kSecond);
+    EXPECT_NEAR(peak(after, 0, kSecond - 4800), 0.5f, 0.02f);
+}
+
 // ---- pause and resume ----------------------------------------------------
 
 enum class Pause { EffectById, AllEffects, Music };

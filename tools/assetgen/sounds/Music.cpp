@@ -116,7 +116,7 @@ public:
             melody(piece_.melody.at(bar));
             accompany();
         }
-        buffer_.normalise(0.75f);
+        buffer_.normalise(0.6f);  // headroom for the effects on top
         Pcm pcm;
         pcm.rate = kRate;
         pcm.channels = 2;
