@@ -268,9 +268,11 @@ bool bubble(const std::string& path, const std::string& text, bool blissful) {
     Canvas c(230, 140);
     cairo_t* cr = c.cr();
     const Rgb rim = blissful ? kPeachDeep : kSkyDeep;
-    cairo_move_to(cr, 60, 100);
-    cairo_line_to(cr, 36, 134);
-    cairo_line_to(cr, 92, 104);
+    // The tail points straight down (the bubble may sit left or right of the
+    // peach); drawn in the body's winding so the overlap fills instead of cancelling.
+    cairo_move_to(cr, 136, 100);
+    cairo_line_to(cr, 112, 135);
+    cairo_line_to(cr, 94, 100);
     cairo_close_path(cr);
     roundedRectPath(cr, 6, 6, 218, 100, 48);
     // Rim first at double width, then the fill over it, so the tail joins the
