@@ -1,0 +1,382 @@
+#include "Runner.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "engine/core/Director.h"
+#include "engine/core/HeadlessDriver.h"
+#include "engine/core/Scene.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/nodes/Label.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/RecordingBridge.h"
+#include "engine/render/Renderer.h"
+#include "engine/storage/KeyValueStore.h"
+#include "game/app/RandomSeed.h"
+#include "game/app/StartHook.h"
+#include "game/data/GameData.h"
+#include "game/data/GameStatus.h"
+#include "game/host/NendModule.h"
+#include "game/scenes/common/TouchLayer.h"
+#include "HeadlessAudio.h"
+#include "SceneWatch.h"
+
+namespace headless {
+
+namespace {
+
+std::string demangle(const char* mangled) {
+    int status = 0;
+    char* plain = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    std::string name = status == 0 && plain ? plain : mangled;
+    std::free(plain);
+    // Drop namespaces so "engine::nodes::Sprite" reads "Sprite".
+    auto colon = name.rfind("::");
+    return colon == std::string::npos ? name : name.substr(colon + 2);
+}
+
+Json bridgeArg(const engine::platform::BridgeArg& a) {
+    if (auto s = std::get_if<std::string>(&a)) return *s;
+    if (auto i = std::get_if<int32_t>(&a)) return *i;
+    return std::get<bool>(a);
+}
+
+Json gameDataJson() {
+    const GameData& d = g_GameData;
+    Json j;
+    j["level"] = d.level;
+    j["exp"] = d.exp;
+    j["money"] = d.money;
+    j["maxReward"] = d.maxReward;
+    j["totalMoney"] = d.totalMoney;
+    j["sugar"] = d.sugar;
+    j["fragrance"] = d.fragrance;
+    j["color"] = d.color;
+    j["size"] = d.size;
+    j["optBgm"] = d.optBgm;
+    j["optSe"] = d.optSe;
+    j["optOnomatope"] = d.optOnomatope;
+    j["helpShown"] = Json::array({d.helpShown[0], d.helpShown[1], d.helpShown[2], d.helpShown[3]});
+    return j;
+}
+
+Json gameStatusJson() {
+    const GameStatus& s = g_GameStatus;
+    Json j;
+    j["growth"] = s.growth;
+    j["expPoints"] = s.expPoints;
+    j["mode"] = s.mode;
+    j["startExp"] = s.startExp;
+    j["startLevel"] = s.startLevel;
+    j["startMoney"] = s.startMoney;
+    j["bannerCount"] = s.bannerCount;
+    j["interstitialCount"] = s.interstitialCount;
+    j["menuReturnCount"] = s.menuReturnCount;
+    j["playCount"] = s.playCount;
+    j["lastExpGain"] = s.lastExpGain;
+    return j;
+}
+
+// The game's layer of a scene: the scene's first child that is a TouchLayer.
+engine::Node* layerOf(engine::Node* scene) {
+    if (!scene) return nullptr;
+    for (const auto& child : scene->getChildren()) {
+        if (dynamic_cast<TouchLayer*>(child.get())) return child.get();
+    }
+    return scene->getChildren().empty() ? nullptr : scene->getChildren().front().get();
+}
+
+Json nodeJson(engine::Node* node) {
+    Json j;
+    j["class"] = demangle(typeid(*node).name());
+    j["name"] = node->getName();
+    j["position"] = Json::array({node->getPositionX(), node->getPositionY()});
+    j["scale"] = Json::array({node->getScaleX(), node->getScaleY()});
+    j["rotation"] = Json::array({node->getRotationSkewX(), node->getRotationSkewY()});
+    j["opacity"] = node->getOpacity();
+    const auto& c = node->getColor();
+    j["color"] = Json::array({c.r, c.g, c.b});
+    j["visible"] = node->isVisible();
+    j["z"] = node->getLocalZOrder();
+    if (auto* label = dynamic_cast<engine::nodes::Label*>(node)) j["text"] = label->getString();
+    if (auto* sprite = dynamic_cast<engine::nodes::Sprite*>(node)) {
+        if (sprite->getTexture()) j["image"] = sprite->getTexture()->path();
+    }
+    Json children = Json::array();
+    for (const auto& child : node->childrenInDrawOrder()) children.push_back(nodeJson(child.get()));
+    j["children"] = children;
+    return j;
+}
+
+}  // namespace
+
+struct Runner::Session {
+    Runner& runner;
+    engine::HeadlessDriver driver;
+    engine::platform::RecordingBridge* bridge = nullptr;
+    engine::audio::RecordingAudioEngine* audio = nullptr;
+    engine::render::Renderer* renderer = nullptr;
+    std::unique_ptr<GameApplication> app;
+    SceneWatch scenes;
+    bool ownScreenshot = false;
+    long frameCap;
+
+    Session(Runner& r, const engine::HeadlessDriver::Options& o)
+        : runner(r), driver(o), frameCap(r.options_.frames.value_or(-1)) {}
+
+    EventLog& log() { return runner.log_; }
+    bool capReached() const { return frameCap >= 0 && static_cast<long>(driver.frame()) >= frameCap; }
+
+    void stampNextFrame() { log().setFrame(static_cast<long>(driver.frame()) + 1); }
+
+    // Runs one frame; false once --frames is reached.
+    bool frame() {
+        if (capReached()) return false;
+        stampNextFrame();
+        driver.step(1);
+        stampNextFrame();
+        // The log has them; a long run keeps no list.
+        audio->clearCalls();
+        bridge->clearCalls();
+        driver.context().get<NendCallLog>().clear();
+        return true;
+    }
+
+    void install() {
+        engine::Context& ctx = driver.context();
+        auto audio = makeHeadlessAudio([this](const Json& fields) { log().event("audio", fields); });
+        this->audio = audio.get();
+        ctx.setAudio(std::move(audio));
+
+        auto recording = std::make_unique<engine::platform::RecordingBridge>();
+        for (const auto& [name, value] : runner.options_.host) recording->setBoolResult(name, value);
+        for (const auto& name : runner.options_.unbound) recording->setMissing(name);
+        recording->setObserver([this](const engine::platform::BridgeCall& call) {
+            Json f;
+            f["method"] = call.method;
+            f["signature"] = call.signature;
+            Json args = Json::array();
+            for (const auto& a : call.args) args.push_back(bridgeArg(a));
+            f["args"] = args;
+            f["bound"] = call.bound;
+            if (call.bound && !call.signature.empty() && call.signature.back() == 'Z') f["result"] = call.result;
+            log().event("host", f);
+        });
+        bridge = recording.get();
+        ctx.setBridge(std::move(recording));
+
+        ctx.get<NendCallLog>().setObserver([this](const NendCall& call) {
+            Json f;
+            f["call"] = call.name;
+            f["args"] = call.args;
+            log().event("module", f);
+        });
+
+        auto& store = ctx.get<engine::storage::KeyValueStore>();
+        store.setFlushObserver([this, &store](bool ok) {
+            Json values;
+            for (const auto& [key, value] : store.values()) {
+                if (auto i = std::get_if<int32_t>(&value)) values[key] = *i;
+                else values[key] = std::get<bool>(value);
+            }
+            Json f;
+            f["op"] = "flush";
+            f["ok"] = ok;
+            f["values"] = values;
+            log().event("store", f);
+        });
+
+        renderer = &ctx.get<engine::render::Renderer>();
+        renderer->setFileObserver([this](const std::string& path, long bytes) {
+            if (ownScreenshot) return;  // the script's own pictures are not the game's
+            // Paths inside the data directory are logged relative to it, so two runs
+            // in different directories log the same.
+            std::string shown = path;
+            const std::string dir = driver.context().paths().writable("");
+            if (!dir.empty() && shown.compare(0, dir.size(), dir) == 0) shown = shown.substr(dir.size());
+            while (!shown.empty() && shown.front() == '/') shown.erase(0, 1);
+            Json f;
+            f["op"] = "write";
+            f["path"] = shown;
+            f["bytes"] = bytes;
+            log().event("file", f);
+        });
+        driver.director().setDrawingEnabled(runner.options_.draw);
+
+        scenes.attach(driver.director(), [this](const char* what, engine::Scene* scene) {
+            Json f;
+            f["event"] = what;
+            f["scene"] = sceneClass(scene);
+            log().event("scene", f);
+        });
+    }
+
+    std::string sceneClass(engine::Node* scene) {
+        engine::Node* layer = layerOf(scene);
+        return layer ? demangle(typeid(*layer).name()) : "Scene";
+    }
+
+    std::string runningClass() { return sceneClass(driver.director().getRunningScene()); }
+
+    void input(const std::string& event, std::optional<int> id, std::optional<engine::Vec2> at) {
+        stampNextFrame();
+        Json f;
+        f["event"] = event;
+        if (id) f["id"] = *id;
+        if (at) {
+            f["x"] = at->x;
+            f["y"] = at->y;
+        }
+        log().event("input", f);
+    }
+
+    void touch(TouchPhase phase, int id, engine::Vec2 p) {
+        static const char* names[] = {"down", "move", "up", "cancel"};
+        input(names[static_cast<int>(phase)], id, p);
+        switch (phase) {
+            case TouchPhase::Down: driver.touchDown(id, p); break;
+            case TouchPhase::Move: driver.touchMove(id, p); break;
+            case TouchPhase::Up: driver.touchUp(id, p); break;
+            case TouchPhase::Cancel: driver.touchCancel(id, p); break;
+        }
+    }
+
+    // The node at a path of name tags and child indexes below the running layer.
+    engine::Node* find(const std::string& path) {
+        engine::Node* node = layerOf(driver.director().getRunningScene());
+        std::stringstream parts(path);
+        std::string part;
+        while (node && std::getline(parts, part, '/')) {
+            if (engine::Node* named = node->getChildByName(part)) {
+                node = named;
+                continue;
+            }
+            char* end = nullptr;
+            long index = std::strtol(part.c_str(), &end, 10);
+            const auto& children = node->childrenInDrawOrder();
+            if (part.empty() || *end != '\0' || index < 0 || index >= static_cast<long>(children.size())) return nullptr;
+            node = children[static_cast<size_t>(index)].get();
+        }
+        return node;
+    }
+
+    // Runs one command; an error message stops the script.
+    std::string execute(const Command& command) {
+        if (auto* w = std::get_if<Wait>(&command)) {
+            for (int i = 0; i < w->frames; ++i) {
+                if (!frame()) break;
+            }
+        } else if (auto* u = std::get_if<Until>(&command)) {
+            long waited = 0;
+            while (!(scenes.entered() && runningClass() == u->scene)) {
+                if (waited++ >= kUntilLimit) return "until " + u->scene + ": not reached in 10000 frames";
+                if (!frame()) break;
+            }
+        } else if (auto* t = std::get_if<Touch>(&command)) {
+            touch(t->phase, t->id, {t->x, t->y});
+        } else if (auto* tap = std::get_if<Tap>(&command)) {
+            touch(TouchPhase::Down, 0, {tap->x, tap->y});
+            frame();
+            touch(TouchPhase::Up, 0, {tap->x, tap->y});
+        } else if (auto* p = std::get_if<Press>(&command)) {
+            engine::Node* node = find(p->path);
+            if (!node) return "press " + p->path + ": no such node in " + runningClass();
+            const auto& size = node->getContentSize();
+            engine::Vec2 centre = node->convertToWorldSpace({size.width * 0.5f, size.height * 0.5f});
+            touch(TouchPhase::Down, 0, centre);
+            frame();
+            touch(TouchPhase::Up, 0, centre);
+        } else if (auto* l = std::get_if<Lifecycle>(&command)) {
+            input(l->background ? "background" : "foreground", std::nullopt, std::nullopt);
+            if (l->background) app->applicationDidEnterBackground();
+            else app->applicationWillEnterForeground();
+        } else if (auto* s = std::get_if<Screenshot>(&command)) {
+            engine::Director& d = driver.director();
+            renderer->drawFrame(d.getShownScene(), d.getOverlay());
+            ownScreenshot = true;
+            bool saved = renderer->savePng(s->file);
+            ownScreenshot = false;
+            if (!saved) return "screenshot " + s->file + ": could not be written";
+        } else if (auto* dump = std::get_if<Dump>(&command)) {
+            engine::Node* scene = driver.director().getRunningScene();
+            std::ofstream out(dump->file, std::ios::binary);
+            out << (scene ? nodeJson(scene) : Json()).dump(1) << '\n';
+            if (!out) return "dump " + dump->file + ": could not be written";
+        }
+        return {};
+    }
+};
+
+Runner::Runner(RunnerOptions options) : options_(std::move(options)) {}
+Runner::~Runner() = default;
+
+RunResult Runner::run() {
+    RunResult result;
+    ParseResult script = parseScript(options_.script);
+    if (!script.ok()) {
+        result.exitCode = 2;
+        result.error = "script " + script.error;
+        return result;
+    }
+    if (!options_.logPath.empty() && !log_.open(options_.logPath)) {
+        result.exitCode = 2;
+        result.error = "cannot write the log " + options_.logPath;
+        return result;
+    }
+    engine::log::resetErrorCount();
+    setFixedRandomSeed(options_.seed);
+
+    engine::HeadlessDriver::Options o;
+    o.assetRoot = options_.resources;
+    o.writableDir = options_.dataDir;
+    o.createView = false;  // the game makes its own "fuwarika" view
+    {
+        Session session(*this, o);
+        session.install();
+        session.stampNextFrame();
+        session.app = startGame();
+        session.app->run();
+
+        bool quit = false;
+        for (const ScriptLine& line : script.lines) {
+            if (std::holds_alternative<Quit>(line.command)) {
+                quit = true;
+                break;
+            }
+            std::string error = session.execute(line.command);
+            if (!error.empty()) {
+                result.exitCode = 3;
+                result.error = "script line " + std::to_string(line.line) + ": " + error;
+                break;
+            }
+            if (session.capReached()) break;
+        }
+        // Without a script (or after it), --frames says how long to run.
+        if (!quit && result.exitCode == 0 && options_.frames) {
+            while (session.frame()) {}
+        }
+        result.frames = static_cast<long>(session.driver.frame());
+
+        Json final;
+        final["type"] = "final";
+        final["frame"] = result.frames;
+        final["gameData"] = gameDataJson();
+        final["gameStatus"] = gameStatusJson();
+        log_.raw(final);
+        session.scenes.detach();
+        session.app.reset();
+    }
+    setFixedRandomSeed(std::nullopt);
+    if (result.exitCode == 0 && engine::log::errorCount() > 0) {
+        result.exitCode = 4;
+        result.error = std::to_string(engine::log::errorCount()) + " errors reported (missing or broken assets?)";
+    }
+    return result;
+}
+
+}  // namespace headless

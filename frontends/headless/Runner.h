@@ -1,0 +1,51 @@
+// The headless runner: the real game (start hook, GameApplication, scenes, assets)
+// with no window and no audio device, at exactly 1/60 s a frame, driven by a
+// script and writing an event log. Tests, benchmarks and the command line share it.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "EventLog.h"
+#include "Script.h"
+
+namespace headless {
+
+struct RunnerOptions {
+    std::string resources;                 // asset root
+    std::string dataDir;                   // writable directory
+    std::optional<unsigned> seed;          // replaces the logo scene's time seed
+    std::optional<long> frames;            // stop after this many frames
+    std::string script;                    // script text (may be empty)
+    std::map<std::string, bool> host;      // answers of bool host methods
+    std::set<std::string> unbound;         // host methods that cannot be bound
+    std::string logPath;                   // empty: keep the log in memory
+    bool draw = true;                      // draw every frame (screenshots always draw)
+};
+
+struct RunResult {
+    int exitCode = 0;        // 0: the script ran to its end
+    std::string error;       // why not, for the user
+    long frames = 0;         // frames run
+};
+
+class Runner {
+public:
+    explicit Runner(RunnerOptions options);
+    ~Runner();
+
+    RunResult run();
+    const EventLog& log() const { return log_; }
+
+    // The frame an `until` may wait at most before it is an error.
+    static constexpr long kUntilLimit = 10'000;
+
+private:
+    struct Session;
+    RunnerOptions options_;
+    EventLog log_;
+};
+
+}  // namespace headless

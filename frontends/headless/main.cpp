@@ -1,0 +1,126 @@
+// fuwarika-headless: the real game with no window and no audio device, at exactly
+// 1/60 s a frame, as fast as the machine allows; driven by a script, writing an
+// event log. See frontends/headless/README.md.
+#include <unistd.h>
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+#include <string>
+
+#include "Runner.h"
+
+namespace {
+
+const char* kUsage =
+    "usage: fuwarika-headless [options]\n"
+    "  --resources DIR      asset root (default: the repository's resources/)\n"
+    "  --data-dir DIR       writable directory: profile and screenshot.jpg (default: a new temp dir)\n"
+    "  --seed N             seed the game's random numbers with N instead of the time\n"
+    "  --frames N           stop after N frames\n"
+    "  --script FILE        commands to run ('-' for standard input)\n"
+    "  --host NAME=true|false  the answer of a bool host method (default false)\n"
+    "  --unbound NAME       that host method cannot be bound\n"
+    "  --log FILE           write the event log (JSON Lines) to FILE\n"
+    "  --no-draw            skip drawing frames (screenshots still draw)\n"
+    "  -h, --help           this text\n";
+
+int usageError(const std::string& message) {
+    std::fprintf(stderr, "fuwarika-headless: %s\n%s", message.c_str(), kUsage);
+    return 2;
+}
+
+template <class T>
+bool parseNumber(const std::string& s, T& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+
+bool readAll(std::istream& in, std::string& out) {
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    headless::RunnerOptions options;
+    options.resources = FUWARIKA_DEFAULT_RESOURCES;
+    std::string scriptPath;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) return false;
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (arg == "-h" || arg == "--help") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else if (arg == "--no-draw") {
+            options.draw = false;
+        } else if (arg == "--resources" || arg == "--data-dir" || arg == "--seed" || arg == "--frames" ||
+                   arg == "--script" || arg == "--host" || arg == "--unbound" || arg == "--log") {
+            if (!value(v)) return usageError(arg + " needs a value");
+            if (arg == "--resources") options.resources = v;
+            else if (arg == "--data-dir") options.dataDir = v;
+            else if (arg == "--script") scriptPath = v;
+            else if (arg == "--log") options.logPath = v;
+            else if (arg == "--unbound") options.unbound.insert(v);
+            else if (arg == "--seed") {
+                unsigned seed = 0;
+                if (!parseNumber(v, seed)) return usageError("--seed takes a non-negative integer");
+                options.seed = seed;
+            } else if (arg == "--frames") {
+                long frames = 0;
+                if (!parseNumber(v, frames) || frames < 0) return usageError("--frames takes a non-negative integer");
+                options.frames = frames;
+            } else if (arg == "--host") {
+                auto eq = v.find('=');
+                std::string name = v.substr(0, eq), answer = eq == std::string::npos ? "" : v.substr(eq + 1);
+                if (name.empty() || (answer != "true" && answer != "false"))
+                    return usageError("--host takes NAME=true or NAME=false");
+                options.host[name] = answer == "true";
+            }
+        } else {
+            return usageError("unknown option " + arg);
+        }
+    }
+
+    if (!std::filesystem::is_directory(options.resources))
+        return usageError("no resources directory at " + options.resources);
+    if (options.dataDir.empty()) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "fuwarika-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) return usageError("cannot make a temporary data directory");
+        options.dataDir = pattern;
+        std::fprintf(stderr, "fuwarika-headless: data directory %s\n", options.dataDir.c_str());
+    } else {
+        std::error_code ec;
+        std::filesystem::create_directories(options.dataDir, ec);
+        if (!std::filesystem::is_directory(options.dataDir)) return usageError("cannot use data directory " + options.dataDir);
+    }
+    if (!scriptPath.empty()) {
+        bool ok;
+        if (scriptPath == "-") {
+            ok = readAll(std::cin, options.script);
+        } else {
+            std::ifstream in(scriptPath, std::ios::binary);
+            ok = in && readAll(in, options.script);
+        }
+        if (!ok) return usageError("cannot read the script " + scriptPath);
+    }
+
+    headless::Runner runner(options);
+    headless::RunResult result = runner.run();
+    if (result.exitCode != 0) {
+        std::fprintf(stderr, "fuwarika-headless: %s\n", result.error.c_str());
+        return result.exitCode;
+    }
+    return 0;
+}
