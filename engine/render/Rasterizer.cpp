@@ -97,18 +97,6 @@ struct Sampler {
     size_t stride;  // bytes
     int rx0, rx1, ry0, ry1;  // inclusive texel bounds
 
-    // The 2x2 texels of one pixel with clamping at the region's edges.
-    [[gnu::always_inline]] uint32_t clamped(int32_t u, int32_t v) const {
-        const int xi = u >> 16, yi = v >> 16;
-        const uint32_t wx = ((uint32_t(u) & 0xffffu) + 128) >> 8;
-        const uint32_t wy = ((uint32_t(v) & 0xffffu) + 128) >> 8;
-        const int x0 = std::clamp(xi, rx0, rx1), x1 = std::clamp(xi + 1, rx0, rx1);
-        const int y0 = std::clamp(yi, ry0, ry1), y1 = std::clamp(yi + 1, ry0, ry1);
-        const uint32_t* r0 = reinterpret_cast<const uint32_t*>(texels + size_t(y0) * stride);
-        const uint32_t* r1 = reinterpret_cast<const uint32_t*>(texels + size_t(y1) * stride);
-        return lerpPixel(lerpPixel(r0[x0], r0[x1], wx), lerpPixel(r1[x0], r1[x1], wx), wy);
-    }
-
     // Whether all four texels of the pixel lie inside the region.
     bool inside(int32_t u, int32_t v) const {
         return unsigned((u >> 16) - rx0) < unsigned(rx1 - rx0) && unsigned((v >> 16) - ry0) < unsigned(ry1 - ry0);
@@ -118,9 +106,48 @@ struct Sampler {
         return texels + size_t(v >> 16) * stride + size_t(u >> 16) * 4;
     }
 
-    // Two pixels inside the region, finished together in one register; the four
-    // weights are found and spread in vector lanes too.
-    void pair(uint8_t* out, int32_t ua, int32_t va, int32_t ub, int32_t vb) const {
+    // The texels of one pixel, clamped at the region's edges: the top pair and the
+    // bottom pair, each as two packed pixels.
+    [[gnu::always_inline]] void clampedTexels(int32_t u, int32_t v, uint64_t& top, uint64_t& bottom) const {
+        const int xi = u >> 16, yi = v >> 16;
+        const int x0 = std::clamp(xi, rx0, rx1), x1 = std::clamp(xi + 1, rx0, rx1);
+        const int y0 = std::clamp(yi, ry0, ry1), y1 = std::clamp(yi + 1, ry0, ry1);
+        const uint32_t* r0 = reinterpret_cast<const uint32_t*>(texels + size_t(y0) * stride);
+        const uint32_t* r1 = reinterpret_cast<const uint32_t*>(texels + size_t(y1) * stride);
+        top = uint64_t(r0[x0]) | (uint64_t(r0[x1]) << 32);
+        bottom = uint64_t(r1[x0]) | (uint64_t(r1[x1]) << 32);
+    }
+
+    // Two pixels inside the region, finished together in one register.
+    [[gnu::always_inline]] void pair(uint8_t* out, int32_t ua, int32_t va, int32_t ub, int32_t vb) const {
+        uint64_t t[4];
+        const uint8_t* a = at(ua, va);
+        const uint8_t* b = at(ub, vb);
+        std::memcpy(&t[0], a, 8);
+        std::memcpy(&t[1], a + stride, 8);
+        std::memcpy(&t[2], b, 8);
+        std::memcpy(&t[3], b + stride, 8);
+        mix(out, t, ua, va, ub, vb);
+    }
+
+    // The same for pixels at the region's edges.
+    [[gnu::always_inline]] void clampedPair(uint8_t* out, int32_t ua, int32_t va, int32_t ub, int32_t vb) const {
+        uint64_t t[4];
+        clampedTexels(ua, va, t[0], t[1]);
+        clampedTexels(ub, vb, t[2], t[3]);
+        mix(out, t, ua, va, ub, vb);
+    }
+
+    // Bilinear mix of two pixels from their texel pairs t (top a, bottom a, top b,
+    // bottom b); the four weights are found and spread in vector lanes too.
+    [[gnu::always_inline]] static void mix(uint8_t* out, const uint64_t* t, int32_t ua, int32_t va, int32_t ub,
+                                           int32_t vb) {
+        // Around most sprites lies clear space: eight clear texels give clear pixels.
+        constexpr uint64_t kAlpha = 0xFF000000FF000000ull;
+        if (((t[0] | t[1] | t[2] | t[3]) & kAlpha) == 0) {
+            std::memset(out, 0, 8);
+            return;
+        }
         u32x4 w = u32x4{uint32_t(ua), uint32_t(ub), uint32_t(va), uint32_t(vb)};
         w = ((w & 0xffffu) + 128) >> 8;
         const u16x4 w4 = __builtin_convertvector(w, u16x4);
@@ -128,21 +155,8 @@ struct Sampler {
         const u16x8 wya = __builtin_shufflevector(w8, w8, 2, 2, 2, 2, 2, 2, 2, 2);
         const u16x8 wyb = __builtin_shufflevector(w8, w8, 3, 3, 3, 3, 3, 3, 3, 3);
         const u16x8 wx = __builtin_shufflevector(w8, w8, 0, 0, 0, 0, 1, 1, 1, 1);
-        const uint8_t* a = at(ua, va);
-        const uint8_t* b = at(ub, vb);
-        uint64_t texels[4];
-        std::memcpy(&texels[0], a, 8);
-        std::memcpy(&texels[1], a + stride, 8);
-        std::memcpy(&texels[2], b, 8);
-        std::memcpy(&texels[3], b + stride, 8);
-        // Around most sprites lies clear space: eight clear texels give clear pixels.
-        constexpr uint64_t kAlpha = 0xFF000000FF000000ull;
-        if (((texels[0] | texels[1] | texels[2] | texels[3]) & kAlpha) == 0) {
-            std::memset(out, 0, 8);
-            return;
-        }
-        const u16x8 ma = (widen(texels[0]) * (256 - wya) + widen(texels[1]) * wya) >> 8;
-        const u16x8 mb = (widen(texels[2]) * (256 - wyb) + widen(texels[3]) * wyb) >> 8;
+        const u16x8 ma = (widen(t[0]) * (256 - wya) + widen(t[1]) * wya) >> 8;
+        const u16x8 mb = (widen(t[2]) * (256 - wyb) + widen(t[3]) * wyb) >> 8;
         const u16x8 left = __builtin_shufflevector(ma, mb, 0, 1, 2, 3, 8, 9, 10, 11);
         const u16x8 right = __builtin_shufflevector(ma, mb, 4, 5, 6, 7, 12, 13, 14, 15);
         const u16x8 mixed = (left * (256 - wx) + right * wx + 128) >> 8;
@@ -245,11 +259,18 @@ FUWARIKA_VECTOR_CLONES void sampleBilinear(uint32_t* out, const Image& texture, 
     narrowToRange(u, du, invDu, double(s.rx0) * 65536, double(s.rx1) * 65536, from, to);
     narrowToRange(v, dv, invDv, double(s.ry0) * 65536, double(s.ry1) * 65536, from, to);
     if (from >= to) from = to = n;
+    // Pairs throughout: clamped ones at the ends, plain ones between; a last
+    // single pixel is mixed as a pair with itself.
     int i = 0;
-    for (; i < from; ++i, u += du, v += dv) out[i] = s.clamped(u, v);
-    for (; i + 1 < to; i += 2, u += 2 * du, v += 2 * dv)
-        s.pair(reinterpret_cast<uint8_t*>(out + i), u, v, u + du, v + dv);
-    for (; i < n; ++i, u += du, v += dv) out[i] = s.clamped(u, v);
+    uint8_t* bytes = reinterpret_cast<uint8_t*>(out);
+    for (; i < from && i + 1 < n; i += 2, u += 2 * du, v += 2 * dv) s.clampedPair(bytes + i * 4, u, v, u + du, v + dv);
+    for (; i + 1 < to; i += 2, u += 2 * du, v += 2 * dv) s.pair(bytes + i * 4, u, v, u + du, v + dv);
+    for (; i + 1 < n; i += 2, u += 2 * du, v += 2 * dv) s.clampedPair(bytes + i * 4, u, v, u + du, v + dv);
+    if (i < n) {
+        uint8_t two[8];
+        s.clampedPair(two, u, v, u, v);
+        std::memcpy(bytes + i * 4, two, 4);
+    }
 }
 
 bool isWholeTexelTranslation(const AffineTransform& t) {

@@ -208,6 +208,63 @@ TEST(Rasterizer, BilinearFilterBetweenTexelCentres) {
     EXPECT_EQ(target.pixel(4, 0).b, 0);
 }
 
+// A turned, magnified quad showing a frame inside a bigger texture, against the
+// bilinear filter computed in doubles with the frame's edges clamped. The filter's
+// weights have 8 bits, so two units is the tolerance.
+TEST(Rasterizer, TurnedQuadsFilterLikeTheTextbookBilinear) {
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<int> byte(0, 255);
+    Image texture(8, 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            texture.setPixel(x, y, Color4B(uint8_t(byte(rng)), uint8_t(byte(rng)), uint8_t(byte(rng)), 255));
+    const PixelRect region{1, 2, 7, 7};  // a 6 x 5 frame
+    for (float degrees : {0.0f, 17.0f, 90.0f, 200.0f, 333.0f}) {
+        SCOPED_TRACE(degrees);
+        Image target(64, 64, Color4B(0, 0, 0, 255));
+        TexturedQuad q;
+        q.width = 6;
+        q.height = 5;
+        const float r = degrees * 3.14159265f / 180;
+        q.toTarget = AffineTransform::translation(32.3f, 31.6f) *
+                     AffineTransform::make(std::cos(r) * 4.3f, std::sin(r) * 4.3f, -std::sin(r) * 3.1f,
+                                           std::cos(r) * 3.1f, 0, 0) *
+                     AffineTransform::translation(-3, -2.5f);
+        q.texture = &texture;
+        q.textureOpaque = true;
+        q.region = region;
+        q.toTexel = AffineTransform::make(1, 0, 0, -1, 1, 7);
+        drawQuad(target, q);
+        const AffineTransform back = q.toTexel * q.toTarget.inverted();
+        const AffineTransform toQuad = q.toTarget.inverted();
+        int checked = 0;
+        for (int y = 0; y < 64; ++y) {
+            for (int x = 0; x < 64; ++x) {
+                const Vec2 local = toQuad.apply(Vec2(x + 0.5f, y + 0.5f));
+                if (std::min({local.x, 6 - local.x, local.y, 5 - local.y}) < 1e-3f) continue;
+                const Vec2 t = back.apply(Vec2(x + 0.5f, y + 0.5f));
+                const double fu = t.x - 0.5, fv = t.y - 0.5;
+                const int x0 = int(std::floor(fu)), y0 = int(std::floor(fv));
+                const double wx = fu - x0, wy = fv - y0;
+                auto texel = [&](int tx, int ty) {
+                    return texture.pixel(std::clamp(tx, region.x0, region.x1 - 1), std::clamp(ty, region.y0, region.y1 - 1));
+                };
+                const Color4B p00 = texel(x0, y0), p10 = texel(x0 + 1, y0), p01 = texel(x0, y0 + 1),
+                              p11 = texel(x0 + 1, y0 + 1);
+                const Color4B got = target.pixel(x, y);
+                const uint8_t* g = &got.r;
+                const uint8_t *a = &p00.r, *b = &p10.r, *c = &p01.r, *d = &p11.r;
+                for (int k = 0; k < 3; ++k) {
+                    const double want = (a[k] * (1 - wx) + b[k] * wx) * (1 - wy) + (c[k] * (1 - wx) + d[k] * wx) * wy;
+                    ASSERT_LE(std::fabs(g[k] - want), 2.0) << "pixel " << x << "," << y << " channel " << k;
+                }
+                ++checked;
+            }
+        }
+        EXPECT_GT(checked, 350);  // most of the quad's 6*4.3 x 5*3.1 = 400 pixels
+    }
+}
+
 TEST(Rasterizer, RegionKeepsTheFilterInsideItsFrame) {
     // A 4x1 sheet of two frames; the right frame magnified must never show the left.
     Image sheet(4, 1);
