@@ -39,7 +39,7 @@ struct EdgePair {
         : k(k_), inverse(std::fabs(k_) < 1e-12 ? 0 : 1 / k_), lo(lo_), hi(hi_) {}
 
     // Narrows [first, last) to the pixels i whose centre i + 0.5 satisfies it.
-    void limit(double f0, int& first, int& last) const {
+    [[gnu::always_inline]] void limit(double f0, int& first, int& last) const {
         if (inverse == 0) {
             if (!(f0 >= lo && f0 < hi)) last = first;
             return;
@@ -168,7 +168,7 @@ struct Sampler {
 // Narrows [from, to) to i with lo <= w0 + i * dw < hi, keeping one pixel clear of
 // each estimated end so that rounding can never let an outside i in (the pixels
 // given up are still drawn, through the clamping path). invDw is 1 / dw, or 0.
-void narrowToRange(double w0, double dw, double invDw, double lo, double hi, int& from, int& to) {
+[[gnu::always_inline]] inline void narrowToRange(double w0, double dw, double invDw, double lo, double hi, int& from, int& to) {
     if (dw == 0) {
         if (!(w0 >= lo && w0 < hi)) to = from;
         return;
@@ -328,6 +328,8 @@ void drawQuad(Image& target, const TexturedQuad& q, PixelRect clip) {
     }
     const bool direct = texture && isWholeTexelTranslation(toTexel);
     const EdgePair acrossWidth(toQuad.a, 0.0, q.width), acrossHeight(toQuad.b, 0.0, q.height);
+    const SpanBlender blendRow(q.color, blend, q.textureOpaque);
+    uint32_t* row = texture ? scratchRow(clip.x1 - clip.x0).data() : nullptr;
     const int32_t du = toFixed(toTexel.a);
     const int32_t dv = toFixed(toTexel.b);
     const double invDu = du ? 1.0 / du : 0, invDv = dv ? 1.0 / dv : 0;
@@ -351,13 +353,12 @@ void drawQuad(Image& target, const TexturedQuad& q, PixelRect clip) {
         if (direct) {
             const int tx = floorInt(u), ty = floorInt(v);
             if (ty >= region.y0 && ty < region.y1 && tx >= region.x0 && tx + n <= region.x1) {
-                blendSpan(dst, texture->row(ty) + size_t(tx) * 4, n, q.color, blend, q.textureOpaque);
+                blendRow(dst, texture->row(ty) + size_t(tx) * 4, n);
                 continue;
             }
         }
-        std::vector<uint32_t>& row = scratchRow(n);
-        sampleBilinear(row.data(), *texture, region, toFixed(u - 0.5), toFixed(v - 0.5), du, dv, invDu, invDv, n);
-        blendSpan(dst, reinterpret_cast<const uint8_t*>(row.data()), n, q.color, blend, q.textureOpaque);
+        sampleBilinear(row, *texture, region, toFixed(u - 0.5), toFixed(v - 0.5), du, dv, invDu, invDv, n);
+        blendRow(dst, reinterpret_cast<const uint8_t*>(row), n);
     }
 }
 

@@ -155,15 +155,18 @@ FUWARIKA_VECTOR_CLONES void run(uint8_t* dst, const uint8_t* src, int n, Color4B
     }
 }
 
+void copyRun(uint8_t* dst, const uint8_t* src, int n, Color4B, BlendFunc) { std::memcpy(dst, src, size_t(n) * 4); }
+
 template <bool Tinted>
-void dispatch(Mode m, uint8_t* dst, const uint8_t* src, int n, Color4B tint, BlendFunc f) {
+SpanBlender::Run runFor(Mode m) {
     switch (m) {
-        case Mode::Copy: run<Mode::Copy, Tinted>(dst, src, n, tint, f); break;
-        case Mode::Normal: run<Mode::Normal, Tinted>(dst, src, n, tint, f); break;
-        case Mode::Add: run<Mode::Add, Tinted>(dst, src, n, tint, f); break;
-        case Mode::Screen: run<Mode::Screen, Tinted>(dst, src, n, tint, f); break;
-        case Mode::Generic: run<Mode::Generic, Tinted>(dst, src, n, tint, f); break;
+        case Mode::Copy: return &run<Mode::Copy, Tinted>;
+        case Mode::Normal: return &run<Mode::Normal, Tinted>;
+        case Mode::Add: return &run<Mode::Add, Tinted>;
+        case Mode::Screen: return &run<Mode::Screen, Tinted>;
+        case Mode::Generic: break;
     }
+    return &run<Mode::Generic, Tinted>;
 }
 
 Mode modeOf(BlendFunc f, bool sourceOpaque) {
@@ -177,17 +180,16 @@ Mode modeOf(BlendFunc f, bool sourceOpaque) {
 
 }  // namespace
 
-void blendSpan(uint8_t* dst, const uint8_t* src, int n, Color4B tint, BlendFunc func, bool sourceOpaque) {
-    if (n <= 0) return;
-    if (!func.isValid()) func = BlendFunc::alphaNonPremultiplied();
+SpanBlender::SpanBlender(Color4B tint, BlendFunc func, bool sourceOpaque)
+    : tint_(tint), func_(func.isValid() ? func : BlendFunc::alphaNonPremultiplied()) {
     const bool tinted = !(tint == Color4B(255, 255, 255, 255));
-    const Mode mode = modeOf(func, sourceOpaque && tint.a == 255);
-    if (mode == Mode::Copy && !tinted) {
-        std::memcpy(dst, src, size_t(n) * 4);
-        return;
-    }
-    if (tinted) dispatch<true>(mode, dst, src, n, tint, func);
-    else dispatch<false>(mode, dst, src, n, tint, func);
+    const Mode mode = modeOf(func_, sourceOpaque && tint.a == 255);
+    if (mode == Mode::Copy && !tinted) run_ = &copyRun;
+    else run_ = tinted ? runFor<true>(mode) : runFor<false>(mode);
+}
+
+void blendSpan(uint8_t* dst, const uint8_t* src, int n, Color4B tint, BlendFunc func, bool sourceOpaque) {
+    SpanBlender(tint, func, sourceOpaque)(dst, src, n);
 }
 
 void blendSolidSpan(uint8_t* dst, int n, Color4B color, BlendFunc func) {

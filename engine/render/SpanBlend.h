@@ -20,4 +20,20 @@ void blendSpan(uint8_t* dst, const uint8_t* src, int n, Color4B tint, BlendFunc 
 // The same with one source colour for every pixel (plain rectangles, fades).
 void blendSolidSpan(uint8_t* dst, int n, Color4B color, BlendFunc func);
 
+// blendSpan with its choices made once, for the many rows of one quad.
+class SpanBlender {
+public:
+    SpanBlender(Color4B tint, BlendFunc func, bool sourceOpaque);
+    void operator()(uint8_t* dst, const uint8_t* src, int n) const {
+        if (n > 0) run_(dst, src, n, tint_, func_);
+    }
+
+    using Run = void (*)(uint8_t* dst, const uint8_t* src, int n, Color4B tint, BlendFunc func);
+
+private:
+    Run run_;
+    Color4B tint_;
+    BlendFunc func_;
+};
+
 }  // namespace engine::render
