@@ -1,5 +1,7 @@
 #include "engine/audio/MusicStream.h"
 
+#include "engine/audio/OggPages.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -17,6 +19,7 @@ std::unique_ptr<MusicStream> MusicStream::open(std::shared_ptr<const FileBytes> 
         error = !bytes || bytes->empty() ? "is empty" : "is too large";
         return nullptr;
     }
+    if (!checkOggPages(*bytes, error)) return nullptr;
     int code = 0;
     stb_vorbis* v = stb_vorbis_open_memory(bytes->data(), int(bytes->size()), &code, nullptr);
     if (!v) {

@@ -1,5 +1,8 @@
 #include "engine/audio/SoundData.h"
 
+#include "engine/audio/OggPages.h"
+
+#include <algorithm>
 #include <climits>
 #include <fstream>
 
@@ -49,6 +52,7 @@ std::shared_ptr<const SoundData> decodeSound(const FileBytes& bytes, std::string
         error = bytes.empty() ? "is empty" : "is too large";
         return nullptr;
     }
+    if (!checkOggPages(bytes, error)) return nullptr;
     int code = 0;
     stb_vorbis* v = stb_vorbis_open_memory(bytes.data(), int(bytes.size()), &code, nullptr);
     if (!v) {
@@ -64,8 +68,11 @@ std::shared_ptr<const SoundData> decodeSound(const FileBytes& bytes, std::string
         error = "has an unusable sample rate " + std::to_string(info.sample_rate);
         return nullptr;
     }
+    // Effects are held whole; a file that claims or decodes to more than this is
+    // refused rather than allowed to take the memory.
+    const size_t limit = size_t(info.sample_rate) * 600;
     const unsigned length = stb_vorbis_stream_length_in_samples(v);
-    if (length > 0) data->samples.reserve(size_t(length) * size_t(data->channels));
+    if (length > 0) data->samples.reserve(std::min(size_t(length), limit) * size_t(data->channels));
 
     constexpr int kChunkFrames = 4096;
     std::vector<float> chunk(size_t(kChunkFrames) * size_t(data->channels));
@@ -73,6 +80,11 @@ std::shared_ptr<const SoundData> decodeSound(const FileBytes& bytes, std::string
         const int got = stb_vorbis_get_samples_float_interleaved(v, data->channels, chunk.data(), int(chunk.size()));
         if (got <= 0) break;
         data->samples.insert(data->samples.end(), chunk.begin(), chunk.begin() + ptrdiff_t(got) * data->channels);
+        if (data->frames() > limit) {
+            stb_vorbis_close(v);
+            error = "is longer than ten minutes";
+            return nullptr;
+        }
     }
     stb_vorbis_close(v);
     if (length > 0 && data->frames() > length) data->samples.resize(size_t(length) * size_t(data->channels));

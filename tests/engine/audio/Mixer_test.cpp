@@ -247,36 +247,67 @@ INSTANTIATE_TEST_SUITE_P(Cases, MixerPitch,
 
 // ---- sounds that cannot be played ----------------------------------------
 
-TEST(Mixer, MissingOrBrokenSoundIsReportedOnceAndPlaysNothing) {
-    const std::string dir = testsupport::makeTempDir("mixer");
-    const std::string broken = dir + "/broken.ogg";
-    std::ofstream(broken) << "OggS but not really a Vorbis stream";
+// Damaged copies of a good file, made at test time: the decoder trusts its input,
+// so each must be turned away before it is decoded.
+struct BrokenCase {
+    const char* name;
+    const char* why;  // expected in the report
+    void (*damage)(engine::audio::FileBytes&);
+};
 
+const BrokenCase kBroken[] = {
+    {"missing", "cannot open", nullptr},
+    {"empty", "empty", [](engine::audio::FileBytes& b) { b.clear(); }},
+    {"not_ogg", "not an Ogg file", [](engine::audio::FileBytes& b) {
+         const std::string text = "OggS but not really a Vorbis stream";
+         b.assign(text.begin(), text.end());
+     }},
+    {"byte_flipped", "damaged", [](engine::audio::FileBytes& b) { b[b.size() / 2] ^= 0x5a; }},
+    {"cut_mid_page", "truncated", [](engine::audio::FileBytes& b) { b.resize(b.size() - 100); }},
+};
+
+class MixerBroken : public ::testing::TestWithParam<BrokenCase> {};
+
+TEST_P(MixerBroken, IsReportedOnceWithItsPathAndPlaysNothing) {
+    const BrokenCase& c = GetParam();
+    std::string path = "Sound/Se/NoSuch.ogg";
+    if (c.damage) {
+        engine::audio::FileBytes bytes;
+        std::string why;
+        ASSERT_TRUE(engine::audio::readSoundFile(testsupport::sourceDir() + "/tests/fixtures/audio/tone48k_mono.ogg",
+                                                 bytes, why));
+        c.damage(bytes);
+        path = testsupport::makeTempDir("mixer") + "/" + c.name + ".ogg";
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                    std::streamsize(bytes.size()));
+    }
     engine::log::resetOnce();
     std::vector<std::string> errors;
     auto previous = engine::log::setSink([&](engine::log::Level level, const std::string&, const std::string& m) {
         if (level == engine::log::Level::Error) errors.push_back(m);
     });
     Fixture f;
-    for (const std::string& path : {std::string("Sound/Se/NoSuch.ogg"), broken}) {
-        errors.clear();
-        f.mixer.preloadEffect(path);
-        const unsigned a = f.mixer.playEffect(path, false, 1.0f, 0.0f, 1.0f);
-        const unsigned b = f.mixer.playEffect(path, true, 1.0f, 0.0f, 1.0f);
-        EXPECT_NE(a, b);
-        EXPECT_NE(b, 0xFFFFFFFFu);
-        f.mixer.pauseEffect(a);
-        f.mixer.resumeEffect(a);
-        f.mixer.stopEffect(b);
-        f.mixer.playMusic(path, true);
-        EXPECT_FALSE(f.mixer.isMusicPlaying());
-        f.mixer.stopMusic(true);
-        EXPECT_TRUE(silent(pull(f.mixer, 2000)));
-        ASSERT_EQ(errors.size(), 1u) << path;
-        EXPECT_NE(errors[0].find(path), std::string::npos) << errors[0];
-    }
+    f.mixer.preloadEffect(path);
+    const unsigned a = f.mixer.playEffect(path, false, 1.0f, 0.0f, 1.0f);
+    const unsigned b = f.mixer.playEffect(path, true, 1.0f, 0.0f, 1.0f);
+    EXPECT_NE(a, b);
+    EXPECT_NE(b, 0xFFFFFFFFu);
+    f.mixer.pauseEffect(a);
+    f.mixer.resumeEffect(a);
+    f.mixer.stopEffect(b);
+    f.mixer.preloadMusic(path);
+    f.mixer.playMusic(path, true);
+    EXPECT_FALSE(f.mixer.isMusicPlaying());
+    EXPECT_TRUE(silent(pull(f.mixer, 2000)));
+    f.mixer.stopMusic(true);
     engine::log::setSink(previous);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(path), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find(c.why), std::string::npos) << errors[0];
 }
+
+INSTANTIATE_TEST_SUITE_P(Files, MixerBroken, ::testing::ValuesIn(kBroken),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Mixer, ABrokenPieceStopsTheOneBefore) {
     Fixture f;
