@@ -106,13 +106,14 @@ bool bgPink(const std::string& path) {
     // lighter where hearts float.
     Canvas c(640, 960);
     cairo_t* cr = c.cr();
-    setVerticalGradient(cr, 0, Rgb{0.55, 0.16, 0.32}, 960, Rgb{0.42, 0.10, 0.24});
+    // Screen only lightens, so the rose must be strong to show on a pale sky.
+    setVerticalGradient(cr, 0, Rgb{0.88, 0.34, 0.56}, 960, Rgb{0.80, 0.26, 0.48});
     cairo_paint(cr);
     Rng rng(23);
     for (int i = 0; i < 22; ++i) {
         const double x = rng.uniform(0, 640), y = rng.uniform(0, 960), s = rng.uniform(30, 80);
         heartPath(cr, x, y, s);
-        setColour(cr, Rgb{0.75, 0.30, 0.48}, 0.6);
+        setColour(cr, Rgb{1.0, 0.56, 0.74}, 0.7);
         cairo_fill(cr);
     }
     return c.save(path, AlphaMode::ColourTimesAlpha);
@@ -131,8 +132,9 @@ bool pika(const std::string& path) {
         cairo_close_path(cr);
     }
     cairo_pattern_t* p = cairo_pattern_create_radial(m, m, 10, m, m, m);
-    cairo_pattern_add_color_stop_rgba(p, 0, 1, 1, 0.85, 0.9);
-    cairo_pattern_add_color_stop_rgba(p, 0.6, 1, 0.85, 0.9, 0.3);
+    // Kept soft: the play shows it added on top at up to full opacity.
+    cairo_pattern_add_color_stop_rgba(p, 0, 1, 1, 0.85, 0.55);
+    cairo_pattern_add_color_stop_rgba(p, 0.6, 1, 0.85, 0.9, 0.14);
     cairo_pattern_add_color_stop_rgba(p, 1, 1, 0.85, 0.9, 0);
     cairo_set_source(cr, p);
     cairo_fill(cr);
@@ -140,7 +142,7 @@ bool pika(const std::string& path) {
     Rng rng(5);
     for (int i = 0; i < 10; ++i) {
         const double a = rng.uniform(0, 2 * M_PI), r = rng.uniform(60, 190);
-        sparkle(cr, m + r * std::cos(a), m + r * std::sin(a), rng.uniform(18, 34), kLemon, 0.9);
+        sparkle(cr, m + r * std::cos(a), m + r * std::sin(a), rng.uniform(18, 34), kLemon, 0.7);
     }
     return c.save(path);
 }
