@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/audio/Mixer.h"
 #include "engine/core/Director.h"
 #include "engine/core/HeadlessDriver.h"
 #include "engine/core/View.h"
@@ -32,6 +33,9 @@ bool AndroidGame::start(const std::string& assetDir, const std::string& writable
     context_->paths().assetRoot = assetDir;
     context_->paths().writableDir = writableDir;
     context_->setBridge(std::make_unique<JniBridge>(vm_, hostClass_));
+    auto mixer = std::make_unique<engine::audio::Mixer>();
+    mixer_ = mixer.get();
+    context_->setAudio(std::move(mixer));
     renderer_ = &context_->get<engine::render::Renderer>();
 
     engine::Director& director = context_->get<engine::Director>();
@@ -114,6 +118,7 @@ void AndroidGame::destroy() {
     if (!context_) return;
     app_.reset();
     renderer_ = nullptr;
+    mixer_ = nullptr;
     context_.reset();
     paused_ = false;
 }

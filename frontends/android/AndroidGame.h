@@ -18,6 +18,7 @@ class GameApplication;
 
 namespace engine {
 class Director;
+namespace audio { class Mixer; }
 namespace render { class Renderer; }
 }  // namespace engine
 
@@ -59,6 +60,11 @@ public:
     // which must hold kFrameBytes; false (nothing copied) when it can't.
     bool drawFrame(uint8_t* out, size_t capacity);
 
+    // The game's sound, mixed as 48 kHz stereo float for the activity's audio
+    // track; null before start. Its pull may run on another thread, but only
+    // while this game is alive: the caller must stop pulling before destroy().
+    engine::audio::Mixer* mixer() const { return mixer_; }
+
     // The application is destroyed: the GameApplication, then the engine context.
     void destroy();
 
@@ -72,6 +78,7 @@ private:
     std::unique_ptr<engine::Context> context_;
     std::unique_ptr<GameApplication> app_;
     engine::render::Renderer* renderer_ = nullptr;
+    engine::audio::Mixer* mixer_ = nullptr;
     int surfaceWidth_ = 0, surfaceHeight_ = 0;
     bool paused_ = false;
 };

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/Mixer.h"
 #include "engine/platform/Log.h"
 #include "frontends/android/AndroidGame.h"
 #include "frontends/android/ThreadEnv.h"
@@ -24,6 +25,21 @@ jclass g_activity = nullptr;  // global reference
 // Recursive: a host method called during a frame may call straight back in.
 std::recursive_mutex g_mutex;
 std::unique_ptr<AndroidGame> g_game;
+// The audio thread reaches the mixer through this alone, so it never waits for a
+// frame; the game is destroyed only after the mixer has been taken away here.
+std::mutex g_audioMutex;
+engine::audio::Mixer* g_mixer = nullptr;
+
+void publishMixer(engine::audio::Mixer* mixer) {
+    std::lock_guard<std::mutex> lock(g_audioMutex);
+    g_mixer = mixer;
+}
+
+// With g_mutex held.
+void destroyGame() {
+    publishMixer(nullptr);
+    g_game.reset();
+}
 
 std::string toUtf8(JNIEnv* env, jstring s) {
     if (!s) return {};
@@ -60,7 +76,9 @@ jboolean JNICALL nativeStart(JNIEnv* env, jclass, jstring assetDir, jstring writ
     const std::string writable = toUtf8(env, writableDir);
     std::lock_guard<std::recursive_mutex> lock(g_mutex);
     if (!g_game) g_game = std::make_unique<AndroidGame>(g_vm, g_activity);
-    return g_game->start(assets, writable) ? JNI_TRUE : JNI_FALSE;
+    const bool started = g_game->start(assets, writable);
+    publishMixer(g_game->mixer());
+    return started ? JNI_TRUE : JNI_FALSE;
 }
 
 void JNICALL nativeSurfaceSize(JNIEnv*, jclass, jint width, jint height) {
@@ -102,9 +120,20 @@ jboolean JNICALL nativeDrawFrame(JNIEnv* env, jclass, jobject buffer) {
                                                                                                   : JNI_FALSE;
 }
 
+jint JNICALL nativeRenderAudio(JNIEnv* env, jclass, jobject buffer) {
+    void* address = buffer ? env->GetDirectBufferAddress(buffer) : nullptr;
+    const jlong capacity = address ? env->GetDirectBufferCapacity(buffer) : 0;
+    const size_t frames = capacity > 0 ? size_t(capacity) / (2 * sizeof(float)) : 0;
+    if (frames == 0 || reinterpret_cast<uintptr_t>(address) % alignof(float) != 0) return 0;
+    std::lock_guard<std::mutex> lock(g_audioMutex);
+    if (!g_mixer) return 0;
+    g_mixer->pull(static_cast<float*>(address), frames);
+    return static_cast<jint>(frames);
+}
+
 void JNICALL nativeDestroy(JNIEnv*, jclass) {
     std::lock_guard<std::recursive_mutex> lock(g_mutex);
-    g_game.reset();
+    destroyGame();
 }
 
 const JNINativeMethod kEntryPoints[] = {
@@ -120,6 +149,8 @@ const JNINativeMethod kEntryPoints[] = {
     {const_cast<char*>("nativeResume"), const_cast<char*>("()V"), reinterpret_cast<void*>(&nativeResume)},
     {const_cast<char*>("nativeDrawFrame"), const_cast<char*>("(Ljava/nio/ByteBuffer;)Z"),
      reinterpret_cast<void*>(&nativeDrawFrame)},
+    {const_cast<char*>("nativeRenderAudio"), const_cast<char*>("(Ljava/nio/ByteBuffer;)I"),
+     reinterpret_cast<void*>(&nativeRenderAudio)},
     {const_cast<char*>("nativeDestroy"), const_cast<char*>("()V"), reinterpret_cast<void*>(&nativeDestroy)},
 };
 
@@ -169,7 +200,7 @@ extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
 
 extern "C" JNIEXPORT void JNICALL JNI_OnUnload(JavaVM* vm, void*) {
     std::lock_guard<std::recursive_mutex> lock(g_mutex);
-    g_game.reset();
+    destroyGame();
     if (g_activity) {
         if (JNIEnv* env = envForCurrentThread(vm)) env->DeleteGlobalRef(g_activity);
         g_activity = nullptr;

@@ -2,14 +2,19 @@
 // keeps the VM, finds the activity class (kHostActivityClass) and registers the
 // activity's native entry points on it. Nothing here draws or decides game rules.
 //
-// Entry points, all static natives of the activity, callable from any one thread
-// at a time (they are serialised here):
+// Entry points, all static natives of the activity, callable from any thread
+// (they are serialised here; the audio pull only waits for the sound itself):
 //   boolean nativeStart(String assetDir, String writableDir)  creates and launches the game
 //   void    nativeSurfaceSize(int width, int height)          the surface in pixels
 //   void    nativeTouchDown/Move/Up/Cancel(int[] ids, float[] xs, float[] ys)  surface pixels
 //   void    nativePause() / nativeResume()                    background / foreground
 //   boolean nativeDrawFrame(ByteBuffer rgba)                  one frame into a direct buffer
 //                                                             of 640 x 960 x 4 bytes
+//   int     nativeRenderAudio(ByteBuffer pcm)                 fills a direct buffer with the
+//                                                             game's sound: 48 kHz stereo
+//                                                             float, native byte order;
+//                                                             returns the frames written
+//                                                             (from the audio thread)
 //   void    nativeDestroy()                                   the application is destroyed
 #pragma once
 

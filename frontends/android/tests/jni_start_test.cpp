@@ -59,6 +59,8 @@ public:
     void oddTouches() { callVoid("oddTouches", "()V"); }
     bool call(const char* name) { return callBool(name, "()Z"); }
     int litPixels() { return callInt("litPixels", "()I"); }
+    int audioPeak(int frames) { return callInt("audioPeak", "(I)I", frames); }
+    int callInt(const char* name) { return callInt(name, "()I"); }
     uint32_t pixel(int x, int y) { return uint32_t(callInt("pixel", "(II)I", x, y)); }
 
 private:
@@ -168,6 +170,7 @@ protected:
 
 TEST_F(JniStartTest, BeforeStartEveryEntryPointIsHarmless) {
     EXPECT_FALSE(activity().frame());
+    EXPECT_EQ(activity().audioPeak(256), -1) << "no sound before start";
     activity().pause();
     activity().resume();
     activity().oddTouches();
@@ -203,6 +206,8 @@ TEST_F(JniStartTest, FramesFollowTheLifecycleAndRefuseBadBuffers) {
     EXPECT_FALSE(activity().call("frameIntoHeapBuffer"));
     EXPECT_FALSE(activity().call("frameIntoSmallBuffer"));
     EXPECT_FALSE(activity().call("frameIntoNull"));
+    EXPECT_EQ(activity().callInt("audioIntoHeapBuffer"), 0);
+    EXPECT_EQ(activity().audioPeak(480), 0) << "nothing plays without a scene";
     EXPECT_EQ(d->getTotalFrames(), running + 1) << "a refused frame must not run the game";
     activity().oddTouches();
     activity().surface(0, -5);  // ignored
@@ -258,6 +263,34 @@ TEST_F(JniStartTest, TouchesArriveInDesignPoints) {
     }
 }
 
+// The audio thread pulls all the time, also while the activity is destroyed and
+// started again; it must never reach a mixer that is gone.
+TEST_F(JniStartTest, SoundIsPulledSafelyAcrossDestroyAndRestart) {
+    std::atomic<bool> stop{false};
+    std::atomic<int> pulls{0};
+    std::thread audio([&] {
+        JNIEnv* env = nullptr;
+        JavaVMAttachArgs args{JNI_VERSION_1_6, const_cast<char*>("audio"), nullptr};
+        ASSERT_EQ(JvmEnvironment::vm()->AttachCurrentThread(reinterpret_cast<void**>(&env), &args), JNI_OK);
+        {
+            Activity onAudio(env);
+            while (!stop) {
+                onAudio.audioPeak(240);
+                ++pulls;
+            }
+        }
+        JvmEnvironment::vm()->DetachCurrentThread();
+    });
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_TRUE(activity().start(testsupport::resourcesDir(), testsupport::makeTempDir("android-audio")));
+        for (int i = 0; i < 30; ++i) ASSERT_TRUE(activity().frame());
+        activity().destroy();
+    }
+    stop = true;
+    audio.join();
+    EXPECT_GT(pulls.load(), 0);
+}
+
 TEST_F(JniStartTest, TheActivityPlaysFromStartToThePlay) {
     const auto& f = scenes::factories();
     if (!f.logo || !f.mainMenu || !f.game) GTEST_SKIP() << "the logo, main menu or play scene is not in this build";
@@ -279,6 +312,8 @@ TEST_F(JniStartTest, TheActivityPlaysFromStartToThePlay) {
             moduleBanner |= call.name == "NendModule::showNADView";
         EXPECT_TRUE(hostBanner != moduleBanner) << "exactly one banner network per menu visit";
     }
+    for (int i = 0; i < 30; ++i) ASSERT_TRUE(activity().frame());
+    EXPECT_GT(activity().audioPeak(4800), 0) << "the menu music is not heard";
 
     engine::Node* menu = runningLayer()->getChildByName("NODE_MENU");
     ASSERT_NE(menu, nullptr);

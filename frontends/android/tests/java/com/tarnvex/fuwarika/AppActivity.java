@@ -2,6 +2,8 @@ package com.tarnvex.fuwarika;
 
 import com.tarnvex.fuwarika.testhost.TestHost;
 import java.nio.ByteBuffer;
+import java.nio.ByteOrder;
+import java.nio.FloatBuffer;
 
 // The host activity as the native library sees it, for tests on a desktop JVM: the
 // static methods the game calls (recorded by TestHost), the native entry points the
@@ -25,6 +27,7 @@ public final class AppActivity {
     static native void nativePause();
     static native void nativeResume();
     static native boolean nativeDrawFrame(ByteBuffer rgba);
+    static native int nativeRenderAudio(ByteBuffer pcm);
     static native void nativeDestroy();
 
     // Host methods the game calls.
@@ -55,6 +58,18 @@ public final class AppActivity {
     public static void pause() { nativePause(); }
     public static void resume() { nativeResume(); }
     public static void destroy() { nativeDestroy(); }
+
+    // Pulls `frames` stereo frames of sound as the audio thread would; the loudest
+    // sample times 1000, or -1 when fewer frames came than asked.
+    public static int audioPeak(int frames) {
+        ByteBuffer pcm = ByteBuffer.allocateDirect(frames * 2 * 4).order(ByteOrder.nativeOrder());
+        if (nativeRenderAudio(pcm) != frames) return -1;
+        FloatBuffer samples = pcm.asFloatBuffer();
+        float peak = 0;
+        for (int i = 0; i < frames * 2; ++i) peak = Math.max(peak, Math.abs(samples.get(i)));
+        return Math.round(peak * 1000);
+    }
+    public static int audioIntoHeapBuffer() { return nativeRenderAudio(ByteBuffer.allocate(4096)); }
 
     // Odd calls a broken host might make; none may crash the library.
     public static boolean frameIntoHeapBuffer() { return nativeDrawFrame(ByteBuffer.allocate(FRAME_WIDTH * FRAME_HEIGHT * 4)); }
