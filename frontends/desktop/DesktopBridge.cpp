@@ -1,0 +1,92 @@
+#include "DesktopBridge.h"
+
+#include <spawn.h>
+
+#include <cstdio>
+
+extern char** environ;
+
+namespace desktop {
+
+using engine::platform::BridgeArg;
+using engine::platform::BridgeResult;
+
+namespace {
+
+std::string text(const BridgeArg& a) {
+    if (auto s = std::get_if<std::string>(&a)) return *s;
+    if (auto i = std::get_if<int32_t>(&a)) return std::to_string(*i);
+    return std::get<bool>(a) ? "true" : "false";
+}
+
+}  // namespace
+
+std::string DesktopBridge::urlEncode(const std::string& in) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : in) {
+        bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                     c == '_' || c == '.' || c == '~';
+        if (plain) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+bool DesktopBridge::isWebAddress(const std::string& url) {
+    auto starts = [&](const char* p) { return url.rfind(p, 0) == 0; };
+    if (!starts("https://") && !starts("http://")) return false;
+    for (unsigned char c : url) {
+        if (c <= ' ' || c == 0x7f) return false;  // no spaces or control bytes in an address
+    }
+    return true;
+}
+
+void DesktopBridge::open(const std::string& url) {
+    if (!isWebAddress(url)) {
+        std::printf("fuwarika: not opening %s (not a web address)\n", url.c_str());
+        return;
+    }
+    std::printf("fuwarika: opening %s\n", url.c_str());
+    std::fflush(stdout);
+    // The address is one argument of the opener; no shell ever sees it.
+    char* argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(url.c_str()), nullptr};
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
+        std::printf("fuwarika: no xdg-open to open the page with\n");
+        return;
+    }
+    // Not waited for: the desktop ignores SIGCHLD, so the opener is reaped by itself.
+}
+
+BridgeResult DesktopBridge::callStatic(const std::string& method, const std::string& signature,
+                                       const std::vector<BridgeArg>& args) {
+    BridgeResult result;
+    result.bound = true;
+    if (method == "openURL" && args.size() == 1) {
+        open(text(args[0]));
+        return result;
+    }
+    if (method == "postTweet" && args.size() == 2) {
+        std::printf("fuwarika: tweet with the picture %s\n", text(args[1]).c_str());
+        open("https://twitter.com/intent/tweet?text=" + urlEncode(text(args[0])));
+        return result;
+    }
+    std::string line = "fuwarika: host " + method + signature;
+    for (const auto& a : args) line += " " + text(a);
+    if (!signature.empty() && signature.back() == 'Z') {
+        auto it = answers_.find(method);
+        result.value = it != answers_.end() && it->second;
+        line += result.value ? " -> true" : " -> false";
+    }
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+    return result;
+}
+
+}  // namespace desktop

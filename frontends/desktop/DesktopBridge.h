@@ -1,0 +1,31 @@
+// The desktop's host: web pages open in the user's browser through the system's
+// opener (started with an argument vector, never a shell); a tweet opens the web
+// intent page; every other host method prints one line and answers its default
+// (or what --host configured), so the game can be tried without a phone.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "engine/platform/NativeBridge.h"
+
+namespace desktop {
+
+class DesktopBridge : public engine::platform::NativeBridge {
+public:
+    explicit DesktopBridge(std::map<std::string, bool> answers) : answers_(std::move(answers)) {}
+
+    engine::platform::BridgeResult callStatic(const std::string& method, const std::string& signature,
+                                              const std::vector<engine::platform::BridgeArg>& args) override;
+
+    // Percent-encodes every byte outside the unreserved set (RFC 3986).
+    static std::string urlEncode(const std::string& text);
+    // Only web addresses are handed to the opener.
+    static bool isWebAddress(const std::string& url);
+
+private:
+    void open(const std::string& url);
+    std::map<std::string, bool> answers_;
+};
+
+}  // namespace desktop
