@@ -95,8 +95,20 @@ bool buildBitmapFont(const std::string& resourcesDir, const FontSpec& spec) {
     if (!writePng(resourcesDir + "/" + dir + pageFile, spec.pageWidth, pageH, page)) return false;
 
     const int pad = int(std::ceil(spec.style.outline));
-    const int base = int(std::lround(asc)) + pad;
-    const int lineHeight = int(std::lround(asc - desc)) + 2 * pad;
+    int base = int(std::lround(asc)) + pad;
+    int lineHeight = int(std::lround(asc - desc)) + 2 * pad;
+    if (spec.lineFitsInk) {
+        int top = lineHeight, bottom = 0;
+        for (const auto& t : tiles) {
+            if (t.width == 0) continue;
+            top = std::min(top, base - t.top);
+            bottom = std::max(bottom, base - t.top + t.height);
+        }
+        if (bottom > top) {
+            base -= top;
+            lineHeight = bottom - top;
+        }
+    }
     char buf[256];
     std::string fnt;
     std::snprintf(buf, sizeof buf,

@@ -23,6 +23,10 @@ struct FontSpec {
     // Set ASCII letters and signs (not digits, which counters want equal) on
     // their ink width: the rounded face is monospaced, which spaces "12.5%" out.
     bool tightAscii = false;
+    // Make the line exactly as tall as the glyphs' ink: for digit-only fonts, so a
+    // label centred on a point centres its digits there (the faces' own line
+    // leaves room for accents that digits do not have).
+    bool lineFitsInk = false;
 };
 
 // Writes fntPath and its page under resourcesDir; false with a message on stderr.

@@ -77,6 +77,7 @@ int main(int argc, char** argv) {
     gold.px = 40;
     gold.style = GlyphStyle{0.5, 3.5, Rgb::hex(0xfff7c2), Rgb::hex(0xf0a020), Rgb::hex(0x7a4a12)};
     gold.chars = sortedUnique(codePoints("0123456789円 +-,."));
+    gold.lineFitsInk = true;
     failed += buildBitmapFont(out, gold) ? 0 : 1;
 
     FontSpec growth;
@@ -87,6 +88,7 @@ int main(int argc, char** argv) {
     // White with a faint cool shade, so the play's colour tints read true.
     growth.style = GlyphStyle{0.5, 4.0, palette::kWhite, Rgb::hex(0xe4e4ee), Rgb::hex(0x3b2a48)};
     growth.chars = sortedUnique(codePoints("0123456789.%: +-"));
+    growth.lineFitsInk = true;
     failed += buildBitmapFont(out, growth) ? 0 : 1;
 
     if (failed) std::fprintf(stderr, "assetgen_fonts: %d font(s) not written\n", failed);
