@@ -1,6 +1,22 @@
 #include "HeadlessAudio.h"
 
+#include <charconv>
+#include <cstdlib>
+
 namespace headless {
+
+namespace {
+
+// The float as its shortest decimal (0.8f logs as 0.8, not 0.800000011920929).
+double shortest(float v) {
+    char buf[32];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf - 1, v);
+    if (ec != std::errc()) return v;
+    *end = '\0';
+    return std::strtod(buf, nullptr);
+}
+
+}  // namespace
 
 using engine::audio::AudioCall;
 
@@ -9,11 +25,11 @@ Json audioFields(const AudioCall& call) {
     f["op"] = call.op;
     if (call.has(AudioCall::Path)) f["path"] = call.path;
     if (call.has(AudioCall::Loop)) f["loop"] = call.loop;
-    if (call.has(AudioCall::Pitch)) f["pitch"] = call.pitch;
-    if (call.has(AudioCall::Pan)) f["pan"] = call.pan;
-    if (call.has(AudioCall::Gain)) f["gain"] = call.gain;
+    if (call.has(AudioCall::Pitch)) f["pitch"] = shortest(call.pitch);
+    if (call.has(AudioCall::Pan)) f["pan"] = shortest(call.pan);
+    if (call.has(AudioCall::Gain)) f["gain"] = shortest(call.gain);
     if (call.has(AudioCall::Id)) f["id"] = call.id;
-    if (call.has(AudioCall::Value)) f["value"] = call.value;
+    if (call.has(AudioCall::Value)) f["value"] = shortest(call.value);
     return f;
 }
 
