@@ -73,6 +73,7 @@ using u8x8 = uint8_t __attribute__((vector_size(8)));
 using u16x8 = uint16_t __attribute__((vector_size(16)));
 using u16x4 = uint16_t __attribute__((vector_size(8)));
 using u32x4 = uint32_t __attribute__((vector_size(16)));
+using i32x4 = int32_t __attribute__((vector_size(16)));
 
 inline u16x8 widen(uint64_t bits) {
     u8x8 v;
@@ -97,15 +98,6 @@ struct Sampler {
     size_t stride;  // bytes
     int rx0, rx1, ry0, ry1;  // inclusive texel bounds
 
-    // Whether all four texels of the pixel lie inside the region.
-    bool inside(int32_t u, int32_t v) const {
-        return unsigned((u >> 16) - rx0) < unsigned(rx1 - rx0) && unsigned((v >> 16) - ry0) < unsigned(ry1 - ry0);
-    }
-
-    const uint8_t* at(int32_t u, int32_t v) const {
-        return texels + size_t(v >> 16) * stride + size_t(u >> 16) * 4;
-    }
-
     // The texels of one pixel, clamped at the region's edges: the top pair and the
     // bottom pair, each as two packed pixels.
     [[gnu::always_inline]] void clampedTexels(int32_t u, int32_t v, uint64_t& top, uint64_t& bottom) const {
@@ -118,37 +110,24 @@ struct Sampler {
         bottom = uint64_t(r1[x0]) | (uint64_t(r1[x1]) << 32);
     }
 
-    // Two pixels inside the region, finished together in one register.
-    [[gnu::always_inline]] void pair(uint8_t* out, int32_t ua, int32_t va, int32_t ub, int32_t vb) const {
-        uint64_t t[4];
-        const uint8_t* a = at(ua, va);
-        const uint8_t* b = at(ub, vb);
-        std::memcpy(&t[0], a, 8);
-        std::memcpy(&t[1], a + stride, 8);
-        std::memcpy(&t[2], b, 8);
-        std::memcpy(&t[3], b + stride, 8);
-        mix(out, t, ua, va, ub, vb);
-    }
-
-    // The same for pixels at the region's edges.
+    // Two pixels at the region's edges, finished together in one register.
     [[gnu::always_inline]] void clampedPair(uint8_t* out, int32_t ua, int32_t va, int32_t ub, int32_t vb) const {
         uint64_t t[4];
         clampedTexels(ua, va, t[0], t[1]);
         clampedTexels(ub, vb, t[2], t[3]);
-        mix(out, t, ua, va, ub, vb);
+        mix(out, t, u32x4{uint32_t(ua), uint32_t(ub), uint32_t(va), uint32_t(vb)});
     }
 
-    // Bilinear mix of two pixels from their texel pairs t (top a, bottom a, top b,
-    // bottom b); the four weights are found and spread in vector lanes too.
-    [[gnu::always_inline]] static void mix(uint8_t* out, const uint64_t* t, int32_t ua, int32_t va, int32_t ub,
-                                           int32_t vb) {
+    // Bilinear mix of two pixels a and b from their texel pairs t (top a, bottom a,
+    // top b, bottom b) and coordinates {ua, ub, va, vb}; the four weights are found
+    // and spread in vector lanes too.
+    [[gnu::always_inline]] static void mix(uint8_t* out, const uint64_t* t, u32x4 w) {
         // Around most sprites lies clear space: eight clear texels give clear pixels.
         constexpr uint64_t kAlpha = 0xFF000000FF000000ull;
         if (((t[0] | t[1] | t[2] | t[3]) & kAlpha) == 0) {
             std::memset(out, 0, 8);
             return;
         }
-        u32x4 w = u32x4{uint32_t(ua), uint32_t(ub), uint32_t(va), uint32_t(vb)};
         w = ((w & 0xffffu) + 128) >> 8;
         const u16x4 w4 = __builtin_convertvector(w, u16x4);
         const u16x8 w8 = __builtin_shufflevector(w4, w4, 0, 1, 2, 3, 0, 1, 2, 3);
@@ -168,7 +147,8 @@ struct Sampler {
 // Narrows [from, to) to i with lo <= w0 + i * dw < hi, keeping one pixel clear of
 // each estimated end so that rounding can never let an outside i in (the pixels
 // given up are still drawn, through the clamping path). invDw is 1 / dw, or 0.
-[[gnu::always_inline]] inline void narrowToRange(double w0, double dw, double invDw, double lo, double hi, int& from, int& to) {
+[[gnu::always_inline]] inline void narrowToRange(double w0, double dw, double invDw, double lo, double hi, int& from,
+                                                 int& to) {
     if (dw == 0) {
         if (!(w0 >= lo && w0 < hi)) to = from;
         return;
@@ -264,7 +244,25 @@ FUWARIKA_VECTOR_CLONES void sampleBilinear(uint32_t* out, const Image& texture, 
     int i = 0;
     uint8_t* bytes = reinterpret_cast<uint8_t*>(out);
     for (; i < from && i + 1 < n; i += 2, u += 2 * du, v += 2 * dv) s.clampedPair(bytes + i * 4, u, v, u + du, v + dv);
-    for (; i + 1 < to; i += 2, u += 2 * du, v += 2 * dv) s.pair(bytes + i * 4, u, v, u + du, v + dv);
+    if (i + 1 < to) {
+        // The plain run keeps both pixels' coordinates in one vector: {ua, ub, va, vb}.
+        i32x4 c = {u, u + du, v, v + dv};
+        const i32x4 step = {2 * du, 2 * du, 2 * dv, 2 * dv};
+        const i32x4 scale = {4, 4, int32_t(s.stride), int32_t(s.stride)};
+        for (; i + 1 < to; i += 2, c += step) {
+            const i32x4 offsets = (c >> 16) * scale;
+            const uint8_t* a = s.texels + ptrdiff_t(offsets[0] + offsets[2]);
+            const uint8_t* b = s.texels + ptrdiff_t(offsets[1] + offsets[3]);
+            uint64_t t[4];
+            std::memcpy(&t[0], a, 8);
+            std::memcpy(&t[1], a + s.stride, 8);
+            std::memcpy(&t[2], b, 8);
+            std::memcpy(&t[3], b + s.stride, 8);
+            Sampler::mix(bytes + i * 4, t, u32x4(c));
+        }
+        u = c[0];
+        v = c[2];
+    }
     for (; i + 1 < n; i += 2, u += 2 * du, v += 2 * dv) s.clampedPair(bytes + i * 4, u, v, u + du, v + dv);
     if (i < n) {
         uint8_t two[8];
