@@ -100,7 +100,7 @@ void gameOver(Buffer& b) {
     const double starts[] = {0.0, 0.32, 0.64, 0.96}, holds[] = {0.24, 0.24, 0.24, 0.8};
     for (int k = 0; k < 4; ++k) {
         double phase = 0;
-        const double hz = midiHz(notes[k]) / 2;
+        const double hz = midiHz(notes[k]);
         for (int64_t i = 0, e = at(holds[k] + 0.12); i < e; ++i) {
             const double t = double(i) / kRate;
             const double vib = k == 3 ? 0.012 * std::sin(kTau * 5 * t) * std::min(1.0, t / 0.3) : 0.0;

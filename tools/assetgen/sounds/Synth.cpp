@@ -100,7 +100,7 @@ void pluckBass(Buffer& b, const Note& n) {
         const double t = double(i) / kRate;
         const double env = std::min(1.0, t / 0.004) * std::exp(-t * 4.5) * ahr(t, 0.0, len - 0.05, 0.05);
         const double v = std::sin(kTau * n.hz * t) + 0.3 * std::sin(kTau * 2 * n.hz * t) * std::exp(-t * 10);
-        b.add(n.at + i, float(0.7 * v * env) * n.velocity, n.pan);
+        b.add(n.at + i, float(0.5 * v * env) * n.velocity, n.pan);
     }
 }
 
@@ -135,7 +135,7 @@ void kick(Buffer& b, const Note& n) {
         const double t = double(i) / kRate;
         phase += kTau * (50 + 110 * std::exp(-t * 30)) / kRate;
         const double env = std::min(1.0, t / 0.002) * std::exp(-t * 12);
-        b.add(n.at + i, float(0.9 * std::sin(phase) * env) * n.velocity, n.pan);
+        b.add(n.at + i, float(0.6 * std::sin(phase) * env) * n.velocity, n.pan);
     }
 }
 
