@@ -23,9 +23,17 @@ const std::map<std::string, std::vector<Range>> kRanges = {
     {"Help_%02d.png", {{0, 3}}},           {"Roulette_%02d.png", {{0, 4}}},
     {"Confetti_%d.png", {{0, 2}}},         {"RouletteTitleLight_%02d.png", {{0, 1}}},
     {"Bet_%d.png", {{0, 3}}},              {"ResultFont_%d.png", {{0, 4}}},
-    // Prefixes the code joins with a number and an extension.
-    {"Bet_", {{0, 3}}},                    {"ResultFont_", {{0, 4}}},
-    {"Confetti_", {{0, 2}}},
+};
+
+// Prefixes the code joins with numbers and an extension, and what may follow them.
+const std::map<std::string, std::vector<std::string>> kPrefixes = {
+    {"Bet_", {"0", "1", "2", "3"}},
+    {"ResultFont_", {"0", "1", "2", "3", "4"}},
+    {"Confetti_", {"0", "1", "2"}},
+    {"Roulette_", {"00", "01", "02", "03", "04"}},
+    {"Help_", {"00", "01", "02", "03"}},
+    {"Hukidasi_", {"00", "01", "02", "10", "11", "12"}},
+    {"RouletteTitleLight_", {"00", "01"}},
 };
 
 const char* const kExtensions[] = {".png", ".plist", ".fnt", ".ExportJson", ".ogg"};
@@ -85,13 +93,18 @@ std::vector<AssetRef> collectAssetRefs(const std::vector<SourceStatement>& state
                 for (const auto& n : names) add(n, st);
                 continue;
             }
-            // A prefix followed, in the same statement, by the extension literal.
-            const auto it = kRanges.find(baseName(lit));
-            if (it == kRanges.end() || lit.find('%') != std::string::npos) continue;
+            // A prefix followed, in the same statement, by a bare extension literal.
+            if (lit.empty() || lit.find('%') != std::string::npos) continue;
             for (size_t j = i + 1; j < st.literals.size(); ++j) {
-                if (!hasAssetExtension("x" + st.literals[j]) || st.literals[j][0] != '.') continue;
-                for (int v = it->second[0].first; v <= it->second[0].last; ++v)
-                    add(lit + std::to_string(v) + st.literals[j], st);
+                const std::string& ext = st.literals[j];
+                if (ext.empty() || ext[0] != '.' || !hasAssetExtension("x" + ext)) continue;
+                const auto it = kPrefixes.find(baseName(lit));
+                if (it != kPrefixes.end()) {
+                    for (const auto& middle : it->second) add(lit + middle + ext, st);
+                } else if (lit.back() == '_' || lit.back() == '/') {
+                    problems.push_back(st.file + ":" + std::to_string(st.line) + ": no range known for \"" + lit +
+                                       "\" + ... + \"" + ext + "\"");
+                }
                 break;
             }
         }

@@ -25,6 +25,7 @@ auto bg = Sprite::create("Menu/BgMenu.png");
 char c = '"'; auto s = Sprite::create("Heart.png");
 snprintf(buf, sizeof buf, "Help/Help_%02d.png", page);
 auto sign = Sprite::create(std::string("RouletteMenu/Bet_") + std::to_string(i) + ".png");
+auto bubble = Sprite::create("Hukidasi_" + std::to_string(a) + std::to_string(b) + ".png");
 auto label = Label::createWithBMFont("fonts/Nikumaru.fnt", "成長率" "%.2f%%");
 node->setName("NODE_MENU");
 )src";
@@ -34,7 +35,9 @@ node->setName("NODE_MENU");
     EXPECT_TRUE(problems.empty());
     EXPECT_EQ(paths(refs), (std::vector<std::string>{
                                "Heart.png", "Help/Help_00.png", "Help/Help_01.png", "Help/Help_02.png",
-                               "Help/Help_03.png", "Menu/BgMenu.png", "RouletteMenu/Bet_0.png",
+                               "Help/Help_03.png", "Hukidasi_00.png", "Hukidasi_01.png", "Hukidasi_02.png",
+                               "Hukidasi_10.png", "Hukidasi_11.png", "Hukidasi_12.png", "Menu/BgMenu.png",
+                               "RouletteMenu/Bet_0.png",
                                "RouletteMenu/Bet_1.png", "RouletteMenu/Bet_2.png", "RouletteMenu/Bet_3.png",
                                "fonts/Nikumaru.fnt"}));
     // Adjacent literals are one text, in the statement that names the font.
@@ -63,11 +66,13 @@ guide->getAnimation()->play(kind == 0 ? "Tap" : "Slide");
 
 TEST(AssetScan, reportsAFormattedNameWithoutAKnownRange) {
     const std::string dir = testsupport::makeTempDir("assetscan");
-    std::ofstream(dir + "/New.cpp") << "auto s = Sprite::create(format(\"Sparkle_%02d.png\", i));\n";
+    std::ofstream(dir + "/New.cpp") << "auto s = Sprite::create(format(\"Sparkle_%02d.png\", i));\n"
+                                       "auto t = Sprite::create(std::string(\"Glow_\") + std::to_string(i) + \".png\");\n";
     std::vector<std::string> problems;
     EXPECT_TRUE(testsupport::collectAssetRefs(testsupport::scanStatements(dir), problems).empty());
-    ASSERT_EQ(problems.size(), 1u);
+    ASSERT_EQ(problems.size(), 2u);
     EXPECT_NE(problems[0].find("Sparkle_%02d.png"), std::string::npos);
+    EXPECT_NE(problems[1].find("Glow_"), std::string::npos);
 }
 
 TEST(AssetScan, printableCharsOfFormats) {
