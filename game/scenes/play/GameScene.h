@@ -130,6 +130,8 @@ public:
     static constexpr const char* kMojiWaitSlideOn = "mojiWaitSlideOn";
 
 private:
+    int swingFrames = 0;   // calls of the swing back since the peach was last at rest
+
     void buildBackground();
     void buildMomo();
     void buildGauge();

@@ -24,6 +24,10 @@ constexpr float kSwingDamping = 0.87f;
 constexpr float kRestZone = 0.088f;
 constexpr int kSettleSteps = 2;   // more than this many near rest: snap to rest
 constexpr float kSwingGrowth = 8000;
+// Every release settles within 30 frames, except a few positions (under 1 %) from
+// which the swing falls into a steady wobble that would never end and never stop
+// adding growth; after this many frames such a swing is put to rest.
+constexpr int kSwingFramesMax = 60;
 constexpr float kTapGrowth = 20000;
 constexpr int kAgainstRequestDivisor = 20;
 constexpr int kEndlessDivisor = 10;
@@ -89,6 +93,7 @@ void GameScene::slideStep(Touch* touch) {
         settleCount = 0;
         slideVel = 0;
         slideLastStep = 0;
+        swingFrames = 0;
         setMoji(true, true, requestType == REQUEST_SLIDE);
         if (rewarded) setHeartMark(loc);
         puni();
@@ -150,6 +155,14 @@ void GameScene::updateSlideAnim() {
             } else {
                 settleCount = 0;
             }
+        }
+        if (slidePos == 0) {
+            swingFrames = 0;
+        } else if (++swingFrames > kSwingFramesMax) {
+            slidePos = 0;
+            slideVel = 0;
+            settleCount = 0;
+            swingFrames = 0;
         }
         if (isSlideAnim(currentAnim))
             addSlideGrowth(static_cast<int>(std::fabs(slidePos * kSwingGrowth * g_GameStatus.addSlideRate())));

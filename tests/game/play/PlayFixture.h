@@ -72,14 +72,17 @@ protected:
         g_GameStatus = savedStatus;
     }
 
-    // Builds the play (mode 0 normal, 1 endless) with rand seeded, and runs it.
+    // Builds the play (mode 0 normal, 1 endless) with rand seeded, and runs it
+    // from the next frame on.
     void build(int mode = 0, unsigned seed = 1) {
         g_GameStatus.mode = mode;
         std::srand(seed);
         auto scene = GameScene::createScene();
         ASSERT_TRUE(scene);
         play = static_cast<GameScene*>(scene->getChildren().front().get());
-        driver.director().runWithScene(scene);
+        // A second play in one test replaces the first at once.
+        if (driver.director().getRunningScene()) driver.director().replaceScene(scene);
+        else driver.director().runWithScene(scene);
     }
     // Steps until the ready sign has finished (the frame that starts the play
     // included); returns the frames stepped.
