@@ -215,6 +215,22 @@ TEST(Mixer, StoppingMusicSilencesAtOnceAndReleasesItsData) {
     EXPECT_FALSE(f.mixer.holdsMusicData());
 }
 
+TEST(Mixer, EffectsAreDecodedOnceAndKeptByPath) {
+    Fixture f;
+    f.mixer.preloadEffect("tone48k_mono.ogg");
+    f.mixer.playEffect("tone44k_stereo.ogg", false, 1.0f, 0.0f, 1.0f);  // the first play loads it
+    f.mixer.stopAllEffects();
+    EXPECT_EQ(f.mixer.cachedEffects(), 2u);
+    // With the files out of reach both still play: nothing is read again.
+    f.context.paths().assetRoot = testsupport::makeTempDir("mixer-empty");
+    for (const char* file : {"tone48k_mono.ogg", "tone44k_stereo.ogg"}) {
+        f.mixer.playEffect(file, false, 1.0f, 0.0f, 1.0f);
+        EXPECT_GT(peak(pull(f.mixer, 4000), 0, 2000), 0.45f) << file;
+        f.mixer.stopAllEffects();
+    }
+    EXPECT_EQ(f.mixer.cachedEffects(), 2u);
+}
+
 // ---- pitch and rate ------------------------------------------------------
 
 struct PitchCase {
