@@ -50,10 +50,10 @@ void expand(const std::string& fmt, const std::vector<Range>& ranges, size_t k, 
     if (p == std::string::npos) return;
     size_t e = p + 1;
     while (e < fmt.size() && !std::isalpha(static_cast<unsigned char>(fmt[e]))) ++e;
-    const std::string spec = fmt.substr(p, e - p + 1);
+    const std::string conversion = fmt.substr(p, e - p + 1);
     for (int v = ranges[k].first; v <= ranges[k].last; ++v) {
         char buf[32];
-        std::snprintf(buf, sizeof buf, spec.c_str(), v);
+        std::snprintf(buf, sizeof buf, conversion.c_str(), v);
         expand(fmt.substr(0, p) + buf + fmt.substr(e + 1), ranges, k + 1, out);
     }
 }

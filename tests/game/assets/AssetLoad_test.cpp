@@ -1,6 +1,6 @@
 // Every asset the game names loads through the engine with no error: the paths
 // are collected from the game's sources (formatted names expanded over their
-// ranges), plus the images, letter frames and fonts the screens are specified
+// ranges), plus the images, letter frames and fonts the screens are designed
 // with, so the set is checked before every scene is written.
 #include <gtest/gtest.h>
 
@@ -26,9 +26,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The images, frames and fonts the screens are specified with (the armatures and
+// The images, frames and fonts the screens are designed with (the armatures and
 // sounds are checked where the code names them).
-std::vector<std::string> specifiedAssets() {
+std::vector<std::string> designedAssets() {
     std::vector<std::string> v = {
         "Logo.png", "BgMain.png", "BgMainEff.png", "BgPink.png", "Pika.png", "GrowthGageWaku.png",
         "GrowthGage.png", "Heart.png", "Back.png", "aniMomo.png", "Moji.plist",
@@ -44,7 +44,7 @@ std::vector<std::string> specifiedAssets() {
         v.push_back(std::string("RouletteMenu/") + r + ".png");
     // The same expansion the source scan uses, so the two cannot drift apart.
     const testsupport::SourceStatement formats{
-        "(specified)", 0,
+        "(designed)", 0,
         {"Confetti_%d.png", "Hukidasi_%d%d.png", "Help/Help_%02d.png", "RouletteMenu/Bet_%d.png",
          "RouletteMenu/Roulette_%02d.png", "RouletteMenu/ResultFont_%d.png", "Moji_%02d.png", "Moji_C_%02d.png",
          "Moji_Slide_%02d.png", "Moji_Slide_C_%02d.png", "Moji_SlideOn_%02d.png", "Moji_SlideOn_C_%02d.png"},
@@ -105,8 +105,8 @@ protected:
     std::set<std::string> frames_;
 };
 
-TEST_F(AssetLoad, specifiedImagesFramesAndFontsLoad) {
-    for (const auto& path : specifiedAssets()) EXPECT_TRUE(load(path));
+TEST_F(AssetLoad, designedImagesFramesAndFontsLoad) {
+    for (const auto& path : designedAssets()) EXPECT_TRUE(load(path));
 }
 
 TEST_F(AssetLoad, everyAssetTheGameNamesLoads) {

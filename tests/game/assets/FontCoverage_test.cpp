@@ -1,5 +1,5 @@
 // Every character the game draws with a bitmap font is in that font: the texts
-// the screens are specified with, and every text the game's sources hand to a
+// the screens are designed with, and every text the game's sources hand to a
 // label. A missing glyph would show as a gap on screen.
 #include <gtest/gtest.h>
 
@@ -27,7 +27,7 @@ struct FontTexts {
     std::vector<std::string> texts;  // printf-style where the screen formats them
 };
 
-// The texts as the screens are specified, font by font.
+// The texts as the screens are designed, font by font.
 const std::vector<FontTexts> kScreenTexts = {
     {kRound,
      {"獲得EXP", "成長率", "糖度", "サイズ", "価格", "%d", "%.2f%%", "%.1f度", "%.1fg",

@@ -23,26 +23,26 @@ std::vector<char32_t> codePoints(const std::string& s) {
     return out;
 }
 
-bool buildBitmapFont(const std::string& resourcesDir, const FontSpec& spec) {
+bool buildBitmapFont(const std::string& resourcesDir, const FontRecipe& recipe) {
     FT_Library lib = nullptr;
     if (FT_Init_FreeType(&lib) != 0) return false;
     std::vector<FT_Face> faces;
     bool ok = true;
-    for (const auto& file : spec.faceFiles) {
+    for (const auto& file : recipe.faceFiles) {
         FT_Face face = nullptr;
         if (FT_New_Face(lib, file.c_str(), 0, &face) != 0) {
             std::fprintf(stderr, "assetgen_fonts: cannot open %s (see scripts/deps.sh)\n", file.c_str());
             ok = false;
             break;
         }
-        FT_Set_Pixel_Sizes(face, 0, FT_UInt(spec.px));
+        FT_Set_Pixel_Sizes(face, 0, FT_UInt(recipe.px));
         faces.push_back(face);
     }
     // Line metrics come from the first face, so every glyph shares one baseline.
     const double asc = ok ? faces[0]->size->metrics.ascender / 64.0 : 0;
     const double desc = ok ? faces[0]->size->metrics.descender / 64.0 : 0;
-    std::vector<char32_t> chars = spec.chars;
-    for (char32_t c : spec.optional) {
+    std::vector<char32_t> chars = recipe.chars;
+    for (char32_t c : recipe.optional) {
         for (FT_Face face : faces) {
             if (FT_Get_Char_Index(face, FT_ULong(c)) == 0) continue;
             chars.push_back(c);
@@ -57,19 +57,19 @@ bool buildBitmapFont(const std::string& resourcesDir, const FontSpec& spec) {
         bool done = false;
         for (FT_Face face : faces) {
             if (FT_Get_Char_Index(face, FT_ULong(chars[i])) == 0) continue;
-            done = rasterGlyph(lib, face, chars[i], spec.style, asc, desc, tiles[i], error);
+            done = rasterGlyph(lib, face, chars[i], recipe.style, asc, desc, tiles[i], error);
             break;
         }
         const char32_t c = chars[i];
-        if (done && spec.tightAscii && c > 0x20 && c < 0x7f && !(c >= '0' && c <= '9') && tiles[i].width > 0) {
+        if (done && recipe.tightAscii && c > 0x20 && c < 0x7f && !(c >= '0' && c <= '9') && tiles[i].width > 0) {
             // Outlines of neighbours may touch, as they do between kana.
-            const int overlap = int(spec.style.outline);
+            const int overlap = int(recipe.style.outline);
             tiles[i].left = 0;
             tiles[i].advance = tiles[i].width - overlap + 1;
         }
-        if (done && spec.tightAscii && c == ' ') tiles[i].advance = int(std::lround(spec.px * 0.36));
+        if (done && recipe.tightAscii && c == ' ') tiles[i].advance = int(std::lround(recipe.px * 0.36));
         if (!done) {
-            std::fprintf(stderr, "assetgen_fonts: %s: U+%04X %s\n", spec.fntPath.c_str(), unsigned(chars[i]),
+            std::fprintf(stderr, "assetgen_fonts: %s: U+%04X %s\n", recipe.fntPath.c_str(), unsigned(chars[i]),
                          error.empty() ? "is in none of the faces" : error.c_str());
             ok = false;
         }
@@ -80,24 +80,24 @@ bool buildBitmapFont(const std::string& resourcesDir, const FontSpec& spec) {
 
     std::vector<PackRect> rects;
     for (const auto& t : tiles) rects.push_back({t.width, t.height, 0, 0});
-    const int pageH = pack(rects, spec.pageWidth, 2);
+    const int pageH = pack(rects, recipe.pageWidth, 2);
     if (pageH < 0) return false;
-    std::vector<uint8_t> page(size_t(spec.pageWidth) * pageH * 4, 0);
+    std::vector<uint8_t> page(size_t(recipe.pageWidth) * pageH * 4, 0);
     for (size_t i = 0; i < tiles.size(); ++i)
         for (int y = 0; y < tiles[i].height; ++y)
             std::copy_n(&tiles[i].rgba[size_t(y) * tiles[i].width * 4], tiles[i].width * 4,
-                        &page[(size_t(rects[i].y + y) * spec.pageWidth + rects[i].x) * 4]);
-    bleedTransparentEdges(page, spec.pageWidth, pageH);
+                        &page[(size_t(rects[i].y + y) * recipe.pageWidth + rects[i].x) * 4]);
+    bleedTransparentEdges(page, recipe.pageWidth, pageH);
 
-    const std::string fntFile = spec.fntPath.substr(spec.fntPath.find_last_of('/') + 1);
+    const std::string fntFile = recipe.fntPath.substr(recipe.fntPath.find_last_of('/') + 1);
     const std::string pageFile = fntFile.substr(0, fntFile.size() - 4) + ".png";
-    const std::string dir = spec.fntPath.substr(0, spec.fntPath.find_last_of('/') + 1);
-    if (!writePng(resourcesDir + "/" + dir + pageFile, spec.pageWidth, pageH, page)) return false;
+    const std::string dir = recipe.fntPath.substr(0, recipe.fntPath.find_last_of('/') + 1);
+    if (!writePng(resourcesDir + "/" + dir + pageFile, recipe.pageWidth, pageH, page)) return false;
 
-    const int pad = int(std::ceil(spec.style.outline));
+    const int pad = int(std::ceil(recipe.style.outline));
     int base = int(std::lround(asc)) + pad;
     int lineHeight = int(std::lround(asc - desc)) + 2 * pad;
-    if (spec.lineFitsInk) {
+    if (recipe.lineFitsInk) {
         int top = lineHeight, bottom = 0;
         for (const auto& t : tiles) {
             if (t.width == 0) continue;
@@ -114,10 +114,10 @@ bool buildBitmapFont(const std::string& resourcesDir, const FontSpec& spec) {
     std::snprintf(buf, sizeof buf,
                   "info face=\"%s\" size=%d bold=0 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 aa=1 "
                   "padding=0,0,0,0 spacing=2,2 outline=%d\n",
-                  spec.faceName.c_str(), spec.px, pad);
+                  recipe.faceName.c_str(), recipe.px, pad);
     fnt += buf;
     std::snprintf(buf, sizeof buf, "common lineHeight=%d base=%d scaleW=%d scaleH=%d pages=1 packed=0\n", lineHeight,
-                  base, spec.pageWidth, pageH);
+                  base, recipe.pageWidth, pageH);
     fnt += buf;
     fnt += "page id=0 file=\"" + pageFile + "\"\n";
     fnt += "chars count=" + std::to_string(tiles.size()) + "\n";
@@ -131,7 +131,7 @@ bool buildBitmapFont(const std::string& resourcesDir, const FontSpec& spec) {
         fnt += buf;
     }
     fnt += "kernings count=0\n";
-    return writeText(resourcesDir + "/" + spec.fntPath, fnt);
+    return writeText(resourcesDir + "/" + recipe.fntPath, fnt);
 }
 
 }  // namespace assetgen::fonts

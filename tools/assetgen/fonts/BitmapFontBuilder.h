@@ -11,7 +11,7 @@
 
 namespace assetgen::fonts {
 
-struct FontSpec {
+struct FontRecipe {
     std::string fntPath;                 // relative to resources, e.g. "fonts/GoldFont.fnt"
     std::string faceName;                // the "face" written in the .fnt info line
     std::vector<std::string> faceFiles;  // tried in order for each character
@@ -30,7 +30,7 @@ struct FontSpec {
 };
 
 // Writes fntPath and its page under resourcesDir; false with a message on stderr.
-bool buildBitmapFont(const std::string& resourcesDir, const FontSpec& spec);
+bool buildBitmapFont(const std::string& resourcesDir, const FontRecipe& recipe);
 
 // Code points of a UTF-8 string, in order.
 std::vector<char32_t> codePoints(const std::string& utf8);

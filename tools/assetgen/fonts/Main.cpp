@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
     const std::string out = argv[1];
     int failed = 0;
 
-    FontSpec round;
+    FontRecipe round;
     round.fntPath = "fonts/Nikumaru.fnt";
     round.faceName = "Nikumaru";
     round.faceFiles = {assetgen::fonts::kRoundFile, assetgen::fonts::kBoldFile};
@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
     append(round.optional, range(0xff01, 0xff5e));  // full-width ASCII
     failed += buildBitmapFont(out, round) ? 0 : 1;
 
-    FontSpec gold;
+    FontRecipe gold;
     gold.fntPath = "fonts/GoldFont.fnt";
     gold.faceName = "GoldFont";
     gold.faceFiles = {assetgen::fonts::kBlackFile, assetgen::fonts::kRoundFile};
@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
     gold.lineFitsInk = true;
     failed += buildBitmapFont(out, gold) ? 0 : 1;
 
-    FontSpec growth;
+    FontRecipe growth;
     growth.fntPath = "fonts/GrouwthFont_Area-export.fnt";
     growth.faceName = "GrouwthFont";
     growth.faceFiles = {assetgen::fonts::kBlackFile};
