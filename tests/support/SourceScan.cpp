@@ -10,6 +10,24 @@
 namespace testsupport {
 namespace {
 
+void appendUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += char(cp);
+    } else if (cp < 0x800) {
+        out += char(0xc0 | (cp >> 6));
+        out += char(0x80 | (cp & 0x3f));
+    } else if (cp < 0x10000) {
+        out += char(0xe0 | (cp >> 12));
+        out += char(0x80 | ((cp >> 6) & 0x3f));
+        out += char(0x80 | (cp & 0x3f));
+    } else {
+        out += char(0xf0 | (cp >> 18));
+        out += char(0x80 | ((cp >> 12) & 0x3f));
+        out += char(0x80 | ((cp >> 6) & 0x3f));
+        out += char(0x80 | (cp & 0x3f));
+    }
+}
+
 void scanFile(const std::string& rel, const std::string& src, std::vector<SourceStatement>& out) {
     SourceStatement st{rel, 1, {}, {}};
     int line = 1;
@@ -70,7 +88,13 @@ void scanFile(const std::string& rel, const std::string& src, std::vector<Source
             for (++i; i < src.size() && src[i] != '"'; ++i) {
                 if (src[i] == '\\' && i + 1 < src.size()) {
                     const char e = src[++i];
-                    text += e == 'n' ? '\n' : e == 't' ? '\t' : e;
+                    const size_t digits = e == 'u' ? 4 : e == 'U' ? 8 : 0;
+                    if (digits && i + digits < src.size()) {
+                        appendUtf8(text, char32_t(std::strtoul(src.substr(i + 1, digits).c_str(), nullptr, 16)));
+                        i += digits;
+                    } else {
+                        text += e == 'n' ? '\n' : e == 't' ? '\t' : e;
+                    }
                 } else {
                     text += src[i];
                 }

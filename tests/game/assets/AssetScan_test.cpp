@@ -26,7 +26,7 @@ char c = '"'; auto s = Sprite::create("Heart.png");
 snprintf(buf, sizeof buf, "Help/Help_%02d.png", page);
 auto sign = Sprite::create(std::string("RouletteMenu/Bet_") + std::to_string(i) + ".png");
 auto bubble = Sprite::create("Hukidasi_" + std::to_string(a) + std::to_string(b) + ".png");
-auto label = Label::createWithBMFont("fonts/Nikumaru.fnt", "成長率" "%.2f%%");
+auto label = Label::createWithBMFont("fonts/Nikumaru.fnt", "成長率" "%.2f%%\u3000!");
 node->setName("NODE_MENU");
 )src";
     std::vector<std::string> problems;
@@ -40,10 +40,10 @@ node->setName("NODE_MENU");
                                "RouletteMenu/Bet_0.png",
                                "RouletteMenu/Bet_1.png", "RouletteMenu/Bet_2.png", "RouletteMenu/Bet_3.png",
                                "fonts/Nikumaru.fnt"}));
-    // Adjacent literals are one text, in the statement that names the font.
+    // Adjacent literals are one text, in the statement that names the font; \u escapes decode.
     bool joined = false;
     for (const auto& st : statements)
-        for (const auto& lit : st.literals) joined |= lit == "成長率%.2f%%";
+        for (const auto& lit : st.literals) joined |= lit == "成長率%.2f%%\xE3\x80\x80!";
     EXPECT_TRUE(joined);
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -81,33 +82,56 @@ TEST_F(FontCoverage, everyFontHasPrintableAsciiOrItsOwnSet) {
     EXPECT_EQ(missing(kGrowth, "0123456789.%%:"), "");
 }
 
-// Texts in game sources: a statement that names a font draws its other
-// literals with it (name tags and asset paths aside); any literal with
-// Japanese in it can only be drawn with the rounded font, the one font with kana
-// and kanji, so it must be covered there even when the scanner cannot tell
-// which label it goes to (the tweet text too, which is harmless).
+// A literal that reads as on-screen text rather than a name, a path or a log
+// line: it holds kana or kanji, or it is a format with no words of its own
+// ("%.2f%%", "%d円", "%02d.%02d", "+%d").
+bool isScreenText(const std::string& lit) {
+    if (lit.empty() || testsupport::hasAssetExtension(lit)) return false;
+    if (std::any_of(lit.begin(), lit.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) return true;
+    if (lit.find('%') == std::string::npos) return false;
+    bool inConversion = false;
+    for (char c : lit) {
+        if (c == '%') inConversion = !inConversion;
+        else if (std::isalpha(static_cast<unsigned char>(c))) {
+            if (!inConversion) return false;  // a word: a message, not a label
+            inConversion = false;
+        }
+    }
+    return true;
+}
+
+// Texts in game sources. Labels get their text through variables, so the
+// scan works per file: every screen text of a file that draws with fonts must
+// be covered by one of those fonts; and anything with kana or kanji, wherever
+// it is, by the rounded font, the one font that has them (the tweet text too,
+// which is harmless).
 TEST_F(FontCoverage, textsInGameSourcesAreCovered) {
     const auto statements = testsupport::scanStatements(testsupport::sourceDir() + "/game");
-    int fontStatements = 0;
-    for (const auto& st : statements) {
-        std::string fontPath;
+    std::map<std::string, std::set<std::string>> fontsOfFile;
+    for (const auto& st : statements)
         for (const auto& lit : st.literals)
-            if (lit == kRound || lit == kGold || lit == kGrowth) fontPath = lit;
-        if (!fontPath.empty()) ++fontStatements;
+            if (lit == kRound || lit == kGold || lit == kGrowth) fontsOfFile[st.file].insert(lit);
+    for (const auto& st : statements) {
+        const auto fonts = fontsOfFile.find(st.file);
         for (const auto& lit : st.literals) {
-            if (lit == fontPath || testsupport::hasAssetExtension(lit)) continue;
-            const bool tag = lit.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_") == std::string::npos;
-            const bool japanese = std::any_of(lit.begin(), lit.end(), [](char c) { return (unsigned char)c >= 0x80; });
-            if (!fontPath.empty() && !tag) {
-                EXPECT_EQ(missing(fontPath, lit), "") << st.file << ":" << st.line << " \"" << lit << "\"";
-            } else if (japanese) {
-                EXPECT_EQ(missing(kRound, lit), "") << st.file << ":" << st.line << " \"" << lit << "\"";
+            if (!isScreenText(lit)) continue;
+            const std::string at = st.file + ":" + std::to_string(st.line) + " \"" + lit + "\"";
+            if (fonts != fontsOfFile.end()) {
+                std::string best = "(none)";
+                for (const auto& f : fonts->second) {
+                    const std::string m = missing(f, lit);
+                    if (best == "(none)" || m.size() < best.size()) best = m;
+                }
+                EXPECT_EQ(best, "") << at << " is not covered by any font its file draws with";
+            }
+            if (std::any_of(lit.begin(), lit.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+                EXPECT_EQ(missing(kRound, lit), "") << at;
             }
         }
     }
     // Once the scenes exist they must name their fonts where the scanner sees them.
     if (!testsupport::scanStatements(testsupport::sourceDir() + "/game/scenes/result").empty()) {
-        EXPECT_GT(fontStatements, 0) << "no label creation with a font path found in game/";
+        EXPECT_GE(fontsOfFile.size(), 3u) << "few files with a font path found in game/";
     }
 }
 
