@@ -1,6 +1,9 @@
 #include "engine/render/SpanBlend.h"
 
+#include <atomic>
 #include <cstring>
+
+#include "engine/render/SpanBlendAvx2.h"
 
 // On x86-64 the hot loops are also built for AVX2 and picked at load time, as
 // pixman does; elsewhere (NEON, plain SSE2) the portable build runs.
@@ -68,6 +71,8 @@ FUWARIKA_INLINE void factor(uint32_t f, const u16x16& s, const u16x16& d, u16x16
 }
 
 enum class Mode { Copy, Normal, Add, Screen, Generic };
+
+std::atomic<bool> cpuSpecificLoops{true};
 
 template <Mode M, bool Tinted>
 FUWARIKA_INLINE void block(uint8_t* dst, const uint8_t* src, const u16x16& tint, const BlendFunc& f) {
@@ -184,9 +189,21 @@ SpanBlender::SpanBlender(Color4B tint, BlendFunc func, bool sourceOpaque)
     : tint_(tint), func_(func.isValid() ? func : BlendFunc::alphaNonPremultiplied()) {
     const bool tinted = !(tint == Color4B(255, 255, 255, 255));
     const Mode mode = modeOf(func_, sourceOpaque && tint.a == 255);
-    if (mode == Mode::Copy && !tinted) run_ = &copyRun;
-    else run_ = tinted ? runFor<true>(mode) : runFor<false>(mode);
+    if (mode == Mode::Copy && !tinted) {
+        run_ = &copyRun;
+        return;
+    }
+    run_ = tinted ? runFor<true>(mode) : runFor<false>(mode);
+    if (cpuSpecificLoops.load(std::memory_order_relaxed) && mode != Mode::Generic) {
+        const avx2::Pair pair = mode == Mode::Copy     ? avx2::Pair::Copy
+                                : mode == Mode::Normal ? avx2::Pair::Normal
+                                : mode == Mode::Add    ? avx2::Pair::Add
+                                                       : avx2::Pair::Screen;
+        if (SpanBlender::Run fast = avx2::loop(pair, tinted)) run_ = fast;
+    }
 }
+
+void useCpuSpecificLoops(bool on) { cpuSpecificLoops.store(on, std::memory_order_relaxed); }
 
 void blendSpan(uint8_t* dst, const uint8_t* src, int n, Color4B tint, BlendFunc func, bool sourceOpaque) {
     SpanBlender(tint, func, sourceOpaque)(dst, src, n);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <vector>
 
 #include "engine/render/Rasterizer.h"
 #include "engine/render/SpanBlend.h"
@@ -107,6 +108,32 @@ TEST(BlendStage, EveryFactorPairWithinOneUnit) {
                     ASSERT_LE(std::fabs(dst[i * 4 + k] - want), 1.0)
                         << "pair " << sf << "," << df << " pixel " << i << " channel " << k;
                 }
+            }
+        }
+    }
+}
+
+// The CPU's own loops (AVX2 here) and the portable ones give the same pixels, on
+// runs of every length, with clear and opaque stretches that take the shortcuts.
+TEST(BlendStage, CpuSpecificLoopsMatchThePortableOnesBitForBit) {
+    const BlendFunc pairs[] = {BlendFunc::alphaNonPremultiplied(), BlendFunc::additive(),
+                               {gl::ONE_MINUS_DST_COLOR, gl::ONE}, BlendFunc::disable()};
+    const Color4B tints[] = {{255, 255, 255, 255}, {200, 90, 255, 255}, {255, 255, 255, 77}, {13, 250, 128, 201}};
+    std::mt19937 rng(3);
+    std::uniform_int_distribution<int> byte(0, 255);
+    for (const BlendFunc& pair : pairs) {
+        for (const Color4B& tint : tints) {
+            for (int n = 1; n <= 40; ++n) {
+                std::vector<uint8_t> src(size_t(n) * 4), a(size_t(n) * 4), b;
+                for (size_t i = 0; i < src.size(); ++i) src[i] = uint8_t(byte(rng)), a[i] = uint8_t(byte(rng));
+                // Pixels 8..15 clear, 16..23 opaque.
+                for (int p = 8; p < std::min(n, 24); ++p) src[size_t(p) * 4 + 3] = p < 16 ? 0 : 255;
+                b = a;
+                useCpuSpecificLoops(false);
+                blendSpan(a.data(), src.data(), n, tint, pair, false);
+                useCpuSpecificLoops(true);
+                blendSpan(b.data(), src.data(), n, tint, pair, false);
+                ASSERT_EQ(a, b) << "pair " << pair.src << "," << pair.dst << " length " << n;
             }
         }
     }

@@ -1,0 +1,113 @@
+#include "engine/render/SpanBlendAvx2.h"
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+
+#include <cstring>
+
+namespace engine::render::avx2 {
+namespace {
+
+// Eight pixels per step. Unpacking with zero works inside each 128-bit lane and
+// packing undoes it in the same order, so the pixels come back where they were.
+#define FUWARIKA_AVX2 __attribute__((target("avx2"), always_inline)) inline
+
+FUWARIKA_AVX2 __m256i div255(__m256i x) {
+    x = _mm256_add_epi16(x, _mm256_set1_epi16(128));
+    return _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
+}
+
+// Each pixel's alpha in its four lanes.
+FUWARIKA_AVX2 __m256i alphas(__m256i v) {
+    return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(v, 0xFF), 0xFF);
+}
+
+template <Pair P, bool Tinted>
+FUWARIKA_AVX2 __m256i half(__m256i s, __m256i d, __m256i tint) {
+    const __m256i full = _mm256_set1_epi16(255);
+    if constexpr (Tinted) s = div255(_mm256_mullo_epi16(s, tint));
+    if constexpr (P == Pair::Copy) {
+        return s;
+    } else if constexpr (P == Pair::Normal) {
+        const __m256i a = alphas(s);
+        return div255(_mm256_add_epi16(_mm256_mullo_epi16(s, a), _mm256_mullo_epi16(d, _mm256_sub_epi16(full, a))));
+    } else if constexpr (P == Pair::Add) {
+        // Up to 510 here; the saturating pack makes it 255.
+        return _mm256_add_epi16(div255(_mm256_mullo_epi16(s, alphas(s))), d);
+    } else {
+        return _mm256_add_epi16(div255(_mm256_mullo_epi16(s, _mm256_sub_epi16(full, d))), d);
+    }
+}
+
+template <Pair P, bool Tinted>
+FUWARIKA_AVX2 void block(uint8_t* dst, const uint8_t* src, __m256i tint) {
+    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src));
+    if constexpr (P == Pair::Normal || P == Pair::Add) {
+        const __m256i alphaBytes = _mm256_set1_epi32(int32_t(0xFF000000u));
+        if (_mm256_testz_si256(s, alphaBytes)) return;  // all clear: nothing changes
+        if constexpr (P == Pair::Normal && !Tinted) {
+            if (_mm256_testc_si256(s, alphaBytes)) {  // all opaque: a copy
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), s);
+                return;
+            }
+        }
+    }
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i d = P == Pair::Copy ? zero : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst));
+    const __m256i lo = half<P, Tinted>(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero), tint);
+    const __m256i hi = half<P, Tinted>(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero), tint);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), _mm256_packus_epi16(lo, hi));
+}
+
+template <Pair P, bool Tinted>
+__attribute__((target("avx2"))) void run(uint8_t* dst, const uint8_t* src, int n, Color4B c, BlendFunc) {
+    const __m256i tint = _mm256_set1_epi64x(int64_t(uint64_t(c.r) | uint64_t(c.g) << 16 | uint64_t(c.b) << 32 |
+                                                    uint64_t(c.a) << 48));
+    int i = 0;
+    for (; i + 8 <= n; i += 8) block<P, Tinted>(dst + i * 4, src + i * 4, tint);
+    if (i < n) {
+        // The last pixels through a padded block, copied a pixel at a time.
+        alignas(32) uint8_t s[32] = {}, d[32] = {};
+        const int rest = n - i;
+        for (int k = 0; k < rest; ++k) {
+            std::memcpy(s + k * 4, src + (i + k) * 4, 4);
+            std::memcpy(d + k * 4, dst + (i + k) * 4, 4);
+        }
+        block<P, Tinted>(d, s, tint);
+        for (int k = 0; k < rest; ++k) std::memcpy(dst + (i + k) * 4, d + k * 4, 4);
+    }
+}
+
+template <bool Tinted>
+SpanBlender::Run loopOf(Pair pair) {
+    switch (pair) {
+        case Pair::Copy: return &run<Pair::Copy, Tinted>;
+        case Pair::Normal: return &run<Pair::Normal, Tinted>;
+        case Pair::Add: return &run<Pair::Add, Tinted>;
+        case Pair::Screen: break;
+    }
+    return &run<Pair::Screen, Tinted>;
+}
+
+}  // namespace
+
+bool supported() {
+    static const bool cpuHasIt = __builtin_cpu_supports("avx2");
+    return cpuHasIt;
+}
+
+SpanBlender::Run loop(Pair pair, bool tinted) {
+    if (!supported()) return nullptr;
+    return tinted ? loopOf<true>(pair) : loopOf<false>(pair);
+}
+
+}  // namespace engine::render::avx2
+
+#else
+
+namespace engine::render::avx2 {
+bool supported() { return false; }
+SpanBlender::Run loop(Pair, bool) { return nullptr; }
+}  // namespace engine::render::avx2
+
+#endif
