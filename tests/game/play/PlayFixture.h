@@ -81,8 +81,9 @@ protected:
         ASSERT_TRUE(scene);
         play = static_cast<GameScene*>(scene->getChildren().front().get());
         // A second play in one test replaces the first at once.
-        if (driver.director().getRunningScene()) driver.director().replaceScene(scene);
+        if (sceneRequested) driver.director().replaceScene(scene);
         else driver.director().runWithScene(scene);
+        sceneRequested = true;
     }
     // Steps until the ready sign has finished (the frame that starts the play
     // included); returns the frames stepped.
@@ -166,6 +167,7 @@ protected:
     engine::HeadlessDriver driver;
     engine::audio::RecordingAudioEngine* audio = nullptr;
     GameScene* play = nullptr;
+    bool sceneRequested = false;
     GameData savedData{};
     GameStatus savedStatus;
 };
