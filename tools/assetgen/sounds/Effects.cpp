@@ -107,8 +107,7 @@ void gameOver(Buffer& b) {
             phase += kTau * hz * (1 + vib) / kRate;
             const double env = std::min(1.0, t / 0.02) * (t > holds[k] ? std::max(0.0, 1 - (t - holds[k]) / 0.12) : 1.0);
             const double wah = 1.5 + 5 * std::sin(M_PI * std::min(t / std::max(holds[k], 0.3), 1.0));
-            double v = 0;
-            for (int h = 1; h <= 9; ++h) v += std::exp(-h / wah) * std::sin(h * phase) / h;
+            const double v = harmonics(phase, 9, [&](int h) { return std::exp(-h / wah) / h; });
             b.add(at(starts[k]) + i, float(0.8 * v * env));
         }
     }

@@ -47,24 +47,25 @@ double ahr(double t, double attack, double hold, double release) {
 
 void musicBox(Buffer& b, const Note& n) {
     const double len = 1.6;
+    Sine modulator(n.hz * 3.5), octave(n.hz * 2);
     for (int64_t i = 0, e = samples(len); i < e; ++i) {
         const double t = double(i) / kRate;
         const double env = std::exp(-t * 3.2) * std::min(1.0, t / 0.002) * (1 - t / len);
         const double index = 1.8 * std::exp(-t * 9.0);
-        const double m = std::sin(kTau * n.hz * 3.5 * t);
-        const double v = std::sin(kTau * n.hz * t + index * m) + 0.15 * std::sin(kTau * n.hz * 2 * t) * std::exp(-t * 6);
+        const double m = modulator.next();
+        const double v = std::sin(kTau * n.hz * t + index * m) + 0.15 * octave.next() * std::exp(-t * 6);
         b.add(n.at + i, float(0.5 * v * env) * n.velocity, n.pan);
     }
 }
 
 void marimba(Buffer& b, const Note& n) {
     const double len = 0.7;
+    Sine body(n.hz), second(n.hz * 3.93), third(n.hz * 9.8);
     for (int64_t i = 0, e = samples(len); i < e; ++i) {
         const double t = double(i) / kRate;
         const double att = std::min(1.0, t / 0.0015);
-        const double v = std::sin(kTau * n.hz * t) * std::exp(-t * 7.0) +
-                         0.35 * std::sin(kTau * n.hz * 3.93 * t) * std::exp(-t * 40.0) +
-                         0.1 * std::sin(kTau * n.hz * 9.8 * t) * std::exp(-t * 90.0);
+        const double v = body.next() * std::exp(-t * 7.0) + 0.35 * second.next() * std::exp(-t * 40.0) +
+                         0.1 * third.next() * std::exp(-t * 90.0);
         b.add(n.at + i, float(0.5 * v * att * (1 - t / len)) * n.velocity, n.pan);
     }
 }
@@ -89,7 +90,7 @@ void pad(Buffer& b, const Note& n) {
         const double t = double(i) / kRate;
         double v = 0;
         for (double d : detune)
-            for (int k = 1; k <= 5; ++k) v += std::sin(kTau * n.hz * (1 + d) * k * t + d * 1000 * k) / (k * k);
+            v += harmonics(kTau * n.hz * (1 + d) * t + d * 1000, 5, [](int k) { return 1.0 / (k * k); });
         b.add(n.at + i, float(0.12 * v * ahr(t, 0.18, n.hold, release)) * n.velocity, n.pan);
     }
 }
@@ -120,11 +121,12 @@ void brass(Buffer& b, const Note& n) {
         const double t = double(i) / kRate;
         const double env = ahr(t, 0.03, n.hold, release);
         const double bright = 2 + 8 * env * (0.7 + 0.3 * std::exp(-t * 4));
-        double v = 0;
-        for (int k = 1; k <= 10; ++k) {
-            const double w = std::exp(-double(k) / bright);
-            v += w * std::sin(kTau * n.hz * k * t * (1 + 0.002 * std::sin(kTau * 5 * t))) / k;
-        }
+        const double fall = std::exp(-1.0 / bright);
+        double w = 1;
+        const double v = harmonics(kTau * n.hz * t * (1 + 0.002 * std::sin(kTau * 5 * t)), 10, [&](int k) {
+            w *= fall;  // exp(-k / bright)
+            return w / k;
+        });
         b.add(n.at + i, float(0.35 * v * env) * n.velocity, n.pan);
     }
 }
@@ -187,9 +189,7 @@ void voice(Buffer& b, int64_t at, double seconds, double hz0, double hz1, Vowel 
             }
         }
         phase += kTau * hz * (1 + 0.006 * std::sin(kTau * 6 * t)) / kRate;
-        double v = 0;
-        for (int k = 1; k <= kHarmonics; ++k)
-            if (weight[k] > 0) v += weight[k] * std::sin(k * phase);
+        const double v = harmonics(phase, kHarmonics, [&](int k) { return weight[k]; });
         b.add(at + i, float(0.3 * v * ahr(t, 0.02, seconds - 0.06, 0.06)) * velocity);
     }
 }

@@ -41,9 +41,14 @@ public:
         } else if (at < 0 || at >= int64_t(l_.size())) {
             return;
         }
-        const float a = float((pan + 1.0) * kTau / 8.0);
-        l_[size_t(at)] += v * std::cos(a) * float(M_SQRT2);
-        r_[size_t(at)] += v * std::sin(a) * float(M_SQRT2);
+        if (pan != pan_) {  // a note keeps its pan: work the gains out once
+            const double a = (pan + 1.0) * kTau / 8.0;
+            pan_ = pan;
+            gainL_ = float(std::cos(a) * M_SQRT2);
+            gainR_ = float(std::sin(a) * M_SQRT2);
+        }
+        l_[size_t(at)] += v * gainL_;
+        r_[size_t(at)] += v * gainR_;
     }
     // Scales so the loudest sample is `peak`.
     void normalise(float peak);
@@ -53,6 +58,39 @@ public:
 private:
     std::vector<float> l_, r_;
     bool wrap_;
+    float pan_ = 0, gainL_ = 1, gainR_ = 1;
+};
+
+// The sum of weight(k) * sin(k x) for k = 1..n, by the recurrence
+// sin((k+1)x) = 2 cos(x) sin(kx) - sin((k-1)x): two trigonometric calls in all.
+template <class Weight>
+double harmonics(double x, int n, Weight weight) {
+    const double c2 = 2 * std::cos(x);
+    double prev = 0, cur = std::sin(x), sum = 0;
+    for (int k = 1; k <= n; ++k) {
+        sum += weight(k) * cur;
+        const double next = c2 * cur - prev;
+        prev = cur;
+        cur = next;
+    }
+    return sum;
+}
+
+// A sine by rotation, one complex multiply a sample: sin(phase0 + k * step).
+class Sine {
+public:
+    Sine(double hz, double phase0 = 0) : re_(std::cos(phase0)), im_(std::sin(phase0)),
+        c_(std::cos(kTau * hz / kRate)), s_(std::sin(kTau * hz / kRate)) {}
+    double next() {  // this sample's value, then on to the next
+        const double v = im_;
+        const double re = re_ * c_ - im_ * s_;
+        im_ = re_ * s_ + im_ * c_;
+        re_ = re;
+        return v;
+    }
+
+private:
+    double re_, im_, c_, s_;
 };
 
 inline double midiHz(double note) { return 440.0 * std::pow(2.0, (note - 69.0) / 12.0); }
