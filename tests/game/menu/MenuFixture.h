@@ -23,6 +23,7 @@
 #include "game/host/AdmobHelper.h"
 #include "game/host/NendModule.h"
 #include "game/scenes/SceneFactories.h"
+#include "game/scenes/common/LogoScene.h"
 #include "game/scenes/common/SceneChangeScene.h"
 #include "game/scenes/menu/MainMenuScene.h"
 #include "game/sound/SoundManager.h"
@@ -137,6 +138,12 @@ protected:
     MainMenuScene* runMenu() {
         director().runWithScene(MainMenuScene::createScene());
         driver->step();
+        return menu();
+    }
+    // A start of the game: the logo, its loading, and the fade to the menu.
+    MainMenuScene* runLogo() {
+        director().runWithScene(LogoScene::createScene());
+        for (int i = 0; i < 200 && (!menu() || director().isInTransition()); ++i) driver->step();
         return menu();
     }
     MainMenuScene* menu() {
