@@ -231,6 +231,16 @@ TEST(Mixer, EffectsAreDecodedOnceAndKeptByPath) {
     EXPECT_EQ(f.mixer.cachedEffects(), 2u);
 }
 
+TEST(Mixer, TheOldestEffectGivesWayWhenTooManySound) {
+    Fixture f;
+    const size_t cap = engine::audio::Mixer::kMaxVoices;
+    unsigned last = 0;
+    for (size_t i = 0; i < cap + 6; ++i) last = f.mixer.playEffect("tone48k_mono.ogg", true, 1.0f, 0.0f, 1.0f);
+    EXPECT_EQ(f.mixer.soundingEffects(), cap);
+    f.mixer.stopEffect(last);  // the newest was kept
+    EXPECT_EQ(f.mixer.soundingEffects(), cap - 1);
+}
+
 // ---- pitch and rate ------------------------------------------------------
 
 struct PitchCase {
