@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/render/SampleAvx2.h"
 #include "engine/render/SpanBlend.h"
 
 // As in the blend stage: an AVX2 build of the sampler is picked at load time on
@@ -97,6 +98,9 @@ struct Sampler {
     const uint8_t* texels;
     size_t stride;  // bytes
     int rx0, rx1, ry0, ry1;  // inclusive texel bounds
+    // Pixels whose texels are all clear may be left zero: only for blends on which
+    // a clear source has no effect (a screen blend ignores alpha, so not there).
+    bool skipClear;
 
     // The texels of one pixel, clamped at the region's edges: the top pair and the
     // bottom pair, each as two packed pixels.
@@ -115,16 +119,16 @@ struct Sampler {
         uint64_t t[4];
         clampedTexels(ua, va, t[0], t[1]);
         clampedTexels(ub, vb, t[2], t[3]);
-        mix(out, t, u32x4{uint32_t(ua), uint32_t(ub), uint32_t(va), uint32_t(vb)});
+        mix(out, t, u32x4{uint32_t(ua), uint32_t(ub), uint32_t(va), uint32_t(vb)}, skipClear);
     }
 
     // Bilinear mix of two pixels a and b from their texel pairs t (top a, bottom a,
     // top b, bottom b) and coordinates {ua, ub, va, vb}; the four weights are found
     // and spread in vector lanes too.
-    [[gnu::always_inline]] static void mix(uint8_t* out, const uint64_t* t, u32x4 w) {
+    [[gnu::always_inline]] static void mix(uint8_t* out, const uint64_t* t, u32x4 w, bool skipClear) {
         // Around most sprites lies clear space: eight clear texels give clear pixels.
         constexpr uint64_t kAlpha = 0xFF000000FF000000ull;
-        if (((t[0] | t[1] | t[2] | t[3]) & kAlpha) == 0) {
+        if (skipClear && ((t[0] | t[1] | t[2] | t[3]) & kAlpha) == 0) {
             std::memset(out, 0, 8);
             return;
         }
@@ -227,8 +231,10 @@ void sampleAlongRow(uint32_t* out, const Sampler& s, int32_t u, int32_t v, int32
 // Samples n pixels along a row, u and v in 16.16 texel coordinates already moved
 // by half a texel so that the integer part names the upper-left texel.
 FUWARIKA_VECTOR_CLONES void sampleBilinear(uint32_t* out, const Image& texture, const PixelRect& region, int32_t u,
-                                           int32_t v, int32_t du, int32_t dv, double invDu, double invDv, int n) {
-    const Sampler s{texture.data(), size_t(texture.width()) * 4, region.x0, region.x1 - 1, region.y0, region.y1 - 1};
+                                           int32_t v, int32_t du, int32_t dv, double invDu, double invDv, int n,
+                                           bool skipClear) {
+    const Sampler s{texture.data(), size_t(texture.width()) * 4, region.x0, region.x1 - 1, region.y0, region.y1 - 1,
+                    skipClear};
     const bool rowInside = unsigned((v >> 16) - s.ry0) < unsigned(s.ry1 - s.ry0);
     if (dv == 0 && du > 0 && du <= 65536 && rowInside) {
         sampleAlongRow(out, s, u, v, du, n);
@@ -244,6 +250,14 @@ FUWARIKA_VECTOR_CLONES void sampleBilinear(uint32_t* out, const Image& texture, 
     int i = 0;
     uint8_t* bytes = reinterpret_cast<uint8_t*>(out);
     for (; i < from && i + 1 < n; i += 2, u += 2 * du, v += 2 * dv) s.clampedPair(bytes + i * 4, u, v, u + du, v + dv);
+    if (to - i >= 4 && cpuSpecificLoopsAllowed()) {
+        const int count = (to - i) & ~3;
+        if (avx2::sampleRun(bytes, s.texels, s.stride, i, i + count, u, v, du, dv, s.skipClear)) {
+            i += count;
+            u += count * du;
+            v += count * dv;
+        }
+    }
     if (i + 1 < to) {
         // The plain run keeps both pixels' coordinates in one vector: {ua, ub, va, vb}.
         i32x4 c = {u, u + du, v, v + dv};
@@ -258,7 +272,7 @@ FUWARIKA_VECTOR_CLONES void sampleBilinear(uint32_t* out, const Image& texture, 
             std::memcpy(&t[1], a + s.stride, 8);
             std::memcpy(&t[2], b, 8);
             std::memcpy(&t[3], b + s.stride, 8);
-            Sampler::mix(bytes + i * 4, t, u32x4(c));
+            Sampler::mix(bytes + i * 4, t, u32x4(c), s.skipClear);
         }
         u = c[0];
         v = c[2];
@@ -327,6 +341,7 @@ void drawQuad(Image& target, const TexturedQuad& q, PixelRect clip) {
     const bool direct = texture && isWholeTexelTranslation(toTexel);
     const EdgePair acrossWidth(toQuad.a, 0.0, q.width), acrossHeight(toQuad.b, 0.0, q.height);
     const SpanBlender blendRow(q.color, blend, q.textureOpaque);
+    const bool skipClear = blend == BlendFunc::alphaNonPremultiplied() || blend == BlendFunc::additive();
     uint32_t* row = texture ? scratchRow(clip.x1 - clip.x0).data() : nullptr;
     const int32_t du = toFixed(toTexel.a);
     const int32_t dv = toFixed(toTexel.b);
@@ -355,7 +370,7 @@ void drawQuad(Image& target, const TexturedQuad& q, PixelRect clip) {
                 continue;
             }
         }
-        sampleBilinear(row, *texture, region, toFixed(u - 0.5), toFixed(v - 0.5), du, dv, invDu, invDv, n);
+        sampleBilinear(row, *texture, region, toFixed(u - 0.5), toFixed(v - 0.5), du, dv, invDu, invDv, n, skipClear);
         blendRow(dst, reinterpret_cast<const uint8_t*>(row), n);
     }
 }

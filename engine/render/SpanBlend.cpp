@@ -204,6 +204,7 @@ SpanBlender::SpanBlender(Color4B tint, BlendFunc func, bool sourceOpaque)
 }
 
 void useCpuSpecificLoops(bool on) { cpuSpecificLoops.store(on, std::memory_order_relaxed); }
+bool cpuSpecificLoopsAllowed() { return cpuSpecificLoops.load(std::memory_order_relaxed); }
 
 void blendSpan(uint8_t* dst, const uint8_t* src, int n, Color4B tint, BlendFunc func, bool sourceOpaque) {
     SpanBlender(tint, func, sourceOpaque)(dst, src, n);

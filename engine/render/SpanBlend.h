@@ -23,6 +23,7 @@ void blendSolidSpan(uint8_t* dst, int n, Color4B color, BlendFunc func);
 // Tests: false keeps to the portable loops, true (the default) lets a CPU's own
 // faster loops run where it has them. Both give the same pixels.
 void useCpuSpecificLoops(bool on);
+bool cpuSpecificLoopsAllowed();
 
 // blendSpan with its choices made once, for the many rows of one quad.
 class SpanBlender {

@@ -292,6 +292,46 @@ TEST(Rasterizer, TurnedQuadsFilterLikeTheTextbookBilinear) {
     }
 }
 
+// The CPU's own sampler and the portable one draw the same picture: turned quads
+// over a texture with clear patches of coloured texels (which a screen blend,
+// ignoring alpha, must still see) and with a tint.
+TEST(Rasterizer, CpuSpecificSamplerMatchesThePortableOneBitForBit) {
+    std::mt19937 rng(5);
+    std::uniform_int_distribution<int> byte(0, 255);
+    Image texture(16, 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            texture.setPixel(x, y, Color4B(uint8_t(byte(rng)), uint8_t(byte(rng)), uint8_t(byte(rng)),
+                                           (x / 4 + y / 4) % 2 ? 0 : uint8_t(byte(rng))));
+    const BlendFunc pairs[] = {BlendFunc::alphaNonPremultiplied(), BlendFunc::additive(),
+                               {gl::ONE_MINUS_DST_COLOR, gl::ONE}, {gl::ZERO, gl::SRC_COLOR}};
+    for (const BlendFunc& pair : pairs) {
+        for (float degrees : {9.0f, 141.0f, 260.0f}) {
+            Image pictures[2] = {Image(80, 80, Color4B(40, 80, 120, 255)), Image(80, 80, Color4B(40, 80, 120, 255))};
+            for (int k = 0; k < 2; ++k) {
+                useCpuSpecificLoops(k == 1);
+                TexturedQuad q;
+                q.width = 16;
+                q.height = 16;
+                const float r = degrees * 3.14159265f / 180;
+                q.toTarget = AffineTransform::translation(40.2f, 39.9f) *
+                             AffineTransform::make(std::cos(r) * 3.3f, std::sin(r) * 2.1f, -std::sin(r) * 2.6f,
+                                                   std::cos(r) * 1.7f, 0, 0) *
+                             AffineTransform::translation(-8, -8);
+                q.texture = &texture;
+                q.region = {0, 0, 16, 16};
+                q.toTexel = AffineTransform::make(1, 0, 0, -1, 0, 16);
+                q.color = Color4B(230, 200, 255, 190);
+                q.blend = pair;
+                drawQuad(pictures[k], q);
+            }
+            useCpuSpecificLoops(true);
+            ASSERT_EQ(0, std::memcmp(pictures[0].data(), pictures[1].data(), pictures[0].byteSize()))
+                << "pair " << pair.src << "," << pair.dst << " at " << degrees << " degrees";
+        }
+    }
+}
+
 TEST(Rasterizer, RegionKeepsTheFilterInsideItsFrame) {
     // A 4x1 sheet of two frames; the right frame magnified must never show the left.
     Image sheet(4, 1);

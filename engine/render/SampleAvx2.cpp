@@ -1,0 +1,105 @@
+#include "engine/render/SampleAvx2.h"
+
+#include "engine/render/SpanBlendAvx2.h"
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+
+#include <cstring>
+
+namespace engine::render::avx2 {
+namespace {
+
+// Two pixels' texel pairs (16-bit lanes, one pixel per 128-bit lane) mixed down
+// and across: the result's low four lanes of each half are the pixel.
+__attribute__((target("avx2"), always_inline)) inline __m256i mixTwo(__m256i top, __m256i bottom, __m256i wy,
+                                                                     __m256i wx) {
+    const __m256i full = _mm256_set1_epi16(256);
+    const __m256i vertical = _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_mullo_epi16(top, _mm256_sub_epi16(full, wy)), _mm256_mullo_epi16(bottom, wy)), 8);
+    const __m256i weighted = _mm256_mullo_epi16(vertical, wx);
+    const __m256i sum = _mm256_add_epi16(weighted, _mm256_srli_si256(weighted, 8));
+    return _mm256_srli_epi16(_mm256_add_epi16(sum, _mm256_set1_epi16(128)), 8);
+}
+
+// Four pixels A, B, C, D per step. Their texel pairs are laid out [A B | C D] in
+// the two 128-bit lanes, so unpacking gives A and C in one register and B and D
+// in the other, each with the weights spread to match.
+template <bool SkipClear>
+__attribute__((target("avx2"), always_inline)) inline void sampleFour(uint8_t* out, const uint8_t* texels,
+                                                                      size_t stride, __m128i u, __m128i v) {
+    const __m128i scale = _mm_setr_epi32(4, 4, 4, 4);
+    const __m128i offsets =
+        _mm_add_epi32(_mm_mullo_epi32(_mm_srai_epi32(v, 16), _mm_set1_epi32(int32_t(stride))),
+                      _mm_mullo_epi32(_mm_srai_epi32(u, 16), scale));
+    const uint8_t* p[4] = {texels + ptrdiff_t(_mm_cvtsi128_si32(offsets)),
+                           texels + ptrdiff_t(_mm_extract_epi32(offsets, 1)),
+                           texels + ptrdiff_t(_mm_extract_epi32(offsets, 2)),
+                           texels + ptrdiff_t(_mm_extract_epi32(offsets, 3))};
+    auto pairAt = [](const uint8_t* a) {
+        int64_t bits;
+        std::memcpy(&bits, a, 8);
+        return bits;
+    };
+    const __m256i top = _mm256_setr_epi64x(pairAt(p[0]), pairAt(p[1]), pairAt(p[2]), pairAt(p[3]));
+    const __m256i bottom = _mm256_setr_epi64x(pairAt(p[0] + stride), pairAt(p[1] + stride), pairAt(p[2] + stride),
+                                              pairAt(p[3] + stride));
+    if constexpr (SkipClear) {
+        const __m256i alphaBytes = _mm256_set1_epi32(int32_t(0xFF000000u));
+        if (_mm256_testz_si256(_mm256_or_si256(top, bottom), alphaBytes)) {
+            std::memset(out, 0, 16);  // clear texels make clear pixels
+            return;
+        }
+    }
+    // Weights of 0..256, each doubled into both halves of its 32-bit lane.
+    const __m128i mask = _mm_set1_epi32(0xffff), half = _mm_set1_epi32(128), both = _mm_set1_epi32(0x10001);
+    const __m128i wx = _mm_mullo_epi32(_mm_srli_epi32(_mm_add_epi32(_mm_and_si128(u, mask), half), 8), both);
+    const __m128i wy = _mm_mullo_epi32(_mm_srli_epi32(_mm_add_epi32(_mm_and_si128(v, mask), half), 8), both);
+    const __m256i wy8 = _mm256_setr_m128i(wy, wy);
+    const __m256i wyAC = _mm256_permutevar8x32_epi32(wy8, _mm256_setr_epi32(0, 0, 0, 0, 2, 2, 2, 2));
+    const __m256i wyBD = _mm256_permutevar8x32_epi32(wy8, _mm256_setr_epi32(1, 1, 1, 1, 3, 3, 3, 3));
+    const __m256i wxs = _mm256_setr_m128i(_mm_sub_epi16(_mm_set1_epi16(256), wx), wx);  // [256-wx | wx]
+    const __m256i wxAC = _mm256_permutevar8x32_epi32(wxs, _mm256_setr_epi32(0, 0, 4, 4, 2, 2, 6, 6));
+    const __m256i wxBD = _mm256_permutevar8x32_epi32(wxs, _mm256_setr_epi32(1, 1, 5, 5, 3, 3, 7, 7));
+
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i ac = mixTwo(_mm256_unpacklo_epi8(top, zero), _mm256_unpacklo_epi8(bottom, zero), wyAC, wxAC);
+    const __m256i bd = mixTwo(_mm256_unpackhi_epi8(top, zero), _mm256_unpackhi_epi8(bottom, zero), wyBD, wxBD);
+    // Per lane: [A . B .] and [C . D .] as 32-bit pixels; gather A B C D.
+    const __m256i packed = _mm256_packus_epi16(ac, bd);
+    const __m256i ordered = _mm256_permutevar8x32_epi32(packed, _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(ordered));
+}
+
+template <bool SkipClear>
+__attribute__((target("avx2"))) void sampleAll(uint8_t* out, const uint8_t* texels, size_t stride, int first,
+                                               int last, int32_t u, int32_t v, int32_t du, int32_t dv) {
+    __m128i uu = _mm_setr_epi32(u, u + du, u + 2 * du, u + 3 * du);
+    __m128i vv = _mm_setr_epi32(v, v + dv, v + 2 * dv, v + 3 * dv);
+    const __m128i stepU = _mm_set1_epi32(4 * du), stepV = _mm_set1_epi32(4 * dv);
+    for (int i = first; i < last; i += 4) {
+        sampleFour<SkipClear>(out + size_t(i) * 4, texels, stride, uu, vv);
+        uu = _mm_add_epi32(uu, stepU);
+        vv = _mm_add_epi32(vv, stepV);
+    }
+}
+
+}  // namespace
+
+bool sampleRun(uint8_t* out, const uint8_t* texels, size_t stride, int first, int last, int32_t u, int32_t v,
+               int32_t du, int32_t dv, bool skipClear) {
+    if (!supported()) return false;
+    if (skipClear) sampleAll<true>(out, texels, stride, first, last, u, v, du, dv);
+    else sampleAll<false>(out, texels, stride, first, last, u, v, du, dv);
+    return true;
+}
+
+}  // namespace engine::render::avx2
+
+#else
+
+namespace engine::render::avx2 {
+bool sampleRun(uint8_t*, const uint8_t*, size_t, int, int, int32_t, int32_t, int32_t, int32_t, bool) { return false; }
+}  // namespace engine::render::avx2
+
+#endif
