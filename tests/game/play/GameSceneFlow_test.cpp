@@ -12,6 +12,7 @@
 #include "engine/nodes/Menu.h"
 #include "game/effects/Support.h"
 #include "PlayFixture.h"
+#include "support/RenderTestKit.h"
 
 namespace {
 
@@ -245,6 +246,24 @@ TEST_F(GameSceneFlow, EndlessGrowthDrainsFromThe56thIdleFrameDownToZero) {
     g_GameStatus.growth = 5000;
     driver.step();
     EXPECT_EQ(g_GameStatus.growth, 0);
+}
+
+TEST_F(GameSceneFlow, WholePlayOnTheRealAssetsReportsNothingMissing) {
+    testsupport::ErrorLog log;
+    start();
+    for (int i = 0; i < 3; ++i) {
+        down(0, 300, 300);
+        up(0, 300, 300);
+        driver.step(20);
+    }
+    down(0, 300, 300);
+    move(0, 300, 360);
+    move(0, 300, 250);
+    up(0, 300, 250);
+    setRate(90);   // twitches with bubbles, full drops
+    driver.step(1300);
+    EXPECT_TRUE(play->isTimeOver);
+    EXPECT_TRUE(log.errors().empty()) << log.errors().front();
 }
 
 TEST_F(GameSceneFlow, NormalModeNeverDrains) {
