@@ -228,6 +228,7 @@ INSTANTIATE_TEST_SUITE_P(YesThen, QuickAnswers, ::testing::Values(0, 1),
 
 TEST_F(ResultFlow, BackTappedTwiceCreditsOnce) {
     startAndTap();
+    engine::RefPtr<ResultScene> keep(result);  // for the direct call after it has gone
     driver.step(20);
     engine::Node* back = finishItem(1);
     tapItem(back);
