@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <cxxabi.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <atomic>
 #include <functional>
@@ -301,7 +302,9 @@ TEST_F(JniStartTest, TheActivityPlaysFromStartToThePlay) {
     engine::View* view = runningGame()->director()->getOpenGLView();
     ASSERT_NE(view, nullptr);
 
-    ASSERT_GE(framesUntil([] { return entered("MainMenuScene"); }, 600), 0) << "no main menu";
+    const int toMenu = framesUntil([] { return entered("MainMenuScene"); }, 600);
+    ASSERT_GE(toMenu, 0) << "no main menu";
+    std::printf("start to main menu: %d frames\n", toMenu);
     {
         // The menu put up one network's banner: through the activity or the module.
         HostProbe probe(env());
@@ -326,16 +329,21 @@ TEST_F(JniStartTest, TheActivityPlaysFromStartToThePlay) {
     activity().touchUp(0, pixel.x, pixel.y);
 
     // The first play ever shows its help picture first; a touch anywhere closes it.
+    bool helpShown = false;
     const int frames = framesUntil([&] {
         if (entered("HelpScene")) {
+            helpShown = true;
             activity().touchDown(1, 540, 960);
             activity().touchUp(1, 540, 960);
         }
         return entered("GameScene");
     }, 900);
     ASSERT_GE(frames, 0) << "no play; running: " << (runningLayer() ? className(runningLayer()) : "nothing");
+    EXPECT_TRUE(helpShown) << "the first play ever comes after its help picture";
     ASSERT_TRUE(activity().frame());
-    EXPECT_GT(activity().litPixels(), 640 * 960 / 4) << "the play's frame is mostly black";
+    const int lit = activity().litPixels();
+    EXPECT_GT(lit, 640 * 960 / 4) << "the play's frame is mostly black";
+    std::printf("main menu to play: %d frames; last frame: %d of %d pixels lit\n", frames, lit, 640 * 960);
 }
 
 }  // namespace
