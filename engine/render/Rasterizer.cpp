@@ -62,7 +62,7 @@ struct EdgePair {
 inline int32_t toFixed(double v) { return int32_t(floorInt(v * 65536.0 + 0.5)); }
 
 // Bilinear blend of two packed RGBA pixels, two channels per multiply.
-inline uint32_t lerpPixel(uint32_t a, uint32_t b, uint32_t w) {
+[[gnu::always_inline]] inline uint32_t lerpPixel(uint32_t a, uint32_t b, uint32_t w) {
     const uint32_t iw = 256 - w;
     const uint32_t rb = (a & 0x00ff00ffu) * iw + (b & 0x00ff00ffu) * w + 0x00800080u;
     const uint32_t ag = ((a >> 8) & 0x00ff00ffu) * iw + ((b >> 8) & 0x00ff00ffu) * w + 0x00800080u;
@@ -76,20 +76,20 @@ using u16x4 = uint16_t __attribute__((vector_size(8)));
 using u32x4 = uint32_t __attribute__((vector_size(16)));
 using i32x4 = int32_t __attribute__((vector_size(16)));
 
-inline u16x8 widen(uint64_t bits) {
+[[gnu::always_inline]] inline u16x8 widen(uint64_t bits) {
     u8x8 v;
     std::memcpy(&v, &bits, 8);
     return __builtin_convertvector(v, u16x8);
 }
 
-inline u16x8 loadPair(const uint8_t* p) {
+[[gnu::always_inline]] inline u16x8 loadPair(const uint8_t* p) {
     u8x8 v;
     std::memcpy(&v, p, 8);
     return __builtin_convertvector(v, u16x8);
 }
 
 // Two adjacent texels of two rows mixed vertically: [left, right] of one pixel.
-inline u16x8 verticalMix(const uint8_t* top, const uint8_t* bottom, uint16_t wy) {
+[[gnu::always_inline]] inline u16x8 verticalMix(const uint8_t* top, const uint8_t* bottom, uint16_t wy) {
     const u16x8 w = u16x8{} + wy;
     return (loadPair(top) * (256 - w) + loadPair(bottom) * w) >> 8;
 }
@@ -166,7 +166,7 @@ struct Sampler {
 inline uint16_t weightOf(int32_t w) { return uint16_t(((uint32_t(w) & 0xffffu) + 128) >> 8); }
 
 // Two pixels from texel pairs [a, a+1] and [b, b+1] of one already mixed row.
-inline void horizontalPair(uint8_t* out, const uint8_t* a, const uint8_t* b, uint16_t wa, uint16_t wb) {
+[[gnu::always_inline]] inline void horizontalPair(uint8_t* out, const uint8_t* a, const uint8_t* b, uint16_t wa, uint16_t wb) {
     const u16x8 ma = loadPair(a), mb = loadPair(b);
     const u16x8 left = __builtin_shufflevector(ma, mb, 0, 1, 2, 3, 8, 9, 10, 11);
     const u16x8 right = __builtin_shufflevector(ma, mb, 4, 5, 6, 7, 12, 13, 14, 15);
@@ -192,7 +192,8 @@ std::vector<uint32_t>& mixedRow(int n) {
 // A row that runs along the texture's rows at no more than one texel per pixel
 // (unrotated sprites, magnified glyphs): mix the two texel rows once, then only
 // the horizontal mix is left per pixel.
-void sampleAlongRow(uint32_t* out, const Sampler& s, int32_t u, int32_t v, int32_t du, int n) {
+[[gnu::always_inline]] inline void sampleAlongRow(uint32_t* out, const Sampler& s, int32_t u, int32_t v, int32_t du,
+                                                 int n) {
     const int xlo = u >> 16;
     const int xhi = int((int64_t(u) + int64_t(n - 1) * du) >> 16) + 1;
     const int count = xhi - xlo + 1;
@@ -217,6 +218,13 @@ void sampleAlongRow(uint32_t* out, const Sampler& s, int32_t u, int32_t v, int32
     mixed[count] = mixed[count - 1];
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(mixed);
     int i = 0;
+    if (n >= 4 && cpuSpecificLoopsAllowed()) {
+        const int count = n & ~3;
+        if (avx2::horizontalRun(reinterpret_cast<uint8_t*>(out), bytes, xlo, 0, count, u, du)) {
+            i = count;
+            u += count * du;
+        }
+    }
     for (; i + 1 < n; i += 2, u += 2 * du) {
         const int32_t u2 = u + du;
         horizontalPair(reinterpret_cast<uint8_t*>(out + i), bytes + size_t((u >> 16) - xlo) * 4,

@@ -22,6 +22,13 @@ __attribute__((target("avx2"), always_inline)) inline __m256i mixTwo(__m256i top
     return _mm256_srli_epi16(_mm256_add_epi16(sum, _mm256_set1_epi16(128)), 8);
 }
 
+// Two pixels' texel pairs mixed across only (their rows are mixed already).
+__attribute__((target("avx2"), always_inline)) inline __m256i acrossTwo(__m256i pairs, __m256i wx) {
+    const __m256i weighted = _mm256_mullo_epi16(pairs, wx);
+    const __m256i sum = _mm256_add_epi16(weighted, _mm256_srli_si256(weighted, 8));
+    return _mm256_srli_epi16(_mm256_add_epi16(sum, _mm256_set1_epi16(128)), 8);
+}
+
 // Four pixels A, B, C, D per step. Their texel pairs are laid out [A B | C D] in
 // the two 128-bit lanes, so unpacking gives A and C in one register and B and D
 // in the other, each with the weights spread to match.
@@ -84,7 +91,41 @@ __attribute__((target("avx2"))) void sampleAll(uint8_t* out, const uint8_t* texe
     }
 }
 
+__attribute__((target("avx2"))) void horizontalAll(uint8_t* out, const uint8_t* mixed, int xlo, int first,
+                                                   int last, int32_t u, int32_t du) {
+    __m128i uu = _mm_setr_epi32(u, u + du, u + 2 * du, u + 3 * du);
+    const __m128i stepU = _mm_set1_epi32(4 * du), base = _mm_set1_epi32(xlo);
+    const __m128i mask = _mm_set1_epi32(0xffff), half = _mm_set1_epi32(128), both = _mm_set1_epi32(0x10001);
+    const __m256i zero = _mm256_setzero_si256();
+    for (int i = first; i < last; i += 4, uu = _mm_add_epi32(uu, stepU)) {
+        const __m128i offsets = _mm_slli_epi32(_mm_sub_epi32(_mm_srai_epi32(uu, 16), base), 2);
+        auto pairAt = [mixed](int offset) {
+            int64_t bits;
+            std::memcpy(&bits, mixed + offset, 8);
+            return bits;
+        };
+        const __m256i texels =
+            _mm256_setr_epi64x(pairAt(_mm_cvtsi128_si32(offsets)), pairAt(_mm_extract_epi32(offsets, 1)),
+                               pairAt(_mm_extract_epi32(offsets, 2)), pairAt(_mm_extract_epi32(offsets, 3)));
+        const __m128i wx = _mm_mullo_epi32(_mm_srli_epi32(_mm_add_epi32(_mm_and_si128(uu, mask), half), 8), both);
+        const __m256i wxs = _mm256_setr_m128i(_mm_sub_epi16(_mm_set1_epi16(256), wx), wx);
+        const __m256i wxAC = _mm256_permutevar8x32_epi32(wxs, _mm256_setr_epi32(0, 0, 4, 4, 2, 2, 6, 6));
+        const __m256i wxBD = _mm256_permutevar8x32_epi32(wxs, _mm256_setr_epi32(1, 1, 5, 5, 3, 3, 7, 7));
+        const __m256i ac = acrossTwo(_mm256_unpacklo_epi8(texels, zero), wxAC);
+        const __m256i bd = acrossTwo(_mm256_unpackhi_epi8(texels, zero), wxBD);
+        const __m256i packed = _mm256_packus_epi16(ac, bd);
+        const __m256i ordered = _mm256_permutevar8x32_epi32(packed, _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + size_t(i) * 4), _mm256_castsi256_si128(ordered));
+    }
+}
+
 }  // namespace
+
+bool horizontalRun(uint8_t* out, const uint8_t* mixed, int xlo, int first, int last, int32_t u, int32_t du) {
+    if (!supported()) return false;
+    horizontalAll(out, mixed, xlo, first, last, u, du);
+    return true;
+}
 
 bool sampleRun(uint8_t* out, const uint8_t* texels, size_t stride, int first, int last, int32_t u, int32_t v,
                int32_t du, int32_t dv, bool skipClear) {
@@ -100,6 +141,7 @@ bool sampleRun(uint8_t* out, const uint8_t* texels, size_t stride, int first, in
 
 namespace engine::render::avx2 {
 bool sampleRun(uint8_t*, const uint8_t*, size_t, int, int, int32_t, int32_t, int32_t, int32_t, bool) { return false; }
+bool horizontalRun(uint8_t*, const uint8_t*, int, int, int, int32_t, int32_t) { return false; }
 }  // namespace engine::render::avx2
 
 #endif

@@ -17,4 +17,8 @@ namespace engine::render::avx2 {
 bool sampleRun(uint8_t* out, const uint8_t* texels, size_t stride, int first, int last, int32_t u, int32_t v,
                int32_t du, int32_t dv, bool skipClear);
 
+// The horizontal half of the same for a row whose two texel rows are already
+// mixed into `mixed` (texel x at mixed + (x - xlo) * 4, one spare at the end).
+bool horizontalRun(uint8_t* out, const uint8_t* mixed, int xlo, int first, int last, int32_t u, int32_t du);
+
 }  // namespace engine::render::avx2

@@ -306,7 +306,7 @@ TEST(Rasterizer, CpuSpecificSamplerMatchesThePortableOneBitForBit) {
     const BlendFunc pairs[] = {BlendFunc::alphaNonPremultiplied(), BlendFunc::additive(),
                                {gl::ONE_MINUS_DST_COLOR, gl::ONE}, {gl::ZERO, gl::SRC_COLOR}};
     for (const BlendFunc& pair : pairs) {
-        for (float degrees : {9.0f, 141.0f, 260.0f}) {
+        for (float degrees : {0.0f, 9.0f, 141.0f, 260.0f}) {
             Image pictures[2] = {Image(80, 80, Color4B(40, 80, 120, 255)), Image(80, 80, Color4B(40, 80, 120, 255))};
             for (int k = 0; k < 2; ++k) {
                 useCpuSpecificLoops(k == 1);
