@@ -20,6 +20,7 @@
 #include "frontends/android/AndroidGame.h"
 #include "frontends/android/StartHook.h"
 #include "game/Config.h"
+#include "game/data/GameStatus.h"
 #include "game/host/NendModule.h"
 #include "game/scenes/SceneFactories.h"
 #include "game/scenes/common/TouchLayer.h"
@@ -340,6 +341,15 @@ TEST_F(JniStartTest, TheActivityPlaysFromStartToThePlay) {
     }, 900);
     ASSERT_GE(frames, 0) << "no play; running: " << (runningLayer() ? className(runningLayer()) : "nothing");
     EXPECT_TRUE(helpShown) << "the first play ever comes after its help picture";
+
+    // Taps on the peach, in surface pixels, make it grow once the opening is over.
+    const engine::Vec2 peach = view->designToPixel({320, 300});
+    const int toGrowth = framesUntil([&] {
+        activity().touchDown(0, peach.x, peach.y);
+        activity().touchUp(0, peach.x, peach.y);
+        return g_GameStatus.growth > 0;
+    }, 600);
+    EXPECT_GE(toGrowth, 0) << "taps never grew the peach";
     ASSERT_TRUE(activity().frame());
     const int lit = activity().litPixels();
     EXPECT_GT(lit, 640 * 960 / 4) << "the play's frame is mostly black";
