@@ -38,13 +38,14 @@ engine::RefPtr<engine::MenuItemImage> button(const char* image, engine::MenuItem
 }  // namespace
 
 void ResultScene::setSelectAdMovie() {
-    auto veil = Sprite::create();
-    veil->setTextureRect(engine::Rect(0, 0, 640, 960));
-    veil->setColor(engine::Color3B(0, 0, 0));
-    veil->setPosition(320, 480);
-    veil->setOpacity(0);
-    veil->runAction(act::FadeTo::create(kOfferSeconds, 140));
-    addChild(veil.get(), kZOverlay, "NODE_BLACK");
+    if (auto veil = Sprite::create()) {
+        veil->setTextureRect(engine::Rect(0, 0, 640, 960));
+        veil->setColor(engine::Color3B(0, 0, 0));
+        veil->setPosition(320, 480);
+        veil->setOpacity(0);
+        veil->runAction(act::FadeTo::create(kOfferSeconds, 140));
+        addChild(veil.get(), kZOverlay, "NODE_BLACK");
+    }
 
     if (auto window = Sprite::create("Menu/AdWindow.png")) {
         window->setPosition(320, 480);
