@@ -156,6 +156,7 @@ void GameScene::buildLabels() {
 
 void GameScene::onEnterTransitionDidFinish() {
     TouchLayer::onEnterTransitionDidFinish();
+    entryFinished = true;
     if (engine::Node* glow = getChildByName("BG_EFF")) glow->runAction(engine::actions::FadeIn::create(1.0f));
     if (auto* ready = getChildByName<Armature>("READY")) {
         ready->setVisible(true);
@@ -167,7 +168,8 @@ void GameScene::onEnterTransitionDidFinish() {
 void GameScene::update(float) {
     if (!isStarted) {
         auto* ready = getChildByName<Armature>("READY");
-        if (ready && ready->isVisible() && ready->getAnimation()->isComplete()) startPlay();
+        // Without its ready sign (a missing asset) the play starts once it is on screen.
+        if (ready ? ready->isVisible() && ready->getAnimation()->isComplete() : entryFinished) startPlay();
     }
     if (currentAnim != ANIM_PURU_H_SLIDE && currentAnim != ANIM_PURU_V_SLIDE) stepMomoAnim();
     updateMomoScale();

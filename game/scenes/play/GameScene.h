@@ -131,6 +131,7 @@ public:
 
 private:
     int swingFrames = 0;   // calls of the swing back since the peach was last at rest
+    bool entryFinished = false;
 
     void buildBackground();
     void buildMomo();

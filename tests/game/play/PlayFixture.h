@@ -29,16 +29,17 @@
 
 namespace playtest {
 
-inline engine::HeadlessDriver::Options driverOptions(const std::string& writable) {
+inline engine::HeadlessDriver::Options driverOptions(const std::string& writable, const std::string& assetRoot) {
     engine::HeadlessDriver::Options o;
-    o.assetRoot = testsupport::resourcesDir();
+    o.assetRoot = assetRoot;
     o.writableDir = writable;
     return o;
 }
 
 class PlayTest : public ::testing::Test {
 protected:
-    PlayTest() : writable(testsupport::makeTempDir("play")), driver(driverOptions(writable)) {
+    explicit PlayTest(const std::string& assetRoot = testsupport::resourcesDir())
+        : writable(testsupport::makeTempDir("play")), driver(driverOptions(writable, assetRoot)) {
         auto a = std::make_unique<engine::audio::RecordingAudioEngine>();
         audio = a.get();
         driver.context().setAudio(std::move(a));
