@@ -10,6 +10,7 @@
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/storage/KeyValueStore.h"
 #include "game/app/RandomSeed.h"
+#include "support/RenderTestKit.h"
 
 namespace {
 
@@ -128,6 +129,15 @@ TEST_F(LogoTest, VolumesFollowTheStoredOptionsBeforeTheMenuMusic) {
         EXPECT_EQ(audio->musicVolume(), c.bgm ? 100.0f : 0.0f);
         EXPECT_EQ(audio->effectsVolume(), c.se ? 100.0f : 0.0f);
     }
+}
+
+TEST_F(LogoTest, WithoutItsPicturesTheStartStillReachesTheMenu) {
+    assetRoot = testsupport::makeTempDir("no-assets");
+    start();
+    testsupport::ErrorLog errors;
+    ASSERT_NE(runLogo(), nullptr);
+    EXPECT_GT(errors.count("Logo.png"), 0);
+    EXPECT_EQ(count("bgm Sound/Bgm/Menu.ogg"), 1);
 }
 
 }  // namespace

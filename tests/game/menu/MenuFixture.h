@@ -69,7 +69,7 @@ protected:
     void start() {
         stop();
         engine::HeadlessDriver::Options o;
-        o.assetRoot = testsupport::resourcesDir();
+        o.assetRoot = assetRoot.empty() ? testsupport::resourcesDir() : assetRoot;
         o.writableDir = dir;
         driver = std::make_unique<engine::HeadlessDriver>(o);
         auto a = std::make_unique<engine::audio::RecordingAudioEngine>();
@@ -169,6 +169,7 @@ protected:
     std::vector<std::string> events;
     bool watchReset = false;
     std::string dir;
+    std::string assetRoot;  // empty: the game's own resources
 
 private:
     GameData savedData;
