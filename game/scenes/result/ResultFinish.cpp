@@ -35,9 +35,29 @@ engine::RefPtr<engine::MenuItemImage> button(const char* image, engine::MenuItem
     return engine::MenuItemImage::create(image, image, std::move(callback));
 }
 
+// The one way out of the result must exist even when its image is missing (the
+// cache has reported it): a plain square of the button's size, or the rewards of
+// the play could never be credited.
+engine::RefPtr<engine::MenuItem> backButton(engine::MenuItem::Callback callback) {
+    if (auto item = button("Back.png", callback)) return item;
+    auto plain = Sprite::create();
+    plain->setTextureRect(engine::Rect(0, 0, 96, 96));
+    plain->setColor(engine::Color3B(120, 190, 230));
+    return engine::MenuItemSprite::create(plain.get(), nullptr, std::move(callback));
+}
+
 }  // namespace
 
 void ResultScene::setSelectAdMovie() {
+    auto yes = button("Menu/AdYes.png", [this](engine::Ref*) { answerOffer(true); });
+    auto no = button("Menu/AdNo.png", [this](engine::Ref*) { answerOffer(false); });
+    if (!yes && !no) {
+        // An offer nobody can answer would hold the result for good: no offer.
+        setPhase(PHASE_FINISH);
+        setEndTweetBtn();
+        return;
+    }
+
     if (auto veil = Sprite::create()) {
         veil->setTextureRect(engine::Rect(0, 0, 640, 960));
         veil->setColor(engine::Color3B(0, 0, 0));
@@ -65,8 +85,6 @@ void ResultScene::setSelectAdMovie() {
         addChild(window.get(), kZOverlay, "NODE_AD_WIN");
     }
 
-    auto yes = button("Menu/AdYes.png", [this](engine::Ref*) { answerOffer(true); });
-    auto no = button("Menu/AdNo.png", [this](engine::Ref*) { answerOffer(false); });
     auto menu = engine::Menu::create();
     for (auto* item : {yes.get(), no.get()}) {
         if (!item) continue;
@@ -119,7 +137,7 @@ void ResultScene::delSelectAdMovie(bool animate) {
 
 void ResultScene::setEndTweetBtn() {
     auto tweet = button("Menu/TwitterBtn.png", [this](engine::Ref*) { postTweet(); });
-    auto back = button("Back.png", [this](engine::Ref*) {
+    auto back = backButton([this](engine::Ref*) {
         SoundManager::getInstance()->playSe(kPuni);
         endScene();
     });

@@ -392,4 +392,22 @@ TEST_F(ResultFlow, RevealPlaysItsSoundOnceAndLaysOutTheRows) {
     EXPECT_EQ(texts, expected);
 }
 
+// A missing button image must not trap the player on the result with the play's
+// rewards unpaid: without both answers there is no offer, and back always exists.
+class MissingButtons : public ResultHarness {
+protected:
+    MissingButtons() : ResultHarness(resulttest::assetsWithout({"Back.png", "Menu/AdYes.png", "Menu/AdNo.png"})) {}
+};
+
+TEST_F(MissingButtons, TheResultCanStillBeLeftAndCredited) {
+    bridge->setBoolResult("canUnityAdsShow", true);
+    startAndTap();
+    EXPECT_EQ(result->phase, ResultScene::PHASE_FINISH);
+    EXPECT_EQ(result->getChildByName("NODE_AD_WIN"), nullptr);
+    EXPECT_FALSE(result->adBonusTaken);
+    driver.step(20);
+    leave();
+    EXPECT_EQ(g_GameData.money, 1200);
+}
+
 }  // namespace

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,11 +29,24 @@
 
 namespace resulttest {
 
-inline engine::HeadlessDriver::Options driverOptions() {
+inline engine::HeadlessDriver::Options driverOptions(const std::string& assetRoot) {
     engine::HeadlessDriver::Options o;
-    o.assetRoot = testsupport::resourcesDir();
+    o.assetRoot = assetRoot;
     o.writableDir = testsupport::makeTempDir("result");
     return o;
+}
+
+// A copy of the game's asset tree (links to its files) without the files named.
+inline std::string assetsWithout(const std::set<std::string>& missing) {
+    namespace fs = std::filesystem;
+    const fs::path from = testsupport::resourcesDir();
+    const fs::path to = testsupport::makeTempDir("assets-without");
+    for (auto it = fs::recursive_directory_iterator(from); it != fs::recursive_directory_iterator(); ++it) {
+        const fs::path rel = fs::relative(it->path(), from);
+        if (it->is_directory()) fs::create_directories(to / rel);
+        else if (!missing.count(rel.generic_string())) fs::create_symlink(it->path(), to / rel);
+    }
+    return to.string();
 }
 
 // A plain scene known by its name.
@@ -54,7 +69,8 @@ inline GameData freshProfile() {
 
 class ResultHarness : public ::testing::Test {
 protected:
-    ResultHarness() : driver(driverOptions()) {}
+    explicit ResultHarness(const std::string& assetRoot = testsupport::resourcesDir())
+        : driver(driverOptions(assetRoot)) {}
 
     void SetUp() override {
         savedData = g_GameData;
