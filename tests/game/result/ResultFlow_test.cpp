@@ -410,4 +410,16 @@ TEST_F(MissingButtons, TheResultCanStillBeLeftAndCredited) {
     EXPECT_EQ(g_GameData.money, 1200);
 }
 
+// The way the play reaches the result: through the scene changer's factory table.
+TEST_F(ResultFlow, TheSceneChangerOpensTheResult) {
+    director().runWithScene(resulttest::standIn("PLAY"));
+    driver.step();
+    auto* play = static_cast<TouchLayer*>(director().getRunningScene()->getChildren().front().get());
+    SceneChangeScene::nextScene(play, SceneChangeScene::NEXT_RESULT);
+    for (int i = 0; i < 60; ++i) driver.step();
+    auto* scene = director().getRunningScene();
+    ASSERT_TRUE(scene);
+    EXPECT_TRUE(dynamic_cast<ResultScene*>(scene->getChildren().front().get()));
+}
+
 }  // namespace
