@@ -95,7 +95,7 @@ public:
     // Gauge, glow, growth label and (normal mode) time label.
     void updateStatusDisp();
 
-    // The play's state, read by tests and the headless runner's log.
+    // The play's state; public so that each step of the frame can be checked on its own.
     engine::armature::Armature* momo = nullptr;
     MOMO_ANIM currentAnim = ANIM_START;
     int animFrame = 0;
