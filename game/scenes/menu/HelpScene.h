@@ -19,6 +19,7 @@ public:
     static engine::RefPtr<engine::Scene> createScene(int type);
 
     ~HelpScene() override;
+    // The touch layer's set-up; nothing is shown until setHelp.
     bool init() override;
     // Every touch is claimed and swallowed from here on.
     void onEnterTransitionDidFinish() override;

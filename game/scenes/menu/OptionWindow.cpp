@@ -1,7 +1,9 @@
 // The options window over the menu: music, effects and onomatopoeia switches, the
 // other-apps page and the close button. It changes the profile's flags and the
 // volumes at once but never saves; the flags go with the profile's next save.
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/actions/Actions.h"
 #include "engine/nodes/Label.h"

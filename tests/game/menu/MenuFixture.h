@@ -110,14 +110,17 @@ protected:
         return s.str();
     }
     // With watchReset on, every event made after the play status was reset says so
-    // (the marker in `growth` is gone).
+    // (the marker in `growth` is gone), and so does one made while the music fades.
     static constexpr int kMarker = 4242;
     void markStatus() {
         g_GameStatus.growth = kMarker;
         watchReset = true;
     }
     void note(const std::string& what) {
-        events.push_back(watchReset && g_GameStatus.growth != kMarker ? what + " (reset)" : what);
+        std::string event = what;
+        if (watchReset && SoundManager::getInstance()->fadeFrames > 0) event += " (fading)";
+        if (watchReset && g_GameStatus.growth != kMarker) event += " (reset)";
+        events.push_back(event);
     }
     int count(const std::string& what) const { return int(std::count(events.begin(), events.end(), what)); }
     // The events that start with `prefix`, in order.
