@@ -253,19 +253,16 @@ FUWARIKA_VECTOR_CLONES void sampleBilinear(uint32_t* out, const Image& texture, 
     narrowToRange(u, du, invDu, double(s.rx0) * 65536, double(s.rx1) * 65536, from, to);
     narrowToRange(v, dv, invDv, double(s.ry0) * 65536, double(s.ry1) * 65536, from, to);
     if (from >= to) from = to = n;
+    const int bounds[4] = {s.rx0, s.rx1, s.ry0, s.ry1};
+    if (cpuSpecificLoopsAllowed() &&
+        avx2::sampleRow(reinterpret_cast<uint8_t*>(out), s.texels, s.stride, bounds, from, to, n, u, v, du, dv,
+                        s.skipClear))
+        return;
     // Pairs throughout: clamped ones at the ends, plain ones between; a last
     // single pixel is mixed as a pair with itself.
     int i = 0;
     uint8_t* bytes = reinterpret_cast<uint8_t*>(out);
     for (; i < from && i + 1 < n; i += 2, u += 2 * du, v += 2 * dv) s.clampedPair(bytes + i * 4, u, v, u + du, v + dv);
-    if (to - i >= 4 && cpuSpecificLoopsAllowed()) {
-        const int count = (to - i) & ~3;
-        if (avx2::sampleRun(bytes, s.texels, s.stride, i, i + count, u, v, du, dv, s.skipClear)) {
-            i += count;
-            u += count * du;
-            v += count * dv;
-        }
-    }
     if (i + 1 < to) {
         // The plain run keeps both pixels' coordinates in one vector: {ua, ub, va, vb}.
         i32x4 c = {u, u + du, v, v + dv};

@@ -5,6 +5,7 @@
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace engine::render::avx2 {
@@ -32,25 +33,11 @@ __attribute__((target("avx2"), always_inline)) inline __m256i acrossTwo(__m256i 
 // Four pixels A, B, C, D per step. Their texel pairs are laid out [A B | C D] in
 // the two 128-bit lanes, so unpacking gives A and C in one register and B and D
 // in the other, each with the weights spread to match.
+// Four pixels from their texel pairs: top = [A B | C D] of the upper texel row,
+// bottom the same of the lower; u and v their 16.16 coordinates.
 template <bool SkipClear>
-__attribute__((target("avx2"), always_inline)) inline void sampleFour(uint8_t* out, const uint8_t* texels,
-                                                                      size_t stride, __m128i u, __m128i v) {
-    const __m128i scale = _mm_setr_epi32(4, 4, 4, 4);
-    const __m128i offsets =
-        _mm_add_epi32(_mm_mullo_epi32(_mm_srai_epi32(v, 16), _mm_set1_epi32(int32_t(stride))),
-                      _mm_mullo_epi32(_mm_srai_epi32(u, 16), scale));
-    const uint8_t* p[4] = {texels + ptrdiff_t(_mm_cvtsi128_si32(offsets)),
-                           texels + ptrdiff_t(_mm_extract_epi32(offsets, 1)),
-                           texels + ptrdiff_t(_mm_extract_epi32(offsets, 2)),
-                           texels + ptrdiff_t(_mm_extract_epi32(offsets, 3))};
-    auto pairAt = [](const uint8_t* a) {
-        int64_t bits;
-        std::memcpy(&bits, a, 8);
-        return bits;
-    };
-    const __m256i top = _mm256_setr_epi64x(pairAt(p[0]), pairAt(p[1]), pairAt(p[2]), pairAt(p[3]));
-    const __m256i bottom = _mm256_setr_epi64x(pairAt(p[0] + stride), pairAt(p[1] + stride), pairAt(p[2] + stride),
-                                              pairAt(p[3] + stride));
+__attribute__((target("avx2"), always_inline)) inline void mixFour(uint8_t* out, __m256i top, __m256i bottom,
+                                                                   __m128i u, __m128i v) {
     if constexpr (SkipClear) {
         const __m256i alphaBytes = _mm256_set1_epi32(int32_t(0xFF000000u));
         if (_mm256_testz_si256(_mm256_or_si256(top, bottom), alphaBytes)) {
@@ -78,16 +65,67 @@ __attribute__((target("avx2"), always_inline)) inline void sampleFour(uint8_t* o
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(ordered));
 }
 
+inline int64_t pairAt(const uint8_t* a) {
+    int64_t bits;
+    std::memcpy(&bits, a, 8);
+    return bits;
+}
+
+// Four pixels whose texels all lie inside the frame: two loads each.
 template <bool SkipClear>
-__attribute__((target("avx2"))) void sampleAll(uint8_t* out, const uint8_t* texels, size_t stride, int first,
-                                               int last, int32_t u, int32_t v, int32_t du, int32_t dv) {
+__attribute__((target("avx2"), always_inline)) inline void plainFour(uint8_t* out, const uint8_t* texels,
+                                                                     size_t stride, __m128i u, __m128i v) {
+    const __m128i offsets = _mm_add_epi32(_mm_mullo_epi32(_mm_srai_epi32(v, 16), _mm_set1_epi32(int32_t(stride))),
+                                          _mm_slli_epi32(_mm_srai_epi32(u, 16), 2));
+    const uint8_t* p[4] = {texels + ptrdiff_t(_mm_cvtsi128_si32(offsets)),
+                           texels + ptrdiff_t(_mm_extract_epi32(offsets, 1)),
+                           texels + ptrdiff_t(_mm_extract_epi32(offsets, 2)),
+                           texels + ptrdiff_t(_mm_extract_epi32(offsets, 3))};
+    const __m256i top = _mm256_setr_epi64x(pairAt(p[0]), pairAt(p[1]), pairAt(p[2]), pairAt(p[3]));
+    const __m256i bottom = _mm256_setr_epi64x(pairAt(p[0] + stride), pairAt(p[1] + stride), pairAt(p[2] + stride),
+                                              pairAt(p[3] + stride));
+    mixFour<SkipClear>(out, top, bottom, u, v);
+}
+
+// Four pixels at the frame's edges: each texel read clamped into it.
+template <bool SkipClear>
+__attribute__((target("avx2"), always_inline)) inline void clampedFour(uint8_t* out, const uint8_t* texels,
+                                                                       size_t stride, const int* bounds, __m128i u,
+                                                                       __m128i v) {
+    alignas(16) int32_t us[4], vs[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(us), u);
+    _mm_store_si128(reinterpret_cast<__m128i*>(vs), v);
+    int64_t top[4], bottom[4];
+    for (int k = 0; k < 4; ++k) {
+        const int xi = us[k] >> 16, yi = vs[k] >> 16;
+        const int x0 = std::clamp(xi, bounds[0], bounds[1]), x1 = std::clamp(xi + 1, bounds[0], bounds[1]);
+        const int y0 = std::clamp(yi, bounds[2], bounds[3]), y1 = std::clamp(yi + 1, bounds[2], bounds[3]);
+        const uint32_t* r0 = reinterpret_cast<const uint32_t*>(texels + size_t(y0) * stride);
+        const uint32_t* r1 = reinterpret_cast<const uint32_t*>(texels + size_t(y1) * stride);
+        top[k] = int64_t(uint64_t(r0[x0]) | (uint64_t(r0[x1]) << 32));
+        bottom[k] = int64_t(uint64_t(r1[x0]) | (uint64_t(r1[x1]) << 32));
+    }
+    mixFour<SkipClear>(out, _mm256_setr_epi64x(top[0], top[1], top[2], top[3]),
+                       _mm256_setr_epi64x(bottom[0], bottom[1], bottom[2], bottom[3]), u, v);
+}
+
+template <bool SkipClear>
+__attribute__((target("avx2"))) void sampleAll(uint8_t* out, const uint8_t* texels, size_t stride, const int* bounds,
+                                               int from, int to, int n, int32_t u, int32_t v, int32_t du,
+                                               int32_t dv) {
     __m128i uu = _mm_setr_epi32(u, u + du, u + 2 * du, u + 3 * du);
     __m128i vv = _mm_setr_epi32(v, v + dv, v + 2 * dv, v + 3 * dv);
     const __m128i stepU = _mm_set1_epi32(4 * du), stepV = _mm_set1_epi32(4 * dv);
-    for (int i = first; i < last; i += 4) {
-        sampleFour<SkipClear>(out + size_t(i) * 4, texels, stride, uu, vv);
-        uu = _mm_add_epi32(uu, stepU);
-        vv = _mm_add_epi32(vv, stepV);
+    int i = 0;
+    for (; i + 4 <= n; i += 4, uu = _mm_add_epi32(uu, stepU), vv = _mm_add_epi32(vv, stepV)) {
+        if (i >= from && i + 4 <= to) plainFour<SkipClear>(out + size_t(i) * 4, texels, stride, uu, vv);
+        else clampedFour<SkipClear>(out + size_t(i) * 4, texels, stride, bounds, uu, vv);
+    }
+    if (i < n) {
+        // The last one to three pixels: four, clamped, into a spare block.
+        alignas(16) uint8_t spare[16];
+        clampedFour<SkipClear>(spare, texels, stride, bounds, uu, vv);
+        std::memcpy(out + size_t(i) * 4, spare, size_t(n - i) * 4);
     }
 }
 
@@ -99,14 +137,9 @@ __attribute__((target("avx2"))) void horizontalAll(uint8_t* out, const uint8_t* 
     const __m256i zero = _mm256_setzero_si256();
     for (int i = first; i < last; i += 4, uu = _mm_add_epi32(uu, stepU)) {
         const __m128i offsets = _mm_slli_epi32(_mm_sub_epi32(_mm_srai_epi32(uu, 16), base), 2);
-        auto pairAt = [mixed](int offset) {
-            int64_t bits;
-            std::memcpy(&bits, mixed + offset, 8);
-            return bits;
-        };
-        const __m256i texels =
-            _mm256_setr_epi64x(pairAt(_mm_cvtsi128_si32(offsets)), pairAt(_mm_extract_epi32(offsets, 1)),
-                               pairAt(_mm_extract_epi32(offsets, 2)), pairAt(_mm_extract_epi32(offsets, 3)));
+        const __m256i texels = _mm256_setr_epi64x(
+            pairAt(mixed + _mm_cvtsi128_si32(offsets)), pairAt(mixed + _mm_extract_epi32(offsets, 1)),
+            pairAt(mixed + _mm_extract_epi32(offsets, 2)), pairAt(mixed + _mm_extract_epi32(offsets, 3)));
         const __m128i wx = _mm_mullo_epi32(_mm_srli_epi32(_mm_add_epi32(_mm_and_si128(uu, mask), half), 8), both);
         const __m256i wxs = _mm256_setr_m128i(_mm_sub_epi16(_mm_set1_epi16(256), wx), wx);
         const __m256i wxAC = _mm256_permutevar8x32_epi32(wxs, _mm256_setr_epi32(0, 0, 4, 4, 2, 2, 6, 6));
@@ -127,11 +160,11 @@ bool horizontalRun(uint8_t* out, const uint8_t* mixed, int xlo, int first, int l
     return true;
 }
 
-bool sampleRun(uint8_t* out, const uint8_t* texels, size_t stride, int first, int last, int32_t u, int32_t v,
-               int32_t du, int32_t dv, bool skipClear) {
+bool sampleRow(uint8_t* out, const uint8_t* texels, size_t stride, const int bounds[4], int from, int to, int n,
+               int32_t u, int32_t v, int32_t du, int32_t dv, bool skipClear) {
     if (!supported()) return false;
-    if (skipClear) sampleAll<true>(out, texels, stride, first, last, u, v, du, dv);
-    else sampleAll<false>(out, texels, stride, first, last, u, v, du, dv);
+    if (skipClear) sampleAll<true>(out, texels, stride, bounds, from, to, n, u, v, du, dv);
+    else sampleAll<false>(out, texels, stride, bounds, from, to, n, u, v, du, dv);
     return true;
 }
 
@@ -140,7 +173,9 @@ bool sampleRun(uint8_t* out, const uint8_t* texels, size_t stride, int first, in
 #else
 
 namespace engine::render::avx2 {
-bool sampleRun(uint8_t*, const uint8_t*, size_t, int, int, int32_t, int32_t, int32_t, int32_t, bool) { return false; }
+bool sampleRow(uint8_t*, const uint8_t*, size_t, const int[4], int, int, int, int32_t, int32_t, int32_t, int32_t, bool) {
+    return false;
+}
 bool horizontalRun(uint8_t*, const uint8_t*, int, int, int, int32_t, int32_t) { return false; }
 }  // namespace engine::render::avx2
 
