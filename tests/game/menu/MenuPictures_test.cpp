@@ -66,4 +66,17 @@ TEST_F(MenuPictureTest, OptionsAndGuideDimTheMenuUnderThem) {
     expectDimmed(plain, background());
 }
 
+TEST_F(MenuPictureTest, TheLogoStandsWholeOnWhiteWhenTheLoadingComes) {
+    director().runWithScene(LogoScene::createScene());
+    driver->step(1);
+    const engine::Color4B start = renderer->pixelAt(5, 5);
+    EXPECT_LT(start.r, 10);  // the white fades in from black
+    for (int i = 0; i < 80 && !count("preload Sound/Se/End.ogg"); ++i) driver->step();
+    save("logo.png");
+    const engine::Color4B corner = renderer->pixelAt(5, 5);
+    EXPECT_EQ(corner.r, 255);
+    EXPECT_EQ(corner.g, 255);
+    EXPECT_EQ(corner.b, 255);
+}
+
 }  // namespace
