@@ -116,4 +116,24 @@ TEST_F(HelpTest, AnUnknownTypeShowsNothing) {
     }
 }
 
+TEST_F(HelpTest, TheFirstPlayShowsItsPictureAndGoesOnOnceItIsClosed) {
+    runMenu();
+    tapButton(START);
+    HelpScene* help = nullptr;
+    for (int i = 0; i < 60 && !help; ++i) {
+        driver->step();
+        auto* scene = director().getRunningScene();
+        help = scene && !scene->getChildren().empty() ? dynamic_cast<HelpScene*>(scene->getChildren().front().get())
+                                                      : nullptr;
+    }
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->helpType, 0);
+    EXPECT_TRUE(g_GameData.helpShown[0]);
+    driver->step(5);
+    driver->tap({320, 480});
+    for (int i = 0; i < 60 && running() != "GAME"; ++i) driver->step();
+    EXPECT_EQ(running(), "GAME");
+    EXPECT_EQ(director().getSceneStackSize(), 1u);
+}
+
 }  // namespace
