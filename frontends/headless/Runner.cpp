@@ -21,7 +21,9 @@
 #include "game/app/StartHook.h"
 #include "game/data/GameData.h"
 #include "game/data/GameStatus.h"
+#include "game/host/AdmobHelper.h"
 #include "game/host/NendModule.h"
+#include "game/scenes/common/SceneChangeScene.h"
 #include "game/scenes/common/TouchLayer.h"
 #include "HeadlessAudio.h"
 #include "SceneWatch.h"
@@ -111,6 +113,17 @@ Json nodeJson(engine::Node* node) {
     for (const auto& child : node->childrenInDrawOrder()) children.push_back(nodeJson(child.get()));
     j["children"] = children;
     return j;
+}
+
+// The game's process-wide state as the library has it when it is loaded, so that
+// every run in a process (tests, benchmarks) starts like a fresh start of the app.
+void freshProcessState() {
+    std::srand(1);  // the C library's generator before anyone seeds it
+    g_GameData = GameData{};
+    g_GameStatus = GameStatus();
+    AdmobHelper::isAdShowing = false;
+    SceneChangeScene::pendingNext = SceneChangeScene::NEXT_NONE;
+    engine::log::resetOnce();
 }
 
 }  // namespace
@@ -328,6 +341,7 @@ RunResult Runner::run() {
         result.error = "cannot write the log " + options_.logPath;
         return result;
     }
+    freshProcessState();
     engine::log::resetErrorCount();
     setFixedRandomSeed(options_.seed);
 

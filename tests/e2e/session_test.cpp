@@ -1,0 +1,194 @@
+// A whole first session through the headless runner, read back from its event log.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "Runner.h"
+#include "SessionScript.h"
+#include "support/Paths.h"
+
+namespace {
+
+using headless::Json;
+
+struct Session {
+    std::vector<Json> events;
+    Json final;
+    int exitCode = 0;
+    std::string text;
+};
+
+Session run(const std::string& script, const std::string& dataDir, bool videoReady) {
+    headless::RunnerOptions o;
+    o.resources = testsupport::resourcesDir();
+    o.dataDir = dataDir;
+    o.seed = 5;
+    o.script = script;
+    o.draw = false;
+    if (videoReady) o.host["canUnityAdsShow"] = true;
+    headless::Runner runner(o);
+    headless::RunResult r = runner.run();
+    Session s;
+    s.exitCode = r.exitCode;
+    s.text = runner.log().text();
+    size_t at = 0;
+    while (at < s.text.size()) {
+        size_t end = s.text.find('\n', at);
+        Json j = Json::parse(s.text.substr(at, end - at));
+        if (j["type"] == "final") s.final = j;
+        else s.events.push_back(j);
+        at = end + 1;
+    }
+    EXPECT_EQ(r.exitCode, 0) << r.error;
+    return s;
+}
+
+std::vector<Json> ofType(const Session& s, const std::string& type) {
+    std::vector<Json> out;
+    for (const auto& e : s.events)
+        if (e["type"] == type) out.push_back(e);
+    return out;
+}
+
+int countEffect(const Session& s, const std::string& path, long from, long to) {
+    int n = 0;
+    for (const auto& e : ofType(s, "audio"))
+        if (e["op"] == "playEffect" && e["path"] == path && e["frame"] >= from && e["frame"] < to) ++n;
+    return n;
+}
+
+// Frame at which the n-th (0-based) "entered" of a scene happened.
+long enteredFrame(const Session& s, const std::string& scene, int n = 0) {
+    for (const auto& e : ofType(s, "scene"))
+        if (e["event"] == "entered" && e["scene"] == scene && n-- == 0) return e["frame"];
+    return -1;
+}
+
+class FirstSession : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = new std::string(testsupport::makeTempDir("e2e-session"));
+        session_ = new Session(run(e2e::firstSession(), *dir_, true));
+    }
+    static void TearDownTestSuite() {
+        delete session_;
+        delete dir_;
+    }
+    static const Session& s() { return *session_; }
+    static std::string* dir_;
+    static Session* session_;
+};
+std::string* FirstSession::dir_ = nullptr;
+Session* FirstSession::session_ = nullptr;
+
+TEST_F(FirstSession, VisitsTheScenesInOrder) {
+    std::vector<std::string> entered;
+    for (const auto& e : ofType(s(), "scene"))
+        if (e["event"] == "entered") entered.push_back(e["scene"]);
+    const std::vector<std::string> expected = {
+        "LogoScene",        "MainMenuScene", "SceneChangeScene", "HelpScene",        "GameScene",
+        "SceneChangeScene", "HelpScene",     "ResultScene",      "SceneChangeScene", "MainMenuScene",
+        "SceneChangeScene", "GameScene",     "SceneChangeScene", "ResultScene",      "SceneChangeScene",
+        "MainMenuScene",    "SceneChangeScene", "HelpScene",     "MatingScene",      "SceneChangeScene",
+        "MainMenuScene"};
+    EXPECT_EQ(entered, expected);
+}
+
+TEST_F(FirstSession, LogoLoadsSoundsAndVolumesBeforeTheMenuMusic) {
+    auto audio = ofType(s(), "audio");
+    std::vector<std::string> preloads;
+    size_t menuMusic = 0, lastVolume = 0;
+    for (size_t i = 0; i < audio.size(); ++i) {
+        if (audio[i]["op"] == "preloadEffect") preloads.push_back(audio[i]["path"]);
+        if (audio[i]["op"] == "effectVolume" && audio[i]["value"] == 100.0) lastVolume = i;
+        if (audio[i]["op"] == "playMusic" && audio[i]["path"] == "Sound/Bgm/Menu.ogg" && !menuMusic) menuMusic = i;
+    }
+    const std::vector<std::string> expected = {"Sound/Se/End.ogg",          "Sound/Se/Go.ogg",
+                                               "Sound/Se/Ready.ogg",        "Sound/Se/Puni.ogg",
+                                               "Sound/Se/RouletteMove.ogg", "Sound/Se/RouletteStop.ogg",
+                                               "Sound/Se/TimeCount.ogg",    "Sound/Se/TimeCountRed.ogg"};
+    EXPECT_EQ(preloads, expected);
+    EXPECT_GT(menuMusic, lastVolume);
+}
+
+TEST_F(FirstSession, TheTimedPlaySoundsItsCountdown) {
+    long play = enteredFrame(s(), "GameScene"), result = enteredFrame(s(), "ResultScene");
+    ASSERT_GT(play, 0);
+    EXPECT_EQ(countEffect(s(), "Sound/Se/Ready.ogg", play, result), 1);
+    EXPECT_EQ(countEffect(s(), "Sound/Se/Go.ogg", play, result), 1);
+    EXPECT_EQ(countEffect(s(), "Sound/Se/TimeCount.ogg", play, result), 15);
+    EXPECT_EQ(countEffect(s(), "Sound/Se/TimeCountRed.ogg", play, result), 5);
+    EXPECT_EQ(countEffect(s(), "Sound/Se/End.ogg", play, result), 1);
+    EXPECT_GE(countEffect(s(), "Sound/Se/Puni.ogg", play, result), 150);  // every tap squishes
+    bool gameMusic = false;
+    for (const auto& e : ofType(s(), "audio"))
+        if (e["op"] == "playMusic" && e["path"] == "Sound/Bgm/GamePlay.ogg" && e["loop"] == true) gameMusic = true;
+    EXPECT_TRUE(gameMusic);
+    bool screenshot = false;
+    for (const auto& e : ofType(s(), "file"))
+        if (e["path"] == "screenshot.jpg" && e["bytes"] > 0) screenshot = true;
+    EXPECT_TRUE(screenshot);
+}
+
+TEST_F(FirstSession, TheResultsCreditAndSubmitWhatWasEarned) {
+    auto flushes = ofType(s(), "store");
+    ASSERT_EQ(flushes.size(), 3u);  // two results and one roulette turn, nothing else
+    std::vector<Json> scores;
+    bool offered = false, shown = false;
+    for (const auto& h : ofType(s(), "host")) {
+        if (h["method"] == "postHighScore") scores.push_back(h);
+        if (h["method"] == "canUnityAdsShow" && h["result"] == true) offered = true;
+        if (h["method"] == "showUnityAds") shown = true;
+    }
+    EXPECT_TRUE(offered);
+    EXPECT_TRUE(shown);
+    ASSERT_EQ(scores.size(), 4u);
+    const int price = scores[0]["args"][0];
+    EXPECT_GT(price, 0);
+    EXPECT_EQ(scores[0]["args"][1], "com.tarnvex.fuwarika.Price");
+    EXPECT_EQ(scores[1]["args"][1], "com.tarnvex.fuwarika.Total");
+    EXPECT_EQ(scores[1]["args"][0], price);
+    EXPECT_EQ(scores[2]["args"][0], 0);       // the second play earned nothing
+    EXPECT_EQ(scores[3]["args"][0], price);   // the total stays
+
+    const Json& first = flushes[0]["values"];
+    EXPECT_EQ(first["MONEY"], 1000 + price);
+    EXPECT_EQ(first["MAX_REWARD"], price);
+    EXPECT_EQ(first["TOTAL_MONEY"], price);
+    EXPECT_EQ(first["HELP_0"], true);
+    EXPECT_EQ(first["HELP_2"], true);
+    // The accepted video took the EXP bonus (the first play's kind): five times E.
+    const int expGained = (int(first["LEVEL"]) - 1) * 100 + int(first["EXP"]);
+    EXPECT_GT(expGained, 0);
+    EXPECT_EQ(expGained % 5, 0);
+}
+
+TEST_F(FirstSession, TheRouletteTakesTheStakeAndBreeds) {
+    auto flushes = ofType(s(), "store");
+    ASSERT_EQ(flushes.size(), 3u);
+    const Json& before = flushes[1]["values"];
+    const Json& after = flushes[2]["values"];
+    EXPECT_EQ(int(after["MONEY"]), int(before["MONEY"]) - 100);
+    for (const char* q : {"SUGAR", "FRAGRANCE", "COLOR", "SIZE"}) EXPECT_GT(int(after[q]), int(before[q])) << q;
+    EXPECT_EQ(after["HELP_3"], true);
+    const Json& data = s().final["gameData"];
+    EXPECT_EQ(data["money"], after["MONEY"]);
+    EXPECT_EQ(data["sugar"], after["SUGAR"]);
+}
+
+TEST_F(FirstSession, ARestartReadsTheSavedProfileBack) {
+    Session again = run(e2e::restart(), *dir_, false);
+    EXPECT_EQ(again.final["gameData"], s().final["gameData"]);
+    EXPECT_TRUE(ofType(again, "store").empty());  // reading never writes
+}
+
+TEST(Session, TheSameSeedGivesTheSameLogByteForByte) {
+    Session a = run(e2e::firstSession(), testsupport::makeTempDir("e2e-same-a"), true);
+    Session b = run(e2e::firstSession(), testsupport::makeTempDir("e2e-same-b"), true);
+    ASSERT_FALSE(a.text.empty());
+    EXPECT_TRUE(a.text == b.text) << "the two logs differ";
+}
+
+}  // namespace
