@@ -18,6 +18,7 @@ void EventLog::event(const std::string& type, const Json& fields) {
     line["type"] = type;
     for (auto it = fields.begin(); it != fields.end(); ++it) line[it.key()] = it.value();
     writeLine(line.dump(-1, ' ', false, Json::error_handler_t::replace));
+    if (listener) listener(line);
 }
 
 void EventLog::raw(const Json& object) {

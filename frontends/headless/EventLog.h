@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -32,6 +33,8 @@ public:
     void raw(const Json& object);
 
     const std::string& text() const { return memory_; }
+    // Told of every record as it is written (benchmarks time the scenes with it).
+    std::function<void(const Json&)> listener;
     bool keepInMemory = false;
 
 private:

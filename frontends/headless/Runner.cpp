@@ -341,6 +341,7 @@ RunResult Runner::run() {
         result.error = "cannot write the log " + options_.logPath;
         return result;
     }
+    log_.listener = options_.onEvent;
     freshProcessState();
     engine::log::resetErrorCount();
     setFixedRandomSeed(options_.seed);

@@ -3,6 +3,7 @@
 // script and writing an event log. Tests, benchmarks and the command line share it.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -23,6 +24,7 @@ struct RunnerOptions {
     std::set<std::string> unbound;         // host methods that cannot be bound
     std::string logPath;                   // empty: keep the log in memory
     bool draw = true;                      // draw every frame (screenshots always draw)
+    std::function<void(const Json&)> onEvent;  // every event as it is logged
 };
 
 struct RunResult {
