@@ -7,14 +7,6 @@
 #include "engine/render/SampleAvx2.h"
 #include "engine/render/SpanBlend.h"
 
-// As in the blend stage: an AVX2 build of the sampler is picked at load time on
-// x86-64 (three-operand forms spare the register copies), the portable one elsewhere.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_ADDRESS__)
-#define FUWARIKA_VECTOR_CLONES __attribute__((target_clones("avx2", "default"), noinline))
-#else
-#define FUWARIKA_VECTOR_CLONES
-#endif
-
 namespace engine::render {
 namespace {
 
@@ -238,9 +230,8 @@ std::vector<uint32_t>& mixedRow(int n) {
 
 // Samples n pixels along a row, u and v in 16.16 texel coordinates already moved
 // by half a texel so that the integer part names the upper-left texel.
-FUWARIKA_VECTOR_CLONES void sampleBilinear(uint32_t* out, const Image& texture, const PixelRect& region, int32_t u,
-                                           int32_t v, int32_t du, int32_t dv, double invDu, double invDv, int n,
-                                           bool skipClear) {
+void sampleBilinear(uint32_t* out, const Image& texture, const PixelRect& region, int32_t u, int32_t v, int32_t du,
+                    int32_t dv, double invDu, double invDv, int n, bool skipClear) {
     const Sampler s{texture.data(), size_t(texture.width()) * 4, region.x0, region.x1 - 1, region.y0, region.y1 - 1,
                     skipClear};
     const bool rowInside = unsigned((v >> 16) - s.ry0) < unsigned(s.ry1 - s.ry0);

@@ -5,13 +5,8 @@
 
 #include "engine/render/SpanBlendAvx2.h"
 
-// On x86-64 the hot loops are also built for AVX2 and picked at load time, as
-// pixman does; elsewhere (NEON, plain SSE2) the portable build runs.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_ADDRESS__)
-#define FUWARIKA_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define FUWARIKA_VECTOR_CLONES
-#endif
+// The portable loops; on x86-64 CPUs with AVX2 the common pairs run the loops of
+// SpanBlendAvx2 instead, chosen at run time as pixman does.
 #define FUWARIKA_INLINE [[gnu::always_inline]] inline
 
 namespace engine::render {
@@ -119,7 +114,7 @@ FUWARIKA_INLINE void block(uint8_t* dst, const uint8_t* src, const u16x16& tint,
 }
 
 template <Mode M, bool Tinted>
-FUWARIKA_VECTOR_CLONES void run(uint8_t* dst, const uint8_t* src, int n, Color4B color, BlendFunc f) {
+void run(uint8_t* dst, const uint8_t* src, int n, Color4B color, BlendFunc f) {
     u16x16 tint;
     for (int k = 0; k < 16; k += 4) {
         tint[k] = color.r;
