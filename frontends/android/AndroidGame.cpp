@@ -5,7 +5,6 @@
 
 #include "engine/audio/Mixer.h"
 #include "engine/core/Director.h"
-#include "engine/core/HeadlessDriver.h"
 #include "engine/core/View.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/platform/Log.h"
@@ -90,16 +89,18 @@ void AndroidGame::touch(TouchPhase phase, const std::vector<intptr_t>& ids, cons
 void AndroidGame::pause() {
     if (!app_ || paused_) return;
     paused_ = true;
+    clock_.reset();
     app_->applicationDidEnterBackground();
 }
 
 void AndroidGame::resume() {
     if (!app_ || !paused_) return;
     paused_ = false;
+    clock_.reset();
     app_->applicationWillEnterForeground();
 }
 
-bool AndroidGame::drawFrame(uint8_t* out, size_t capacity) {
+bool AndroidGame::drawFrame(uint8_t* out, size_t capacity, int64_t frameTimeNanos) {
     if (!app_ || !renderer_) return false;
     if (!out || capacity < kFrameBytes) {
         engine::log::errorOnce("android-frame", "android",
@@ -107,9 +108,10 @@ bool AndroidGame::drawFrame(uint8_t* out, size_t capacity) {
                                    " bytes");
         return false;
     }
-    // Every frame is exactly one animation interval, so the game plays the same
-    // however often the activity asks.
-    context_->get<engine::Director>().mainLoop(engine::HeadlessDriver::kFrameTime);
+    // Every game frame is exactly one animation interval, so the game plays the
+    // same however often the activity asks.
+    engine::Director& director = context_->get<engine::Director>();
+    for (int n = clock_.framesFor(frameTimeNanos); n > 0; --n) director.mainLoop(GameApplication::kAnimationInterval);
     std::memcpy(out, renderer_->pixels(), kFrameBytes);
     return true;
 }
@@ -120,6 +122,7 @@ void AndroidGame::destroy() {
     renderer_ = nullptr;
     mixer_ = nullptr;
     context_.reset();
+    clock_.reset();
     paused_ = false;
 }
 

@@ -13,6 +13,7 @@
 
 #include "engine/core/Context.h"
 #include "engine/core/Geometry.h"
+#include "frontends/android/FrameClock.h"
 
 class GameApplication;
 
@@ -56,9 +57,10 @@ public:
     void pause();
     void resume();
 
-    // Runs one frame of 1/60 s (none while paused) and copies the frame into `out`,
-    // which must hold kFrameBytes; false (nothing copied) when it can't.
-    bool drawFrame(uint8_t* out, size_t capacity);
+    // For a display frame at `frameTimeNanos`: runs the game frames of 1/60 s that
+    // are due (see FrameClock; none while paused) and copies the picture into
+    // `out`, which must hold kFrameBytes; false (nothing run or copied) when it can't.
+    bool drawFrame(uint8_t* out, size_t capacity, int64_t frameTimeNanos);
 
     // The game's sound, mixed as 48 kHz stereo float for the activity's audio
     // track; null before start. Its pull may run on another thread, but only
@@ -81,6 +83,7 @@ private:
     engine::audio::Mixer* mixer_ = nullptr;
     int surfaceWidth_ = 0, surfaceHeight_ = 0;
     bool paused_ = false;
+    FrameClock clock_;
 };
 
 }  // namespace frontends::android

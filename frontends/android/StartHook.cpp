@@ -110,14 +110,14 @@ void JNICALL nativeResume(JNIEnv*, jclass) {
     if (g_game) g_game->resume();
 }
 
-jboolean JNICALL nativeDrawFrame(JNIEnv* env, jclass, jobject buffer) {
+jboolean JNICALL nativeDrawFrame(JNIEnv* env, jclass, jobject buffer, jlong frameTimeNanos) {
     // A heap buffer has no address: refused, like one that is too small.
     void* address = buffer ? env->GetDirectBufferAddress(buffer) : nullptr;
     const jlong capacity = address ? env->GetDirectBufferCapacity(buffer) : 0;
     std::lock_guard<std::recursive_mutex> lock(g_mutex);
     if (!g_game) return JNI_FALSE;
-    return g_game->drawFrame(static_cast<uint8_t*>(address), capacity > 0 ? size_t(capacity) : 0) ? JNI_TRUE
-                                                                                                  : JNI_FALSE;
+    const size_t bytes = capacity > 0 ? size_t(capacity) : 0;
+    return g_game->drawFrame(static_cast<uint8_t*>(address), bytes, frameTimeNanos) ? JNI_TRUE : JNI_FALSE;
 }
 
 jint JNICALL nativeRenderAudio(JNIEnv* env, jclass, jobject buffer) {
@@ -147,7 +147,7 @@ const JNINativeMethod kEntryPoints[] = {
      reinterpret_cast<void*>(&nativeTouchCancel)},
     {const_cast<char*>("nativePause"), const_cast<char*>("()V"), reinterpret_cast<void*>(&nativePause)},
     {const_cast<char*>("nativeResume"), const_cast<char*>("()V"), reinterpret_cast<void*>(&nativeResume)},
-    {const_cast<char*>("nativeDrawFrame"), const_cast<char*>("(Ljava/nio/ByteBuffer;)Z"),
+    {const_cast<char*>("nativeDrawFrame"), const_cast<char*>("(Ljava/nio/ByteBuffer;J)Z"),
      reinterpret_cast<void*>(&nativeDrawFrame)},
     {const_cast<char*>("nativeRenderAudio"), const_cast<char*>("(Ljava/nio/ByteBuffer;)I"),
      reinterpret_cast<void*>(&nativeRenderAudio)},

@@ -8,8 +8,11 @@
 //   void    nativeSurfaceSize(int width, int height)          the surface in pixels
 //   void    nativeTouchDown/Move/Up/Cancel(int[] ids, float[] xs, float[] ys)  surface pixels
 //   void    nativePause() / nativeResume()                    background / foreground
-//   boolean nativeDrawFrame(ByteBuffer rgba)                  one frame into a direct buffer
-//                                                             of 640 x 960 x 4 bytes
+//   boolean nativeDrawFrame(ByteBuffer rgba, long frameTimeNanos)
+//                                                             the game frames due at that
+//                                                             display time, then the picture
+//                                                             into a direct buffer of
+//                                                             640 x 960 x 4 bytes
 //   int     nativeRenderAudio(ByteBuffer pcm)                 fills a direct buffer with the
 //                                                             game's sound: 48 kHz stereo
 //                                                             float, native byte order;

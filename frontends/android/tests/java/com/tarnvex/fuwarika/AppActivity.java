@@ -14,6 +14,9 @@ public final class AppActivity {
     public static final int FRAME_HEIGHT = 960;
 
     private static final ByteBuffer frame = ByteBuffer.allocateDirect(FRAME_WIDTH * FRAME_HEIGHT * 4);
+    // A display clock that the tests move on: 1/60 s a frame unless told otherwise.
+    private static long displayNanos = 1_000_000_000L;
+    private static final long FRAME_NANOS = 16_666_667L;
 
     private AppActivity() {}
 
@@ -26,7 +29,7 @@ public final class AppActivity {
     static native void nativeTouchCancel(int[] ids, float[] xs, float[] ys);
     static native void nativePause();
     static native void nativeResume();
-    static native boolean nativeDrawFrame(ByteBuffer rgba);
+    static native boolean nativeDrawFrame(ByteBuffer rgba, long frameTimeNanos);
     static native int nativeRenderAudio(ByteBuffer pcm);
     static native void nativeDestroy();
 
@@ -50,7 +53,12 @@ public final class AppActivity {
     // Drivers for the tests.
     public static boolean start(String assetDir, String writableDir) { return nativeStart(assetDir, writableDir); }
     public static void surface(int width, int height) { nativeSurfaceSize(width, height); }
-    public static boolean frame() { return nativeDrawFrame(frame); }
+    public static boolean frame() { return frameAfter(FRAME_NANOS); }
+    // A display frame `nanos` after the previous one (negative: the clock went back).
+    public static boolean frameAfter(long nanos) {
+        displayNanos += nanos;
+        return nativeDrawFrame(frame, displayNanos);
+    }
     public static void touchDown(int id, float x, float y) { nativeTouchDown(new int[] {id}, new float[] {x}, new float[] {y}); }
     public static void touchMove(int id, float x, float y) { nativeTouchMove(new int[] {id}, new float[] {x}, new float[] {y}); }
     public static void touchUp(int id, float x, float y) { nativeTouchUp(new int[] {id}, new float[] {x}, new float[] {y}); }
@@ -72,9 +80,13 @@ public final class AppActivity {
     public static int audioIntoHeapBuffer() { return nativeRenderAudio(ByteBuffer.allocate(4096)); }
 
     // Odd calls a broken host might make; none may crash the library.
-    public static boolean frameIntoHeapBuffer() { return nativeDrawFrame(ByteBuffer.allocate(FRAME_WIDTH * FRAME_HEIGHT * 4)); }
-    public static boolean frameIntoSmallBuffer() { return nativeDrawFrame(ByteBuffer.allocateDirect(FRAME_WIDTH * 4)); }
-    public static boolean frameIntoNull() { return nativeDrawFrame(null); }
+    public static boolean frameIntoHeapBuffer() {
+        return nativeDrawFrame(ByteBuffer.allocate(FRAME_WIDTH * FRAME_HEIGHT * 4), displayNanos += FRAME_NANOS);
+    }
+    public static boolean frameIntoSmallBuffer() {
+        return nativeDrawFrame(ByteBuffer.allocateDirect(FRAME_WIDTH * 4), displayNanos += FRAME_NANOS);
+    }
+    public static boolean frameIntoNull() { return nativeDrawFrame(null, displayNanos += FRAME_NANOS); }
     public static void oddTouches() {
         nativeTouchDown(null, null, null);
         nativeTouchDown(new int[] {1, 2}, new float[] {10}, new float[] {10, 20});
