@@ -86,6 +86,15 @@ void AndroidGame::touch(TouchPhase phase, const std::vector<intptr_t>& ids, cons
     }
 }
 
+void AndroidGame::key(int androidKeyCode, bool pressed) {
+    if (!context_) return;
+    engine::input::KeyCode code = engine::input::KeyCode::KEY_NONE;
+    if (androidKeyCode == 4) code = engine::input::KeyCode::KEY_BACK;
+    else if (androidKeyCode == 82) code = engine::input::KeyCode::KEY_MENU;
+    else return;
+    context_->get<engine::input::EventDispatcher>().handleKey(code, pressed);
+}
+
 void AndroidGame::pause() {
     if (!app_ || paused_) return;
     paused_ = true;

@@ -53,6 +53,10 @@ public:
     // Pointers by the platform's ids at surface pixels (origin top left, y down).
     void touch(TouchPhase phase, const std::vector<intptr_t>& ids, const std::vector<engine::Vec2>& pixels);
 
+    // An Android key code (KEYCODE_BACK 4, KEYCODE_MENU 82) went down or up; others
+    // are ignored. The game itself leaves these keys alone.
+    void key(int androidKeyCode, bool pressed);
+
     // Background and foreground; repeated calls in the same direction are ignored.
     void pause();
     void resume();

@@ -100,6 +100,11 @@ void JNICALL nativeTouchCancel(JNIEnv* env, jclass, jintArray ids, jfloatArray x
     touches(env, AndroidGame::TouchPhase::Cancel, ids, xs, ys);
 }
 
+void JNICALL nativeKey(JNIEnv*, jclass, jint keyCode, jboolean pressed) {
+    std::lock_guard<std::recursive_mutex> lock(g_mutex);
+    if (g_game) g_game->key(keyCode, pressed == JNI_TRUE);
+}
+
 void JNICALL nativePause(JNIEnv*, jclass) {
     std::lock_guard<std::recursive_mutex> lock(g_mutex);
     if (g_game) g_game->pause();
@@ -145,6 +150,7 @@ const JNINativeMethod kEntryPoints[] = {
     {const_cast<char*>("nativeTouchUp"), const_cast<char*>("([I[F[F)V"), reinterpret_cast<void*>(&nativeTouchUp)},
     {const_cast<char*>("nativeTouchCancel"), const_cast<char*>("([I[F[F)V"),
      reinterpret_cast<void*>(&nativeTouchCancel)},
+    {const_cast<char*>("nativeKey"), const_cast<char*>("(IZ)V"), reinterpret_cast<void*>(&nativeKey)},
     {const_cast<char*>("nativePause"), const_cast<char*>("()V"), reinterpret_cast<void*>(&nativePause)},
     {const_cast<char*>("nativeResume"), const_cast<char*>("()V"), reinterpret_cast<void*>(&nativeResume)},
     {const_cast<char*>("nativeDrawFrame"), const_cast<char*>("(Ljava/nio/ByteBuffer;J)Z"),

@@ -7,6 +7,7 @@
 //   boolean nativeStart(String assetDir, String writableDir)  creates and launches the game
 //   void    nativeSurfaceSize(int width, int height)          the surface in pixels
 //   void    nativeTouchDown/Move/Up/Cancel(int[] ids, float[] xs, float[] ys)  surface pixels
+//   void    nativeKey(int keyCode, boolean pressed)           Android key codes (back, menu)
 //   void    nativePause() / nativeResume()                    background / foreground
 //   boolean nativeDrawFrame(ByteBuffer rgba, long frameTimeNanos)
 //                                                             the game frames due at that

@@ -57,6 +57,7 @@ public:
     void touchUp(int id, float x, float y) { callVoid("touchUp", "(IFF)V", id, double(x), double(y)); }
     void touchMove(int id, float x, float y) { callVoid("touchMove", "(IFF)V", id, double(x), double(y)); }
     void pause() { callVoid("pause", "()V"); }
+    void key(int code, bool pressed) { callVoid("key", "(IZ)V", code, jboolean(pressed)); }
     void resume() { callVoid("resume", "()V"); }
     void destroy() { callVoid("destroy", "()V"); }
     void oddTouches() { callVoid("oddTouches", "()V"); }
@@ -141,6 +142,19 @@ public:
     void onTouchEnded(engine::input::Touch* t, engine::input::Event*) override { heard.push_back({2, t->getLocation()}); }
 };
 
+// A first scene that notes the keys it hears.
+class KeyRecorder : public TouchLayer {
+public:
+    static inline std::vector<std::pair<engine::input::KeyCode, bool>> heard;
+    bool init() override {
+        if (!TouchLayer::init()) return false;
+        setKeyInput(true);
+        return true;
+    }
+    void onKeyPressed(engine::input::KeyCode k, engine::input::Event*) override { heard.push_back({k, true}); }
+    void onKeyReleased(engine::input::KeyCode k, engine::input::Event*) override { heard.push_back({k, false}); }
+};
+
 class JniStartTest : public JvmTest {
 protected:
     void SetUp() override {
@@ -155,6 +169,7 @@ protected:
     void TearDown() override {
         if (activity_) activity_->destroy();
         activity_.reset();
+        scenes::resetFactories();  // a test may have put a stand-in first scene in
         JvmTest::TearDown();
     }
     Activity& activity() { return *activity_; }
@@ -300,6 +315,22 @@ TEST_F(JniStartTest, SoundIsPulledSafelyAcrossDestroyAndRestart) {
     stop = true;
     audio.join();
     EXPECT_GT(pulls.load(), 0);
+}
+
+TEST_F(JniStartTest, BackAndMenuKeysReachTheSceneOthersDoNot) {
+    scenes::factories().logo = [] { return TouchLayer::createSceneWith<KeyRecorder>(); };
+    KeyRecorder::heard.clear();
+    ASSERT_TRUE(activity().start(testsupport::resourcesDir(), testsupport::makeTempDir("android-keys")));
+    ASSERT_TRUE(activity().frame());
+    activity().key(4, true);    // KEYCODE_BACK
+    activity().key(4, false);
+    activity().key(24, true);   // KEYCODE_VOLUME_UP: the system's, not the game's
+    activity().key(82, true);   // KEYCODE_MENU
+    scenes::resetFactories();
+    using engine::input::KeyCode;
+    const std::vector<std::pair<KeyCode, bool>> expected = {
+        {KeyCode::KEY_BACK, true}, {KeyCode::KEY_BACK, false}, {KeyCode::KEY_MENU, true}};
+    EXPECT_TRUE(KeyRecorder::heard == expected);
 }
 
 TEST_F(JniStartTest, TheActivityPlaysFromStartToThePlay) {

@@ -27,6 +27,7 @@ public final class AppActivity {
     static native void nativeTouchMove(int[] ids, float[] xs, float[] ys);
     static native void nativeTouchUp(int[] ids, float[] xs, float[] ys);
     static native void nativeTouchCancel(int[] ids, float[] xs, float[] ys);
+    static native void nativeKey(int keyCode, boolean pressed);
     static native void nativePause();
     static native void nativeResume();
     static native boolean nativeDrawFrame(ByteBuffer rgba, long frameTimeNanos);
@@ -63,6 +64,7 @@ public final class AppActivity {
     public static void touchMove(int id, float x, float y) { nativeTouchMove(new int[] {id}, new float[] {x}, new float[] {y}); }
     public static void touchUp(int id, float x, float y) { nativeTouchUp(new int[] {id}, new float[] {x}, new float[] {y}); }
     public static void touchCancel(int id, float x, float y) { nativeTouchCancel(new int[] {id}, new float[] {x}, new float[] {y}); }
+    public static void key(int keyCode, boolean pressed) { nativeKey(keyCode, pressed); }
     public static void pause() { nativePause(); }
     public static void resume() { nativeResume(); }
     public static void destroy() { nativeDestroy(); }
