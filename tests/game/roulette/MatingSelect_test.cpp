@@ -175,6 +175,30 @@ TEST_F(MatingSelect, StakeAndLitSegmentCarryOverWithinAVisit) {
     EXPECT_EQ(mating->cursor, 8);
 }
 
+// The way the main menu opens it: through the scene changer, the selection screen
+// coming only once the fade in has finished.
+TEST_F(MatingSelect, TheSceneChangerOpensTheRouletteAndItsSelectionComesAfterTheFade) {
+    director().runWithScene(roulettetest::standIn("MAIN_MENU"));
+    driver.step();
+    auto* menu = dynamic_cast<TouchLayer*>(director().getRunningScene()->getChildren().front().get());
+    ASSERT_TRUE(menu);
+    SceneChangeScene::nextScene(menu, SceneChangeScene::NEXT_MATING);
+    MatingScene* arrived = nullptr;
+    for (int i = 0; i < 120 && !arrived; ++i) {
+        driver.step();
+        auto* scene = director().getRunningScene();
+        if (scene && !scene->getChildren().empty())
+            arrived = dynamic_cast<MatingScene*>(scene->getChildren().front().get());
+    }
+    ASSERT_TRUE(arrived);
+    EXPECT_EQ(arrived->getChildByName("LEVEL_BTN"), nullptr) << "not while fading in";
+    while (director().isInTransition()) driver.step();
+    driver.step();
+    EXPECT_TRUE(arrived->getChildByName("LEVEL_BTN"));
+    EXPECT_TRUE(arrived->getChildByName("NODE_KANBAN"));
+    EXPECT_EQ(arrived->state, MatingScene::STATE_SELECT);
+}
+
 // Back to the menu and in again: the stake is back at 100 and the lit segment is a
 // new draw of the generator.
 TEST_F(MatingSelect, ANewVisitStartsFromTheFirstStakeAndANewSegment) {
