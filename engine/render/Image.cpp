@@ -11,6 +11,33 @@
 #include <iterator>
 
 namespace engine::render {
+namespace {
+
+// The JPEG decoder copies each Huffman table's codes into fixed arrays of 256
+// without checking the counts a file declares, so a damaged table writes past
+// them. Every table stb could read starts at an FF C4 marker; checking each one
+// found anywhere in the file (not only where a marker walk would land) leaves no
+// way past this check.
+bool jpegHuffmanTablesFit(const uint8_t* bytes, size_t size) {
+    for (size_t p = 0; p + 1 < size; ++p) {
+        if (bytes[p] != 0xFF || bytes[p + 1] != 0xC4) continue;
+        size_t at = p + 2;
+        if (at + 2 > size) return true;  // truncated: the decoder refuses it
+        long left = long(bytes[at]) << 8 | bytes[at + 1];
+        left -= 2;
+        at += 2;
+        while (left > 0 && at + 17 <= size) {
+            unsigned codes = 0;
+            for (size_t i = 1; i <= 16; ++i) codes += bytes[at + i];
+            if (codes > 256) return false;
+            at += 17 + codes;
+            left -= 17 + long(codes);
+        }
+    }
+    return true;
+}
+
+}  // namespace
 
 bool Image::fitsLimits(int64_t w, int64_t h) {
     return w >= 1 && h >= 1 && w <= kMaxSide && h <= kMaxSide && w * h <= kMaxPixels;
@@ -35,8 +62,13 @@ void Image::setPixel(int x, int y, Color4B c) {
 }
 
 void Image::fill(Color4B c) {
+    if (pixels_.empty()) return;
+    // One row pixel by pixel, the others copied from it: the frame is cleared this
+    // way every frame.
     const uint8_t px[4] = {c.r, c.g, c.b, c.a};
-    for (size_t i = 0; i < pixels_.size(); i += 4) std::memcpy(&pixels_[i], px, 4);
+    const size_t rowBytes = size_t(width_) * 4;
+    for (size_t i = 0; i < rowBytes; i += 4) std::memcpy(&pixels_[i], px, 4);
+    for (int y = 1; y < height_; ++y) std::memcpy(row(y), pixels_.data(), rowBytes);
 }
 
 bool Image::isOpaque() const {
@@ -48,6 +80,10 @@ bool Image::isOpaque() const {
 std::optional<Image> Image::decode(const uint8_t* bytes, size_t size, std::string& error) {
     if (!bytes || size == 0 || size > size_t(INT32_MAX)) {
         error = "empty or oversized file";
+        return std::nullopt;
+    }
+    if (bytes[0] == 0xFF && !jpegHuffmanTablesFit(bytes, size)) {
+        error = "damaged JPEG (a Huffman table declares more than 256 codes)";
         return std::nullopt;
     }
     int w = 0, h = 0, channels = 0;
