@@ -10,6 +10,7 @@
 #include <functional>
 #include <thread>
 
+#include "ActivityDriver.h"
 #include "HostProbe.h"
 #include "JvmEnvironment.h"
 #include "support/Paths.h"
@@ -29,76 +30,6 @@ using namespace androidtest;
 using frontends::android::runningGame;
 
 namespace {
-
-// Calls the activity stand-in's static drivers.
-class Activity {
-public:
-    explicit Activity(JNIEnv* env) : env_(env) {
-        jclass local = env_->FindClass(kHostActivityClass);
-        if (!local) { env_->ExceptionClear(); return; }
-        class_ = static_cast<jclass>(env_->NewGlobalRef(local));
-        env_->DeleteLocalRef(local);
-    }
-    ~Activity() { if (class_) env_->DeleteGlobalRef(class_); }
-    bool found() const { return class_ != nullptr; }
-
-    bool start(const std::string& assets, const std::string& writable) {
-        jstring a = env_->NewStringUTF(assets.c_str());
-        jstring w = env_->NewStringUTF(writable.c_str());
-        const bool ok = callBool("start", "(Ljava/lang/String;Ljava/lang/String;)Z", a, w);
-        env_->DeleteLocalRef(a);
-        env_->DeleteLocalRef(w);
-        return ok;
-    }
-    void surface(int w, int h) { callVoid("surface", "(II)V", w, h); }
-    bool frame() { return callBool("frame", "()Z"); }
-    bool frameAfter(int64_t nanos) { return callBool("frameAfter", "(J)Z", jlong(nanos)); }
-    void touchDown(int id, float x, float y) { callVoid("touchDown", "(IFF)V", id, double(x), double(y)); }
-    void touchUp(int id, float x, float y) { callVoid("touchUp", "(IFF)V", id, double(x), double(y)); }
-    void touchMove(int id, float x, float y) { callVoid("touchMove", "(IFF)V", id, double(x), double(y)); }
-    void pause() { callVoid("pause", "()V"); }
-    void key(int code, bool pressed) { callVoid("key", "(IZ)V", code, jboolean(pressed)); }
-    void resume() { callVoid("resume", "()V"); }
-    void destroy() { callVoid("destroy", "()V"); }
-    void oddTouches() { callVoid("oddTouches", "()V"); }
-    bool call(const char* name) { return callBool(name, "()Z"); }
-    int litPixels() { return callInt("litPixels", "()I"); }
-    int audioPeak(int frames) { return callInt("audioPeak", "(I)I", frames); }
-    int callInt(const char* name) { return callInt(name, "()I"); }
-    uint32_t pixel(int x, int y) { return uint32_t(callInt("pixel", "(II)I", x, y)); }
-
-private:
-    jmethodID find(const char* name, const char* sig) {
-        jmethodID id = env_->GetStaticMethodID(class_, name, sig);
-        if (!id) { env_->ExceptionClear(); ADD_FAILURE() << "no AppActivity." << name; }
-        return id;
-    }
-    void check(const char* name) {
-        if (env_->ExceptionCheck()) {
-            env_->ExceptionDescribe();
-            env_->ExceptionClear();
-            ADD_FAILURE() << "Java exception from " << name;
-        }
-    }
-    template <class... A> void callVoid(const char* name, const char* sig, A... args) {
-        if (jmethodID id = find(name, sig)) env_->CallStaticVoidMethod(class_, id, args...);
-        check(name);
-    }
-    template <class... A> bool callBool(const char* name, const char* sig, A... args) {
-        jboolean r = JNI_FALSE;
-        if (jmethodID id = find(name, sig)) r = env_->CallStaticBooleanMethod(class_, id, args...);
-        check(name);
-        return r == JNI_TRUE;
-    }
-    template <class... A> int callInt(const char* name, const char* sig, A... args) {
-        jint r = 0;
-        if (jmethodID id = find(name, sig)) r = env_->CallStaticIntMethod(class_, id, args...);
-        check(name);
-        return r;
-    }
-    JNIEnv* env_;
-    jclass class_ = nullptr;
-};
 
 std::string className(const engine::Node* node) {
     int status = 0;

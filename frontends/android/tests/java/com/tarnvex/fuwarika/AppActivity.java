@@ -106,7 +106,4 @@ public final class AppActivity {
         }
         return lit;
     }
-
-    // The red, green, blue and alpha of one pixel of the last frame, packed as 0xRRGGBBAA.
-    public static int pixel(int x, int y) { return frame.getInt((y * FRAME_WIDTH + x) * 4); }
 }
