@@ -211,9 +211,8 @@ void blendSolidSpan(uint8_t* dst, int n, Color4B color, BlendFunc func) {
     for (int k = 0; k < kChunk; ++k) {
         src[k * 4] = color.r; src[k * 4 + 1] = color.g; src[k * 4 + 2] = color.b; src[k * 4 + 3] = color.a;
     }
-    const Color4B white(255, 255, 255, 255);
-    for (int i = 0; i < n; i += kChunk)
-        blendSpan(dst + i * 4, src, std::min(kChunk, n - i), white, func, color.a == 255);
+    const SpanBlender blend(Color4B(255, 255, 255, 255), func, color.a == 255);
+    for (int i = 0; i < n; i += kChunk) blend(dst + i * 4, src, std::min(kChunk, n - i));
 }
 
 }  // namespace engine::render
