@@ -217,3 +217,21 @@ TEST_F(SpriteTest, WhatCannotBeLoadedGivesNullAndIsReportedOnce) {
     EXPECT_FALSE(s->setImageFile("missing.png"));
     EXPECT_EQ(s->getContentSize(), Size(8, 2));
 }
+
+TEST_F(SpriteTest, InvisibleSubtreesAreSkippedAndTheFadeGoesOnTop) {
+    RefPtr<Sprite> shown = plain(10, 10, Color3B(255, 255, 255));
+    shown->setPosition(50, 50);
+    RefPtr<Node> hidden = Node::create();
+    hidden->setVisible(false);
+    RefPtr<Sprite> inside = plain(10, 10, Color3B(255, 255, 255));
+    inside->setPosition(100, 50);
+    hidden->addChild(inside.get());
+    scene_->addChild(shown.get());
+    scene_->addChild(hidden.get());
+    // A fade halfway to black: white becomes 255 * (1 - 102/255) = 153.
+    renderer().drawFrame(scene_.get(), Color4B(0, 0, 0, 102));
+    EXPECT_NEAR(at(50.5f, 50.5f).r, 153, 1);
+    EXPECT_EQ(at(100.5f, 50.5f), kBlack) << "under an invisible parent";
+    renderer().drawFrame(nullptr, Color4B(0, 0, 0, 0));
+    EXPECT_EQ(at(50.5f, 50.5f), kBlack) << "no scene: a clear frame";
+}
