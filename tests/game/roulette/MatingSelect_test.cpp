@@ -159,12 +159,18 @@ TEST_F(MatingSelect, TheSelectionScreenStandsWhereItsSizesPutIt) {
 TEST_F(MatingSelect, StakeAndLitSegmentCarryOverWithinAVisit) {
     g_GameData.money = 100000;
     enter();
+    ASSERT_TRUE(mating->curtain);
     startTurn(MatingScene::LEVEL_HARD, 2);
+    EXPECT_EQ(mating->curtain->getAnimation()->getCurrentMovementName(), "Open");
     stopOn(7);
     stepUntil(MatingScene::STATE_RESULT);
     driver.tap(kEmptySpot);
     stepUntil(MatingScene::STATE_SELECT);
     driver.step(15);
+    EXPECT_EQ(mating->curtain->getAnimation()->getCurrentMovementName(), "Close");
+    int music = 0;
+    for (const auto& c : audio->calls()) music += c.op == "playMusic" && c.path == "Sound/Bgm/Roulette.ogg";
+    EXPECT_EQ(music, 2) << "the music comes back with the selection screen";
     EXPECT_EQ(mating->bet, 2);
     ASSERT_TRUE(shownSign());
     EXPECT_EQ(shownSign()->getTexture()->path(), "RouletteMenu/Bet_2.png");
