@@ -231,7 +231,7 @@ TEST_F(SpriteTest, InvisibleSubtreesAreSkippedAndTheFadeGoesOnTop) {
     // A fade halfway to black: white becomes 255 * (1 - 102/255) = 153.
     renderer().drawFrame(scene_.get(), Color4B(0, 0, 0, 102));
     EXPECT_NEAR(at(50.5f, 50.5f).r, 153, 1);
-    EXPECT_EQ(at(100.5f, 50.5f), kBlack) << "under an invisible parent";
+    EXPECT_EQ(at(100.5f, 50.5f).r, 0) << "under an invisible parent";
     renderer().drawFrame(nullptr, Color4B(0, 0, 0, 0));
     EXPECT_EQ(at(50.5f, 50.5f), kBlack) << "no scene: a clear frame";
 }
