@@ -173,6 +173,21 @@ void androidLogSink(engine::log::Level level, const std::string& tag, const std:
 
 AndroidGame* runningGame() { return g_game.get(); }
 
+int registerEntryPoints(JNIEnv* env, jclass activity) {
+    // One by one: RegisterNatives refuses the whole table when one method is
+    // missing, and an older activity without, say, the audio pull must still run.
+    int registered = 0;
+    for (const JNINativeMethod& entry : kEntryPoints) {
+        if (env->RegisterNatives(activity, &entry, 1) == JNI_OK) {
+            ++registered;
+        } else {
+            env->ExceptionClear();
+            engine::log::info("android", std::string("the activity declares no ") + entry.name + entry.signature);
+        }
+    }
+    return registered;
+}
+
 }  // namespace frontends::android
 
 using namespace frontends::android;
@@ -196,11 +211,7 @@ extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
         g_activity = static_cast<jclass>(env->NewGlobalRef(local));
         env->DeleteLocalRef(local);
     }
-    const jint count = static_cast<jint>(sizeof kEntryPoints / sizeof kEntryPoints[0]);
-    if (env->RegisterNatives(g_activity, kEntryPoints, count) != JNI_OK) {
-        env->ExceptionClear();
-        engine::log::error("android", std::string("could not register the entry points on ") + kHostActivityClass);
-    }
+    registerEntryPoints(env, g_activity);
     return JNI_VERSION_1_6;
 }
 

@@ -29,6 +29,10 @@ class AndroidGame;
 
 // The running game, or null; for tests, which call it on the entry points' thread.
 AndroidGame* runningGame();
+
+// Registers each entry point that `activity` declares (JNI_OnLoad does this for
+// the configured activity); returns how many were registered.
+int registerEntryPoints(JNIEnv* env, jclass activity);
 }  // namespace frontends::android
 
 extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* reserved);

@@ -117,6 +117,19 @@ protected:
     std::unique_ptr<Activity> activity_;
 };
 
+TEST_F(JniStartTest, AnOlderActivityGetsTheEntryPointsItDeclares) {
+    jclass old = env()->FindClass("com/tarnvex/fuwarika/testhost/OldActivity");
+    ASSERT_NE(old, nullptr);
+    EXPECT_EQ(frontends::android::registerEntryPoints(env(), old), 3);
+    EXPECT_FALSE(env()->ExceptionCheck());
+    jmethodID draw = env()->GetStaticMethodID(old, "frameBeforeStart", "()Z");
+    ASSERT_NE(draw, nullptr);
+    EXPECT_FALSE(env()->CallStaticBooleanMethod(old, draw));
+    EXPECT_FALSE(env()->ExceptionCheck()) << "the declared entry point was not bound";
+    env()->ExceptionClear();
+    env()->DeleteLocalRef(old);
+}
+
 TEST_F(JniStartTest, BeforeStartEveryEntryPointIsHarmless) {
     EXPECT_FALSE(activity().frame());
     EXPECT_EQ(activity().audioPeak(256), -1) << "no sound before start";
