@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <atomic>
 #include <functional>
 #include <thread>
@@ -22,6 +23,7 @@
 #include "frontends/android/StartHook.h"
 #include "game/Config.h"
 #include "game/data/GameStatus.h"
+#include "game/scenes/result/ResultScene.h"
 #include "game/host/NendModule.h"
 #include "game/scenes/SceneFactories.h"
 #include "game/scenes/common/TouchLayer.h"
@@ -113,6 +115,12 @@ protected:
         }
         return done() ? limit : -1;
     }
+
+    void tapPixel(float x, float y) {
+        activity().touchDown(9, x, y);
+        activity().touchUp(9, x, y);
+    }
+    void reachPlay(const std::string& writable);
 
     std::unique_ptr<Activity> activity_;
 };
@@ -277,11 +285,11 @@ TEST_F(JniStartTest, BackAndMenuKeysReachTheSceneOthersDoNot) {
     EXPECT_TRUE(KeyRecorder::heard == expected);
 }
 
-TEST_F(JniStartTest, TheActivityPlaysFromStartToThePlay) {
-    const auto& f = scenes::factories();
-    if (!f.logo || !f.mainMenu || !f.game) GTEST_SKIP() << "the logo, main menu or play scene is not in this build";
-
-    ASSERT_TRUE(activity().start(testsupport::resourcesDir(), testsupport::makeTempDir("android-play")));
+// From start to the play as a player would: frames to the main menu, a tap on
+// Start in surface pixels, the first-play help closed by a touch. Leaves the
+// play running.
+void JniStartTest::reachPlay(const std::string& writable) {
+    ASSERT_TRUE(activity().start(testsupport::resourcesDir(), writable));
     // A taller screen than the design: show-all leaves bands above and below.
     activity().surface(1080, 1920);
     engine::View* view = runningGame()->director()->getOpenGLView();
@@ -318,26 +326,76 @@ TEST_F(JniStartTest, TheActivityPlaysFromStartToThePlay) {
     const int frames = framesUntil([&] {
         if (entered("HelpScene")) {
             helpShown = true;
-            activity().touchDown(1, 540, 960);
-            activity().touchUp(1, 540, 960);
+            tapPixel(540, 960);
         }
         return entered("GameScene");
     }, 900);
     ASSERT_GE(frames, 0) << "no play; running: " << (runningLayer() ? className(runningLayer()) : "nothing");
     EXPECT_TRUE(helpShown) << "the first play ever comes after its help picture";
+    std::printf("main menu to play: %d frames\n", frames);
+}
+
+TEST_F(JniStartTest, TheActivityPlaysFromStartToThePlay) {
+    const auto& f = scenes::factories();
+    if (!f.logo || !f.mainMenu || !f.game) GTEST_SKIP() << "the logo, main menu or play scene is not in this build";
+    reachPlay(testsupport::makeTempDir("android-play"));
+    if (HasFatalFailure()) return;
 
     // Taps on the peach, in surface pixels, make it grow once the opening is over.
-    const engine::Vec2 peach = view->designToPixel({320, 300});
+    const engine::Vec2 peach = runningGame()->director()->getOpenGLView()->designToPixel({320, 300});
     const int toGrowth = framesUntil([&] {
-        activity().touchDown(0, peach.x, peach.y);
-        activity().touchUp(0, peach.x, peach.y);
+        tapPixel(peach.x, peach.y);
         return g_GameStatus.growth > 0;
     }, 600);
     EXPECT_GE(toGrowth, 0) << "taps never grew the peach";
     ASSERT_TRUE(activity().frame());
     const int lit = activity().litPixels();
     EXPECT_GT(lit, 640 * 960 / 4) << "the play's frame is mostly black";
-    std::printf("main menu to play: %d frames; last frame: %d of %d pixels lit\n", frames, lit, 640 * 960);
+    std::printf("last frame: %d of %d pixels lit\n", lit, 640 * 960);
+}
+
+// On to the result, whose tweet button hands the game's own text and screenshot
+// path to the host: the text must arrive in Java as the same UTF-16.
+TEST_F(JniStartTest, ThePlaysResultTweetsThroughTheHost) {
+    const auto& f = scenes::factories();
+    if (!f.logo || !f.mainMenu || !f.game || !f.result) GTEST_SKIP() << "a scene of the way to the result is missing";
+    const std::string writable = testsupport::makeTempDir("android-tweet");
+    reachPlay(writable);
+    if (HasFatalFailure()) return;
+
+    engine::View* view = runningGame()->director()->getOpenGLView();
+    const engine::Vec2 peach = view->designToPixel({320, 300});
+    const engine::Vec2 tweetButton = view->designToPixel({448, 96});
+    HostProbe probe(env());
+    auto tweeted = [&] {
+        for (int i = probe.callCount() - 1; i >= 0; --i)
+            if (probe.method(i) == "postTweet") return i;
+        return -1;
+    };
+    int frame = 0;
+    const int frames = framesUntil([&] {
+        ++frame;
+        if (entered("GameScene") && frame % 4 == 0) tapPixel(peach.x, peach.y);
+        // Closes the result's first-time help, skips the reveal, then hits the button.
+        if (!entered("GameScene") && frame % 20 == 0) tapPixel(tweetButton.x, tweetButton.y);
+        return tweeted() >= 0;
+    }, 4000);
+    ASSERT_GE(frames, 0) << "no tweet; running: " << (runningLayer() ? className(runningLayer()) : "nothing");
+    std::printf("play to tweet: %d frames\n", frames);
+
+    auto* result = dynamic_cast<ResultScene*>(runningLayer());
+    ASSERT_NE(result, nullptr);
+    char rate[32], price[32];
+    std::snprintf(rate, sizeof rate, "%.2f", g_GameStatus.getGrowthRate());
+    std::snprintf(price, sizeof price, "%d", result->getPrice());
+    auto widen = [](const char* ascii) { return std::u16string(ascii, ascii + std::strlen(ascii)); };
+    const std::u16string expected =
+        u"成長率" + widen(rate) + u"%\u3000価格" + widen(price) + u"円の桃が出来たよ!\n#ふわりか\uFF01";
+    const int call = tweeted();
+    EXPECT_TRUE(probe.stringArg(call, 0) == expected) << "the tweet text changed on its way to Java";
+    const std::u16string path = probe.stringArg(call, 1);
+    const std::u16string name = u"screenshot.jpg";
+    EXPECT_TRUE(path == widen(writable.c_str()) + u"/" + name) << "the image is the play's screenshot";
 }
 
 }  // namespace
