@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/render/SampleAvx2.h"
+#include "engine/render/SpanBlendAvx2.h"
 #include "engine/render/SpanBlend.h"
 
 namespace engine::render {
@@ -93,6 +94,8 @@ struct Sampler {
     // Pixels whose texels are all clear may be left zero: only for blends on which
     // a clear source has no effect (a screen blend ignores alpha, so not there).
     bool skipClear;
+    // Whether this CPU's own loops may run (decided once per quad).
+    bool cpuLoops;
 
     // The texels of one pixel, clamped at the region's edges: the top pair and the
     // bottom pair, each as two packed pixels.
@@ -210,7 +213,7 @@ std::vector<uint32_t>& mixedRow(int n) {
     mixed[count] = mixed[count - 1];
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(mixed);
     int i = 0;
-    if (n >= 4 && cpuSpecificLoopsAllowed()) {
+    if (n >= 4 && s.cpuLoops) {
         const int count = n & ~3;
         if (avx2::horizontalRun(reinterpret_cast<uint8_t*>(out), bytes, xlo, 0, count, u, du)) {
             i = count;
@@ -231,9 +234,9 @@ std::vector<uint32_t>& mixedRow(int n) {
 // Samples n pixels along a row, u and v in 16.16 texel coordinates already moved
 // by half a texel so that the integer part names the upper-left texel.
 void sampleBilinear(uint32_t* out, const Image& texture, const PixelRect& region, int32_t u, int32_t v, int32_t du,
-                    int32_t dv, double invDu, double invDv, int n, bool skipClear) {
+                    int32_t dv, double invDu, double invDv, int n, bool skipClear, bool cpuLoops) {
     const Sampler s{texture.data(), size_t(texture.width()) * 4, region.x0, region.x1 - 1, region.y0, region.y1 - 1,
-                    skipClear};
+                    skipClear, cpuLoops};
     const bool rowInside = unsigned((v >> 16) - s.ry0) < unsigned(s.ry1 - s.ry0);
     if (dv == 0 && du > 0 && du <= 65536 && rowInside) {
         sampleAlongRow(out, s, u, v, du, n);
@@ -245,7 +248,7 @@ void sampleBilinear(uint32_t* out, const Image& texture, const PixelRect& region
     narrowToRange(v, dv, invDv, double(s.ry0) * 65536, double(s.ry1) * 65536, from, to);
     if (from >= to) from = to = n;
     const int bounds[4] = {s.rx0, s.rx1, s.ry0, s.ry1};
-    if (cpuSpecificLoopsAllowed() &&
+    if (s.cpuLoops &&
         avx2::sampleRow(reinterpret_cast<uint8_t*>(out), s.texels, s.stride, bounds, from, to, n, u, v, du, dv,
                         s.skipClear))
         return;
@@ -338,6 +341,7 @@ void drawQuad(Image& target, const TexturedQuad& q, PixelRect clip) {
     const EdgePair acrossWidth(toQuad.a, 0.0, q.width), acrossHeight(toQuad.b, 0.0, q.height);
     const SpanBlender blendRow(q.color, blend, q.textureOpaque);
     const bool skipClear = blend == BlendFunc::alphaNonPremultiplied() || blend == BlendFunc::additive();
+    const bool cpuLoops = cpuSpecificLoopsAllowed() && avx2::supported();
     uint32_t* row = texture ? scratchRow(clip.x1 - clip.x0).data() : nullptr;
     const int32_t du = toFixed(toTexel.a);
     const int32_t dv = toFixed(toTexel.b);
@@ -366,7 +370,8 @@ void drawQuad(Image& target, const TexturedQuad& q, PixelRect clip) {
                 continue;
             }
         }
-        sampleBilinear(row, *texture, region, toFixed(u - 0.5), toFixed(v - 0.5), du, dv, invDu, invDv, n, skipClear);
+        sampleBilinear(row, *texture, region, toFixed(u - 0.5), toFixed(v - 0.5), du, dv, invDu, invDv, n, skipClear,
+                       cpuLoops);
         blendRow(dst, reinterpret_cast<const uint8_t*>(row), n);
     }
 }
