@@ -3,6 +3,12 @@
 // window panel, 150 tinted sprites (rotated, scaled, skewed, bilinear) and 40
 // magnified glyphs. Prints per-layer medians for both, checks that the pictures
 // agree, and ends with the ratio of the frame medians.
+//
+// pixman works on premultiplied pixels and has no tint: each sprite gets its own
+// source image tinted exactly once, before timing (which favours pixman). The
+// screen overlay is an x8r8g8b8 image, since the GL pair (one minus destination
+// colour, one) ignores the source's alpha as that format does. Pictures are
+// compared on colour: our target keeps GL's alpha arithmetic, pixman's stays opaque.
 #include <pixman.h>
 
 #include <algorithm>
