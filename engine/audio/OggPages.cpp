@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace engine::audio {
 
@@ -23,6 +24,50 @@ const std::array<uint32_t, 256>& crcTable() {
 }
 
 uint32_t le32(const unsigned char* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+
+// The second packet of the stream, put together from the pages' segments (a
+// packet ends at a lacing value below 255). Pages are known whole here.
+std::vector<unsigned char> secondPacket(const FileBytes& bytes) {
+    std::vector<unsigned char> packet;
+    int index = 0;
+    for (size_t pos = 0; pos < bytes.size();) {
+        const unsigned char* p = bytes.data() + pos;
+        const size_t segments = p[26];
+        size_t at = pos + 27 + segments;
+        for (size_t i = 0; i < segments; ++i) {
+            const size_t length = p[27 + i];
+            if (index == 1) packet.insert(packet.end(), bytes.begin() + ptrdiff_t(at), bytes.begin() + ptrdiff_t(at + length));
+            at += length;
+            if (length < 255 && index++ == 1) return packet;
+        }
+        pos = at;
+    }
+    return packet;
+}
+
+// The decoder reads the comment header's lengths and count as they stand and
+// allocates and writes by them: a damaged count overflows its buffer. Every
+// length must stay inside the packet.
+bool commentHeaderFits(const std::vector<unsigned char>& packet) {
+    if (packet.size() < 7 || packet[0] != 3 || std::memcmp(packet.data() + 1, "vorbis", 6) != 0)
+        return true;  // not a comment header: the decoder refuses the stream itself
+    size_t at = 7;
+    auto field = [&](uint32_t& out) {
+        if (packet.size() - at < 4) return false;
+        out = le32(packet.data() + at);
+        at += 4;
+        return true;
+    };
+    uint32_t length = 0, count = 0;
+    if (!field(length) || length > packet.size() - at) return false;
+    at += length;
+    if (!field(count) || count > (packet.size() - at) / 4) return false;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (!field(length) || length > packet.size() - at) return false;
+        at += length;
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -70,6 +115,10 @@ bool checkOggPages(const FileBytes& bytes, std::string& error) {
     }
     if (pages == 0) {
         error = "is empty";
+        return false;
+    }
+    if (!commentHeaderFits(secondPacket(bytes))) {
+        error = "is damaged (comment header lengths past its end)";
         return false;
     }
     return true;

@@ -22,13 +22,14 @@ bool jpegHuffmanTablesFit(const uint8_t* bytes, size_t size) {
     for (size_t p = 0; p + 1 < size; ++p) {
         if (bytes[p] != 0xFF || bytes[p + 1] != 0xC4) continue;
         size_t at = p + 2;
-        if (at + 2 > size) return true;  // truncated: the decoder refuses it
+        if (at + 2 > size) return true;  // no length: the decoder refuses it
         long left = long(bytes[at]) << 8 | bytes[at + 1];
         left -= 2;
         at += 2;
-        while (left > 0 && at + 17 <= size) {
+        // Past the end the decoder reads zeros, so a table cut short still counts.
+        while (left > 0 && at < size) {
             unsigned codes = 0;
-            for (size_t i = 1; i <= 16; ++i) codes += bytes[at + i];
+            for (size_t i = 1; i <= 16 && at + i < size; ++i) codes += bytes[at + i];
             if (codes > 256) return false;
             at += 17 + codes;
             left -= 17 + long(codes);

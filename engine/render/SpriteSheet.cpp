@@ -2,6 +2,7 @@
 
 #include <pugixml.hpp>
 
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -18,7 +19,8 @@ bool numbers(const char* text, float* out, int count) {
             char* end = nullptr;
             double value = std::strtod(p, &end);
             if (end == p) return false;
-            if (found == count || !std::isfinite(value)) return false;
+            // A float must hold it: a larger double would turn into infinity.
+            if (found == count || !(std::fabs(value) <= FLT_MAX)) return false;
             out[found++] = float(value);
             p = end;
         } else if (std::strchr("{}, \t\r\n", *p)) {

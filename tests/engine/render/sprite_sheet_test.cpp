@@ -89,3 +89,18 @@ TEST(SpriteSheetFiles, ParsesRectanglesOffsetsAndTheRotatedFlag) {
     EXPECT_EQ(f.sourceSize, Size(34, 44));
     EXPECT_EQ(parsed->textureFileName, "T.png");
 }
+
+// Found by fuzzing: a double that a float cannot hold became an infinite rectangle.
+TEST(SpriteSheetFiles, ANumberTooLargeForAFloatLeavesItsFrameOut) {
+    std::string error;
+    std::vector<std::string> skipped;
+    std::optional<SpriteSheet> parsed =
+        parseSpriteSheet(sheet(frame("ok.png", "{{0,0},{2,2}}") + frame("wide.png", "{{0,0},{1e300,2}}") +
+                               frame("far.png", "{{1e39,0},{2,2}}") + frame("edge.png", "{{0,0},{3.4e38,2}}")),
+                         error, &skipped);
+    ASSERT_TRUE(parsed) << error;
+    ASSERT_EQ(parsed->frames.size(), 2u);
+    EXPECT_EQ(parsed->frames[0].name, "ok.png");
+    EXPECT_EQ(parsed->frames[1].name, "edge.png") << "the largest float still reads";
+    EXPECT_EQ(skipped, (std::vector<std::string>{"wide.png", "far.png"}));
+}

@@ -1,0 +1,61 @@
+// Image decoding refuses what would make the decoder write past its tables, and
+// still reads the good files around it.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "engine/render/Image.h"
+#include "support/Paths.h"
+
+using engine::Color4B;
+using engine::render::Image;
+
+namespace {
+
+std::vector<uint8_t> goodJpeg() {
+    Image image(16, 8, Color4B(200, 80, 40, 255));
+    for (int x = 0; x < 16; ++x) image.setPixel(x, x % 8, Color4B(10, 240, 90, 255));
+    const std::string path = testsupport::makeTempDir("jpeg") + "/good.jpg";
+    std::string error;
+    EXPECT_TRUE(image.saveJpeg(path, 90, error)) << error;
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+size_t firstHuffmanTable(const std::vector<uint8_t>& b) {
+    for (size_t i = 0; i + 1 < b.size(); ++i)
+        if (b[i] == 0xFF && b[i + 1] == 0xC4) return i;
+    return b.size();
+}
+
+}  // namespace
+
+// Found by fuzzing: a Huffman table declaring more than 256 codes (the counts of
+// its 16 code lengths) made the decoder write past its 256-entry arrays.
+TEST(ImageDecode, AJpegHuffmanTableWithTooManyCodesIsRefused) {
+    const std::vector<uint8_t> good = goodJpeg();
+    const size_t dht = firstHuffmanTable(good);
+    ASSERT_LT(dht + 21, good.size());
+    std::string error;
+    ASSERT_TRUE(Image::decode(good.data(), good.size(), error)) << error;
+
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<uint8_t> many = good;
+    many[dht + 5 + 15] = 255;  // 255 codes of length 16 on top of the table's own
+    // Cut inside a table's counts: the decoder reads zeros past the end, so the
+    // counts that are there already make too many.
+    std::vector<uint8_t> cut(good.begin(), good.begin() + ptrdiff_t(dht + 5));
+    cut.insert(cut.end(), {0x90, 0x90, 0x90});
+    const Case cases[] = {{"too many codes", many}, {"counts cut short", cut}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        error.clear();
+        EXPECT_FALSE(Image::decode(c.bytes.data(), c.bytes.size(), error));
+        EXPECT_NE(error.find("Huffman"), std::string::npos) << error;
+    }
+}
