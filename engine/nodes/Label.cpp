@@ -102,7 +102,7 @@ void Label::layout() {
 
 void Label::draw(render::Renderer& renderer, const AffineTransform& world) {
     if (letters_.empty()) return;
-    const Color4B color(getDisplayedColor(), getDisplayedOpacity());
+    const Color4B color = render::quadColor(getDisplayedColor(), getDisplayedOpacity(), blend_);
     for (const Letter& letter : letters_) {
         const render::Glyph& g = *letter.glyph;
         render::Texture* page = font_->page(g.page);

@@ -122,7 +122,7 @@ void Sprite::draw(render::Renderer& renderer, const AffineTransform& world) {
     q.width = w;
     q.height = h;
     q.toTarget = world * AffineTransform::translation(offsetPosition_.x, offsetPosition_.y);
-    q.color = Color4B(getDisplayedColor(), getDisplayedOpacity());
+    q.color = render::quadColor(getDisplayedColor(), getDisplayedOpacity(), blend_);
     q.blend = blend_;
     if (texture_) {
         q.texture = &texture_->image();

@@ -19,18 +19,20 @@ struct ModeCase {
     int mode;
     render::BlendFunc pair;
     // Source (100,150,250) at opacity 128 over an opaque (200,100,50), by hand:
-    // normal 0.502*s + 0.498*d; add d + 0.502*s; screen s*(1-d) + d; multiply s*d;
-    // invert s*(1-d); exclusion s*(1-d) + d*(1-s).
+    // normal 0.502*s + 0.498*d; add d + 0.502*s. The other pairs never read the
+    // source alpha, so the opacity fades the colour instead: s' = 0.502*s
+    // (multiply: s' = 1 - 0.502*(1-s), towards white). Then screen s'*(1-d) + d;
+    // multiply s'*d; invert s'*(1-d); exclusion s'*(1-d) + d*(1-s').
     Color3B drawn;
 };
 
 const ModeCase kModes[] = {
     {"BLEND_NORMAL", 0, {gl::SRC_ALPHA, gl::ONE_MINUS_SRC_ALPHA}, {150, 125, 150}},
     {"BLEND_ADD", 1, {gl::SRC_ALPHA, gl::ONE}, {250, 175, 175}},
-    {"BLEND_SCREEN", 2, {gl::ONE_MINUS_DST_COLOR, gl::ONE}, {222, 191, 251}},
-    {"BLEND_MULTIPLY", 3, {gl::ZERO, gl::SRC_COLOR}, {78, 59, 49}},
-    {"BLEND_INVERT", 4, {gl::ONE_MINUS_DST_COLOR, gl::ZERO}, {22, 91, 201}},
-    {"BLEND_EXCLUSION", 5, {gl::ONE_MINUS_DST_COLOR, gl::ONE_MINUS_SRC_COLOR}, {143, 132, 202}},
+    {"BLEND_SCREEN", 2, {gl::ONE_MINUS_DST_COLOR, gl::ONE}, {211, 146, 150}},
+    {"BLEND_MULTIPLY", 3, {gl::ZERO, gl::SRC_COLOR}, {139, 79, 49}},
+    {"BLEND_INVERT", 4, {gl::ONE_MINUS_DST_COLOR, gl::ZERO}, {11, 46, 100}},
+    {"BLEND_EXCLUSION", 5, {gl::ONE_MINUS_DST_COLOR, gl::ONE_MINUS_SRC_COLOR}, {172, 116, 126}},
 };
 
 }  // namespace
