@@ -259,6 +259,11 @@ struct Runner::Session {
         }
     }
 
+    // A script's own files: relative names go into the data directory.
+    std::string outputPath(const std::string& file) {
+        return !file.empty() && file.front() == '/' ? file : driver.context().paths().writable(file);
+    }
+
     // The node at a path of name tags and child indexes below the running layer.
     engine::Node* find(const std::string& path) {
         engine::Node* node = layerOf(driver.director().getRunningScene());
@@ -312,12 +317,12 @@ struct Runner::Session {
             engine::Director& d = driver.director();
             renderer->drawFrame(d.getShownScene(), d.getOverlay());
             ownScreenshot = true;
-            bool saved = renderer->savePng(s->file);
+            bool saved = renderer->savePng(outputPath(s->file));
             ownScreenshot = false;
             if (!saved) return "screenshot " + s->file + ": could not be written";
         } else if (auto* dump = std::get_if<Dump>(&command)) {
             engine::Node* scene = driver.director().getRunningScene();
-            std::ofstream out(dump->file, std::ios::binary);
+            std::ofstream out(outputPath(dump->file), std::ios::binary);
             out << (scene ? nodeJson(scene) : Json()).dump(1) << '\n';
             if (!out) return "dump " + dump->file + ": could not be written";
         }
