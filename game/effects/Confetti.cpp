@@ -18,7 +18,10 @@ bool Confetti::init() {
 
     rotSpeedX = float(std::rand() % 40 - 20) * 0.5f;
     rotSpeedY = float(std::rand() % 40 - 20) * 0.5f;
-    setScale(0.5f + float(std::rand() % 50) * 0.01f);
+    // Summed in double, then set: 0.80 is then z 80 in its holder, where a float sum
+    // (0.79999995) would give z 79. Product and sum apart, so no compiler fuses them.
+    const double hundredths = (std::rand() % 50) * 0.01;
+    setScale(float(0.5 + hundredths));
 
     // x reaches past both screen edges; y starts above the 960-point screen.
     const float x = float(std::rand() % 740 - 50);
@@ -37,7 +40,8 @@ void Confetti::update(float) {
 
     driftX = float(driftX + (std::rand() % 200 - 100) / 10.0);
     const float x = getPositionX();
-    const float nx = float(x + (driftX - x) * 0.05);
+    const double follow = (driftX - x) * 0.05;  // apart from the sum: no fused step
+    const float nx = float(x + follow);
     const double a = (std::rand() % 360) * 5.0;
     const float ny = float(double(getPositionY() - 6.0f) + std::sin(a));
     setPosition(nx, ny);

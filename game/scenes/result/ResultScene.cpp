@@ -71,13 +71,13 @@ bool ResultScene::init() {
         bg->setPosition(320, 480);
         addChild(bg.get(), kZBackground);
     }
-    auto holder = engine::Node::create();
-    holder->setPosition(0, 0);
-    addChild(holder.get(), kZConfetti, "NODE_CONFETTI");
     if (auto window = Sprite::create("Menu/ResultWindow.png")) {
         window->setPosition(320, 480);
         addChild(window.get(), kZRows);
     }
+    auto holder = engine::Node::create();
+    holder->setPosition(0, 0);
+    addChild(holder.get(), kZConfetti, "NODE_CONFETTI");
 
     scheduleUpdate();
     setPhase(PHASE_REVEAL);

@@ -39,7 +39,7 @@ TEST_F(ConfettiTest, InitialisationDrawsInItsOrderAndKeepsItsRanges) {
         const int image = std::rand() % 3;
         const int r = 128 + std::rand() % 128, g = 128 + std::rand() % 128, b = 128 + std::rand() % 128;
         const float rx = float(std::rand() % 40 - 20) * 0.5f, ry = float(std::rand() % 40 - 20) * 0.5f;
-        const float scale = 0.5f + float(std::rand() % 50) * 0.01f;
+        const float scale = float(0.5 + (std::rand() % 50) * 0.01);
         const float x = float(std::rand() % 740 - 50), y = float(std::rand() % 100 + 1152);
 
         std::srand(seed);
@@ -72,6 +72,24 @@ TEST_F(ConfettiTest, AddedWithZFromItsScaleLaterPiecesInFrontOnTies) {
 
 // Tumbles by its speeds and falls about 6 points a frame, and leaves its parent in
 // exactly the frame its y first drops below -192, from either end of its start band.
+// The scale's hundredths come out whole in the z-order: the draws where a float sum
+// would fall just short (0.80 as 0.79999995) still give z 80, 92 and 93.
+TEST_F(ConfettiTest, ZOrderIsTheScaleInWholeHundredths) {
+    for (int hundredths : {0, 30, 42, 43, 49}) {
+        unsigned seed = 1;
+        for (;; ++seed) {  // a seed whose seventh draw picks this scale
+            std::srand(seed);
+            for (int i = 0; i < 6; ++i) std::rand();  // image, tint, two speeds
+            if (std::rand() % 50 == hundredths) break;
+        }
+        std::srand(seed);
+        auto* piece = Confetti::addTo(holder.get());
+        ASSERT_TRUE(piece);
+        EXPECT_EQ(piece->getScale(), float((50 + hundredths) / 100.0)) << hundredths;
+        EXPECT_EQ(piece->getLocalZOrder(), 50 + hundredths) << hundredths;
+    }
+}
+
 TEST_F(ConfettiTest, RemovedInTheFrameItFirstDropsBelowTheLimit) {
     for (float startY : {1152.0f, 1251.0f}) {
         std::srand(99);

@@ -367,6 +367,15 @@ TEST_F(ResultFlow, TheTweetPostsTheResultWithTheScreenshotPath) {
 
 TEST_F(ResultFlow, RevealPlaysItsSoundOnceAndLaysOutTheRows) {
     start();
+    // Drawn first: the background, then the confetti, which fall behind the window.
+    const auto& drawn = result->childrenInDrawOrder();
+    ASSERT_GE(drawn.size(), 3u);
+    auto* bg = dynamic_cast<engine::nodes::Sprite*>(drawn[0].get());
+    auto* window = dynamic_cast<engine::nodes::Sprite*>(drawn[2].get());
+    ASSERT_TRUE(bg && bg->getTexture() && window && window->getTexture());
+    EXPECT_EQ(bg->getTexture()->path(), "Menu/BgMenu.png");
+    EXPECT_EQ(drawn[1]->getName(), "NODE_CONFETTI");
+    EXPECT_EQ(window->getTexture()->path(), "Menu/ResultWindow.png");
     int results = 0;
     for (const auto& c : audio->calls())
         if (c.op == "playEffect" && c.path == "Sound/Se/Result.ogg") ++results;
