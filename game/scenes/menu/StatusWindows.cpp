@@ -100,7 +100,8 @@ void MainMenuScene::update(float) {
     const float rockArg = static_cast<float>(menuFrames) * 0.06f;
     const float bobArg = static_cast<float>(menuFrames) * 0.16f;
     peach->setRotation(static_cast<float>(5.0 * std::sin(static_cast<double>(rockArg))));
-    peach->setScaleY(static_cast<float>(1.0 + 0.1 * std::sin(static_cast<double>(bobArg))));
+    const double bob = 0.1 * std::sin(static_cast<double>(bobArg));  // apart: no fused step
+    peach->setScaleY(static_cast<float>(1.0 + bob));
 }
 
 void MainMenuScene::updateDisp() {
