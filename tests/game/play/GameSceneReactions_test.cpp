@@ -275,6 +275,39 @@ TEST_F(GameSceneReactions, HeartSizeFollowsTheRate) {
     }
 }
 
+TEST_F(GameSceneReactions, HeartAndLetterDriftByTheirLastTwoDrawsInOrder) {
+    start();
+    setRate(40);
+    const float m = 0.5f + 0.5f * 0.4f;
+    for (unsigned seed : {5u, 17u, 23u}) {
+        SCOPED_TRACE(seed);
+        std::srand(seed);
+        const int ra = std::rand();
+        const int rb = std::rand();
+        std::srand(seed);
+        play->setHeartMark({200, 400});
+        engine::RefPtr<Sprite> heart(spritesOf("Heart.png").back());
+
+        std::srand(seed);
+        for (int k = 0; k < 5; ++k) std::rand();   // r, variant, distance, side, shape
+        const int la = std::rand();
+        const int lb = std::rand();
+        std::srand(seed);
+        play->unschedule(GameScene::kMojiWait);
+        play->setMoji(false, false, true);
+        engine::RefPtr<Moji> letter(childrenOf<Moji>().back());
+        const engine::Vec2 from = letter->getPosition();
+
+        driver.step(42);   // both have run their course and removed themselves
+        ASSERT_EQ(heart->getParent(), nullptr);
+        ASSERT_EQ(letter->getParent(), nullptr);
+        EXPECT_NEAR(heart->getPositionX(), 200 + static_cast<float>(ra % 400 - 200) * m, 1e-3);
+        EXPECT_NEAR(heart->getPositionY(), 400 + static_cast<float>((rb % 5 + 5) * 30) * m, 1e-3);
+        EXPECT_NEAR(letter->getPositionX(), from.x + static_cast<float>(la % 80 - 40), 1e-3);
+        EXPECT_NEAR(letter->getPositionY(), from.y + static_cast<float>((lb % 3 + 3) * 10), 1e-3);
+    }
+}
+
 TEST_F(GameSceneReactions, WaterDropsGrowWithTheRate) {
     struct Case {
         float rate;
