@@ -142,6 +142,41 @@ TEST_F(StatusWindowTest, WindowsShowTheProfile) {
     EXPECT_EQ(texts("NODE_MOMO_WIN"), (Strings{"大きさ", "101", "糖度", "102", "色", "103", "香り", "104"}));
 }
 
+// The window image is 580 x 200: titles at -0.4 W (or -0.1 W in the peach window)
+// anchored left, values at 0.4 W anchored right, rows at 57, 17, -23 and -63.
+TEST_F(StatusWindowTest, RowsSitOnTheWindowsGrid) {
+    runMenu();
+    struct Place { float x, y, anchorX; };
+    const struct { const char* window; std::vector<Place> labels; } cases[] = {
+        {"NODE_PLAYER_DATA",
+         {{-232, 57, 0}, {232, 57, 1}, {-232, 17, 0}, {232, 17, 1},
+          {-232, -23, 0}, {232, -23, 1}, {-232, -63, 0}, {232, -63, 1}}},
+        {"NODE_MOMO_WIN",
+         {{-58, 57, 0}, {232, 57, 1}, {-58, 17, 0}, {232, 17, 1},
+          {-58, -23, 0}, {232, -23, 1}, {-58, -63, 0}, {232, -63, 1}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window);
+        std::vector<engine::nodes::Label*> labels;
+        for (const auto& child : menu()->getChildByName(c.window)->getChildren())
+            if (auto* label = dynamic_cast<engine::nodes::Label*>(child.get())) labels.push_back(label);
+        ASSERT_EQ(labels.size(), c.labels.size());
+        for (size_t i = 0; i < labels.size(); ++i) {
+            SCOPED_TRACE(labels[i]->getString());
+            EXPECT_NEAR(labels[i]->getPositionX(), c.labels[i].x, 0.001);
+            EXPECT_NEAR(labels[i]->getPositionY(), c.labels[i].y, 0.001);
+            EXPECT_EQ(labels[i]->getAnchorPoint(), engine::Vec2(c.labels[i].anchorX, 0.5f));
+            EXPECT_EQ(labels[i]->getAlignment(), c.labels[i].anchorX == 0 ? engine::nodes::TextHAlignment::LEFT
+                                                                          : engine::nodes::TextHAlignment::RIGHT);
+        }
+    }
+    engine::Node* peach = menu()->getChildByName("NODE_MOMO_WIN")->getChildByName("NODE_MOMO");
+    ASSERT_NE(peach, nullptr);
+    EXPECT_NEAR(peach->getPositionX(), -174, 0.001);
+    EXPECT_NEAR(peach->getPositionY(), -50, 0.001);
+    EXPECT_EQ(peach->getAnchorPoint(), engine::Vec2(0.5f, 0.2f));
+}
+
 TEST_F(StatusWindowTest, PeachRocksFiveDegreesAndBobsTenPercent) {
     runMenu();
     engine::Node* peach = menu()->getChildByName("NODE_MOMO_WIN")->getChildByName("NODE_MOMO");
