@@ -24,7 +24,7 @@ constexpr float kSwingDamping = 0.87f;
 constexpr float kRestZone = 0.088f;
 constexpr int kSettleSteps = 2;   // more than this many near rest: snap to rest
 constexpr float kSwingGrowth = 8000;
-// Every release settles within 30 frames, except a few positions (under 1 %) from
+// Every release settles within 40 frames, except a few positions (under 1 %) from
 // which the swing falls into a steady wobble that would never end and never stop
 // adding growth; after this many frames such a swing is put to rest.
 constexpr int kSwingFramesMax = 60;
