@@ -2,6 +2,7 @@
 // tap does, the offer and its answers, and what leaving credits.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -338,6 +339,22 @@ TEST_F(ResultFlow, ConfettiCadenceFollowsTheGlow) {
         ASSERT_TRUE(confetti);
         EXPECT_EQ(confetti->getLocalZOrder(), int(confetti->getScale() * 100.0f));
     }
+}
+
+// Once pulsing, the glow's opacity is |sin(0.2 n)| x 255 truncated, n counting the
+// pulsing frames: 50 on the first, 254 near the crest, 14 near the trough.
+TEST_F(ResultFlow, TheGlowPulsesWithTheSineOfItsFrames) {
+    start();
+    auto* glow = result->getChildByName("PRICE_EFF");
+    ASSERT_TRUE(glow);
+    std::map<int, int> opacityAt;
+    for (int i = 0; i < 150 && result->effectFrame < 16; ++i) {
+        driver.step();
+        if (result->pricePulse) opacityAt[result->effectFrame] = glow->getOpacity();
+    }
+    EXPECT_EQ(opacityAt[1], 50);
+    EXPECT_EQ(opacityAt[8], 254);
+    EXPECT_EQ(opacityAt[16], 14);
 }
 
 TEST_F(ResultFlow, TheTweetPostsTheResultWithTheScreenshotPath) {
