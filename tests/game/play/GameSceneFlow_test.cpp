@@ -78,6 +78,55 @@ TEST_F(GameSceneFlow, BuildPlacesTheNodesWithTheirLayersAndLooks) {
     EXPECT_TRUE(time->isVisible());
 }
 
+TEST_F(GameSceneFlow, BuildRowsStandInTheirPlacesAndAreDrawnInTheirOrder) {
+    build();
+    struct Row {
+        const char* what;
+        engine::Node* node;
+        engine::Vec2 pos;
+        int z;
+        float scale;
+        bool visible;
+    };
+    auto one = [&](const char* image) -> engine::Node* {
+        auto found = spritesOf(image);
+        return found.size() == 1 ? found.front() : nullptr;
+    };
+    const Row rows[] = {
+        {"background", one("BgMain.png"), {320, 480}, 0, 1, true},
+        {"background glow", play->getChildByName("BG_EFF"), {320, 480}, 3, 1, true},
+        {"pink", play->bgPink, {320, 480}, 3, 1, true},
+        {"sparkle", play->pika, {320, 480}, 3, 2.2f, true},
+        {"peach", play->momo, {320, 192}, 4, 1, true},
+        {"gauge frame", one("GrowthGageWaku.png"), {320, 892.8f}, 7, 1, true},
+        {"gauge fill", play->getChildByName("GAGE"), {320 - 528 * 0.5f, 892.8f}, 7, 1, true},
+        {"gauge glow", play->getChildByName("GAGE_EFF"), {320, 892.8f}, 7, 1, false},
+        {"ready sign", play->getChildByName("READY"), {320, 576}, 7, 1.3f, false},
+        {"guide", play->guide, {320, 672}, 7, 0.8f, false},
+        {"growth label", play->getChildByName("GROWTH_DISP"), {320, 893.8f}, 7, 1, true},
+        {"time label", play->getChildByName("TIME"), {320, 806.4f}, 7, 1, true},
+    };
+    std::vector<engine::Node*> expectedOrder;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        ASSERT_NE(r.node, nullptr);
+        EXPECT_NEAR(r.node->getPositionX(), r.pos.x, 1e-3);
+        EXPECT_NEAR(r.node->getPositionY(), r.pos.y, 1e-3);
+        EXPECT_EQ(r.node->getLocalZOrder(), r.z);
+        EXPECT_FLOAT_EQ(r.node->getScaleX(), r.scale);
+        EXPECT_FLOAT_EQ(r.node->getScaleY(), r.scale);
+        EXPECT_EQ(r.node->isVisible(), r.visible);
+        expectedOrder.push_back(r.node);
+    }
+    EXPECT_EQ(play->bgPink->getOpacity(), 0);
+    EXPECT_EQ(play->pika->getOpacity(), 0);
+    // Among equal z the later row is drawn on top.
+    play->sortAllChildren();
+    std::vector<engine::Node*> drawn;
+    for (const auto& c : play->getChildren()) drawn.push_back(c.get());
+    EXPECT_EQ(drawn, expectedOrder);
+}
+
 TEST_F(GameSceneFlow, ReadySoundsPlayAndTouchesDuringTheReadySignAreNotReceived) {
     build();
     driver.step(10);
