@@ -1,6 +1,7 @@
 // The play's build, its ready sequence, the countdown and the end of the play.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -144,6 +145,39 @@ TEST_F(GameSceneFlow, ReadySoundsPlayAndTouchesDuringTheReadySignAreNotReceived)
     EXPECT_EQ(g_GameStatus.expPoints, 0);
     EXPECT_EQ(puni(), 0);
     EXPECT_EQ(play->getChildByName("READY"), nullptr);
+}
+
+TEST_F(GameSceneFlow, EntryFadesTheGlowInOverASecondAndTheGaugeGlowPulsesForever) {
+    build();
+    auto* glow = play->getChildByName<Sprite>("BG_EFF");
+    driver.step(31);   // the first frame only starts the fade
+    EXPECT_NEAR(glow->getOpacity(), 127, 3);
+    driver.step(30);
+    EXPECT_EQ(glow->getOpacity(), 255);
+    EXPECT_EQ(glow->getColor(), engine::Color3B(128, 128, 128));
+
+    // Every 0.15 s it widens to (1.3, 3.5) while fading out, then starts again whole.
+    auto* pulse = play->getChildByName<Sprite>("GAGE_EFF");
+    float maxX = 0, maxY = 0;
+    int minOpacity = 255, restarts = 0;
+    bool wasWide = false;
+    for (int i = 0; i < 60; ++i) {
+        driver.step();
+        maxX = std::max(maxX, pulse->getScaleX());
+        maxY = std::max(maxY, pulse->getScaleY());
+        minOpacity = std::min(minOpacity, static_cast<int>(pulse->getOpacity()));
+        const bool wide = pulse->getScaleY() > 2.0f;
+        if (wasWide && !wide) {
+            ++restarts;
+            EXPECT_LT(pulse->getScaleX(), 1.1f);
+            EXPECT_GT(pulse->getOpacity(), 200);
+        }
+        wasWide = wide;
+    }
+    EXPECT_NEAR(maxX, 1.3f, 0.04f);
+    EXPECT_NEAR(maxY, 3.5f, 0.3f);
+    EXPECT_LT(minOpacity, 40);
+    EXPECT_GE(restarts, 5);
 }
 
 struct ModeCase {
