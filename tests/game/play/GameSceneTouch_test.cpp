@@ -90,6 +90,67 @@ TEST_F(GameSceneTouch, TapAmountFollowsRequestModeAndLevel) {
     }
 }
 
+TEST_F(GameSceneTouch, SlideAmountFollowsRequestAndModeAndOnlyAGainCountsAsPlay) {
+    struct Case {
+        const char* name;
+        int mode, request, amount;
+        int growth, exp;
+        bool pulse;
+    };
+    const Case cases[] = {
+        {"with the request", 0, GameScene::REQUEST_SLIDE, 20000, 20000, 1, true},
+        {"against the request", 0, GameScene::REQUEST_TAP, 20000, 1000, 1, false},
+        {"against the request, below 20", 0, GameScene::REQUEST_TAP, 19, 0, 0, false},
+        {"endless", 1, GameScene::REQUEST_TAP, 20000, 2000, 1, true},
+        {"endless, below 10", 1, GameScene::REQUEST_SLIDE, 9, 0, 0, false},
+        {"with the request, too small to show", 0, GameScene::REQUEST_SLIDE, 1000, 1000, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_GameStatus.reset();
+        g_GameStatus.mode = c.mode;
+        auto layer = TouchLayer::createLayer<GameScene>();
+        play = layer.get();
+        holdRequest(c.request);
+        play->idleFrames = 40;
+        play->growthDispPulse = 0;
+        play->addSlideGrowth(c.amount);
+        EXPECT_EQ(g_GameStatus.growth, c.growth);
+        EXPECT_EQ(g_GameStatus.expPoints, c.exp);
+        EXPECT_EQ(play->idleFrames, c.exp > 0 ? 0 : 40);
+        EXPECT_EQ(play->growthDispPulse > 0, c.pulse);
+    }
+}
+
+TEST_F(GameSceneTouch, HeartsComeWithTheRequestedGestureAndAlwaysInEndlessMode) {
+    struct Case {
+        int mode, request;
+        int tapHearts, slideStartHearts;
+    };
+    const Case cases[] = {
+        {0, GameScene::REQUEST_TAP, 1, 0},
+        {0, GameScene::REQUEST_SLIDE, 0, 2},
+        {1, GameScene::REQUEST_TAP, 1, 2},
+        {1, GameScene::REQUEST_SLIDE, 1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " request " << c.request);
+        start(c.mode);
+        holdRequest(c.request);
+        down(0, 300, 300);
+        up(0, 300, 300);
+        EXPECT_EQ(hearts(), c.tapHearts);
+        driver.step(40);   // hearts gone
+        ASSERT_EQ(hearts(), 0);
+        down(0, 300, 300);
+        move(0, 340, 300);
+        EXPECT_EQ(hearts(), c.slideStartHearts);
+        EXPECT_EQ(puni(), 3);   // the tap, the start and the first step
+        up(0, 340, 300);
+        g_GameStatus.reset();
+    }
+}
+
 TEST_F(GameSceneTouch, TapThroughTheScreenPlaysPuniAndAHeartOnlyWithTheRequest) {
     start();
     holdRequest(GameScene::REQUEST_TAP);
