@@ -75,7 +75,8 @@ bool bgMain(const std::string& path) {
 }
 
 bool bgMainEff(const std::string& path) {
-    // A warm halo round the peach; drawn greyed and faded in by the play.
+    // A warm halo round the peach; drawn greyed and faded in by the play, so it
+    // stays faint: at full strength the grey would dull the sky.
     Canvas c(640, 960);
     cairo_t* cr = c.cr();
     const double cx = 320, cy = 960 - 260;
@@ -86,14 +87,14 @@ bool bgMainEff(const std::string& path) {
         cairo_close_path(cr);
     }
     cairo_pattern_t* rays = cairo_pattern_create_radial(cx, cy, 40, cx, cy, 620);
-    cairo_pattern_add_color_stop_rgba(rays, 0, 1, 1, 0.9, 0.85);
+    cairo_pattern_add_color_stop_rgba(rays, 0, 1, 1, 0.9, 0.4);
     cairo_pattern_add_color_stop_rgba(rays, 1, 1, 1, 0.9, 0);
     cairo_set_source(cr, rays);
     cairo_fill(cr);
     cairo_pattern_destroy(rays);
     cairo_pattern_t* halo = cairo_pattern_create_radial(cx, cy, 0, cx, cy, 360);
-    cairo_pattern_add_color_stop_rgba(halo, 0, 1, 1, 1, 0.9);
-    cairo_pattern_add_color_stop_rgba(halo, 0.5, 1, 0.95, 0.85, 0.35);
+    cairo_pattern_add_color_stop_rgba(halo, 0, 1, 1, 1, 0.45);
+    cairo_pattern_add_color_stop_rgba(halo, 0.5, 1, 0.95, 0.85, 0.18);
     cairo_pattern_add_color_stop_rgba(halo, 1, 1, 0.95, 0.85, 0);
     cairo_set_source(cr, halo);
     cairo_paint(cr);
