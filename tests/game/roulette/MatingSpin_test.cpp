@@ -121,6 +121,31 @@ TEST_F(MatingSpin, TheOutcomeIsTheSegmentLitWhenTheTouchBegins) {
     EXPECT_EQ(effectPlays("Sound/Se/RouletteStop.ogg"), 1);
 }
 
+// While the button still grows, only where it is drawn counts: a point of its full
+// size that it does not cover yet misses, its middle stops the light.
+TEST_F(MatingSpin, DuringThePopInATouchCountsWhereTheButtonIsDrawnNow) {
+    enter();
+    startTurn(MatingScene::LEVEL_HARD);
+    stepUntil(MatingScene::STATE_SPIN);
+    while (mating->stateFrames <= 40) driver.step();
+    auto* stop = mating->getChildByName("NODE_STOP");
+    ASSERT_TRUE(stop);
+    driver.step(3);
+    const float scale = stop->getScaleY();
+    ASSERT_GT(scale, 0.0f);
+    ASSERT_LT(scale, 0.5f);
+    // 40 above the middle: inside the 110-high image, outside what is drawn now.
+    const engine::Vec2 edge = kStopButton + engine::Vec2(0, 40);
+    ASSERT_FALSE(stop->getBoundingBox().containsPoint(edge));
+    driver.touchDown(0, edge);
+    driver.touchUp(0, edge);
+    EXPECT_EQ(mating->state, MatingScene::STATE_SPIN);
+    driver.touchDown(0, kStopButton);
+    EXPECT_EQ(mating->state, MatingScene::STATE_STOP);
+    EXPECT_LT(stop->getScaleY(), 1.0f) << "stopped before the pop-in ended";
+    driver.touchUp(0, kStopButton);
+}
+
 TEST_F(MatingSpin, TouchesThatDoNotBeginOnTheButtonNeverStopIt) {
     enter();
     startTurn(MatingScene::LEVEL_NORMAL);
