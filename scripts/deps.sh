@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libstb-dev nlohmann-json3-dev libpugixml-dev
+  libstb-dev libjpeg62-turbo-dev nlohmann-json3-dev libpugixml-dev
   libsdl2-dev xvfb xauth xdotool
   openjdk-17-jdk-headless
   clang libclang-rt-14-dev

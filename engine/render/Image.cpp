@@ -1,4 +1,5 @@
 #include "engine/render/Image.h"
+#include "engine/render/ImageFiles.h"
 
 #include <stb_image.h>
 #include <stb_image_write.h>
@@ -140,7 +141,9 @@ void appendBytes(void* context, void* data, int size) {
     out->insert(out->end(), p, p + size);
 }
 
-bool writeWhole(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
+}  // namespace
+
+bool writeFileWhole(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
     std::string temporary = path + ".part";
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
@@ -167,8 +170,6 @@ bool writeWhole(const std::string& path, const std::vector<uint8_t>& bytes, std:
     return true;
 }
 
-}  // namespace
-
 bool Image::savePng(const std::string& path, std::string& error) const {
     if (empty()) {
         error = "empty image";
@@ -179,26 +180,7 @@ bool Image::savePng(const std::string& path, std::string& error) const {
         error = "PNG encoding failed";
         return false;
     }
-    return writeWhole(path, bytes, error);
-}
-
-bool Image::saveJpeg(const std::string& path, int quality, std::string& error) const {
-    if (empty()) {
-        error = "empty image";
-        return false;
-    }
-    std::vector<uint8_t> rgb(size_t(width_) * height_ * 3);
-    for (size_t i = 0, j = 0; i < pixels_.size(); i += 4, j += 3) {
-        rgb[j] = pixels_[i];
-        rgb[j + 1] = pixels_[i + 1];
-        rgb[j + 2] = pixels_[i + 2];
-    }
-    std::vector<uint8_t> bytes;
-    if (!stbi_write_jpg_to_func(appendBytes, &bytes, width_, height_, 3, rgb.data(), std::clamp(quality, 1, 100))) {
-        error = "JPEG encoding failed";
-        return false;
-    }
-    return writeWhole(path, bytes, error);
+    return writeFileWhole(path, bytes, error);
 }
 
 }  // namespace engine::render
