@@ -112,6 +112,27 @@ TEST_F(GameSceneStatus, EndlessLeavesTheTimeLabelHiddenAndUntouched) {
     EXPECT_EQ(timeLabel()->getString(), "");
 }
 
+TEST_F(GameSceneStatus, ScreenshotHoldsThePlayAsLastDrawn) {
+    start();
+    setRate(70);
+    driver.step(60);
+    auto& renderer = driver.context().get<engine::render::Renderer>();
+    driver.director().setDrawingEnabled(true);
+    driver.step();
+    play->screenShot();
+    ASSERT_TRUE(play->screenShotTexture);
+    const engine::render::Image& shot = play->screenShotTexture->image();
+    ASSERT_EQ(shot.width(), renderer.framebuffer().width());
+    ASSERT_EQ(shot.height(), renderer.framebuffer().height());
+    int differing = 0;
+    for (int y = 0; y < shot.height(); y += 8)
+        for (int x = 0; x < shot.width(); x += 8) {
+            const engine::Color4B a = shot.pixel(x, y), b = renderer.pixelAt(x, y);
+            differing += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 6;
+        }
+    EXPECT_EQ(differing, 0);
+}
+
 // Renders the play at about 60 % after a few taps and a slide; keeps the PNG in the
 // test's scratch directory (and at $FUWARIKA_PLAY_SHOT when that is set).
 TEST_F(GameSceneStatus, PlayAtSixtyPercentShowsAPartlyFilledGauge) {
