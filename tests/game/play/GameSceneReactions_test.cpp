@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "game/effects/Support.h"
 #include "PlayFixture.h"
 
 namespace {
@@ -265,6 +266,7 @@ TEST_F(GameSceneReactions, HeartSizeFollowsTheRate) {
         play->setHeartMark({200, 400});
         Sprite* heart = spritesOf("Heart.png").back();
         EXPECT_EQ(heart->getLocalZOrder(), 5);
+        EXPECT_EQ(heart->getBlendFunc(), Support::blendFuncOf(Support::BLEND_SCREEN));
         engine::RefPtr<Sprite> hold(heart);
         driver.step(29);   // of 30
         EXPECT_NEAR(heart->getScale(), c.scale, 0.02f);
