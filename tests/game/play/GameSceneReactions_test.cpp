@@ -243,6 +243,25 @@ TEST_F(GameSceneReactions, BubbleDigitAndPlaceFollowTheirDraws) {
     EXPECT_GT(happy, 0);   // chance 0 still shows it when the draw is 0
 }
 
+TEST_F(GameSceneReactions, TwitchesAndDropsGoOnAfterTimeOver) {
+    start();
+    setRate(90);
+    play->timeOver();
+    ASSERT_TRUE(play->isTimeOver);
+    engine::armature::Bone* drop = play->momo->getBone("waterTop00");
+    ASSERT_NE(drop, nullptr);
+    bool twitched = false;
+    EXPECT_FALSE(bubblesOver(150, &twitched).empty());
+    EXPECT_TRUE(twitched);
+    std::set<float> sizes;
+    for (int i = 0; i < 10; ++i) {
+        driver.step();
+        sizes.insert(drop->getScaleX());
+    }
+    EXPECT_GE(sizes.size(), 3u);   // still jittering
+    EXPECT_EQ(letters(), 0);
+}
+
 TEST_F(GameSceneReactions, HeldSlideNeverTwitches) {
     start();
     setRate(90);
