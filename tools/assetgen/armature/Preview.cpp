@@ -40,10 +40,10 @@ int main(int argc, char** argv) {
     const int n = argc - 7, rows = (n + cols - 1) / cols;
     const float cw = 640.0f / cols, ch = 960.0f / rows;
     for (int i = 0; i < n; ++i) {
-        std::string spec = argv[7 + i];
-        const size_t colon = spec.find(':');
-        const std::string movement = spec.substr(0, colon);
-        const int frame = colon == std::string::npos ? 0 : std::atoi(spec.c_str() + colon + 1);
+        std::string pose = argv[7 + i];
+        const size_t colon = pose.find(':');
+        const std::string movement = pose.substr(0, colon);
+        const int frame = colon == std::string::npos ? 0 : std::atoi(pose.c_str() + colon + 1);
         RefPtr<armature::Armature> a = armature::Armature::create(name);
         if (!a) return 1;
         if (movement != "-") {
