@@ -2,11 +2,16 @@
 // headless runner in one session. After every save (a result left, a roulette
 // result applied) the saved profile must hold its limits; the run must end
 // cleanly; and the heap after the last play must be within 10 % of the heap after
-// the hundredth (no growth per play). Build with -DFUWARIKA_SANITIZE=ON for the
-// sanitizer version: ASan and UBSan then fail the test on any error or leak.
+// the hundredth (no growth per play). The sanitizer version is the same test in
+// a sanitizer build, where ASan and UBSan fail it on any error or leak:
 //
-// FUWARIKA_SOAK_PLAYS sets the number of plays (default 2000), FUWARIKA_SOAK_SEED
-// the script's and the game's seed.
+//   cmake -S . -B build-asan -DFUWARIKA_SANITIZE=ON && cmake --build build-asan -j 8 --target e2e_soak_test
+//   FUWARIKA_SOAK_PLAYS=10000 build-asan/tests/e2e_soak_test
+//
+// FUWARIKA_SOAK_PLAYS sets the number of plays (default 2000; the two shorter
+// sessions get a tenth each), FUWARIKA_SOAK_SEED the script's and the game's seed.
+// A session that stops early leaves its script beside the profile, to be replayed
+// with fuwarika-headless (--seed, --no-draw, --host canUnityAdsShow=...).
 #include <gtest/gtest.h>
 
 #include <malloc.h>
