@@ -284,6 +284,17 @@ void sampleBilinear(uint32_t* out, const Image& texture, const PixelRect& region
     }
 }
 
+// Whether the pair turns every source this colour can make (texel times colour)
+// into no change at all: the source term vanishes and the target keeps a factor
+// of one. A faded screen glow (black, alpha 0) is the common case.
+bool leavesTargetAsItIs(Color4B c, BlendFunc f) {
+    const bool black = c.r == 0 && c.g == 0 && c.b == 0 && c.a == 0;
+    const bool noSource = f.src == gl::ZERO || black || (f.src == gl::SRC_ALPHA && c.a == 0);
+    const bool keepsTarget = f.dst == gl::ONE || (f.dst == gl::ONE_MINUS_SRC_ALPHA && c.a == 0) ||
+                             (f.dst == gl::ONE_MINUS_SRC_COLOR && black);
+    return noSource && keepsTarget;
+}
+
 bool isWholeTexelTranslation(const AffineTransform& t) {
     return std::fabs(t.a - 1) < kEpsilon && std::fabs(t.d - 1) < kEpsilon && std::fabs(t.b) < kEpsilon &&
            std::fabs(t.c) < kEpsilon && std::fabs(t.tx - std::round(t.tx)) < 1e-4 &&
@@ -305,8 +316,7 @@ void drawQuad(Image& target, const TexturedQuad& q, PixelRect clip) {
     if (target.empty() || !(q.width > 0) || !(q.height > 0)) return;
     if (!finite(q.toTarget) || !finite(q.toTexel)) return;
     const BlendFunc blend = q.blend.isValid() ? q.blend : BlendFunc::alphaNonPremultiplied();
-    // Fully transparent sources leave the normal and additive pairs without effect.
-    if (q.color.a == 0 && (blend == BlendFunc::alphaNonPremultiplied() || blend == BlendFunc::additive())) return;
+    if (leavesTargetAsItIs(q.color, blend)) return;
     const double det = double(q.toTarget.a) * q.toTarget.d - double(q.toTarget.b) * q.toTarget.c;
     if (std::fabs(det) < 1e-12) return;
 

@@ -363,3 +363,37 @@ TEST(Rasterizer, ClipsToTheTargetAndIgnoresDegenerateQuads) {
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x) EXPECT_EQ(untouched.pixel(x, y), Color4B(0, 0, 0, 255));
 }
+
+// Quads whose colour makes them a no-op are skipped; the colours next to those
+// (some alpha, some colour) still draw. Every pair, over a target whose alpha is
+// not full, against the blend stage run on every pixel.
+TEST(Rasterizer, SkipsOnlyTheQuadsThatCannotChangeTheTarget) {
+    const uint32_t factors[] = {gl::ZERO, gl::ONE, gl::SRC_COLOR, gl::ONE_MINUS_SRC_COLOR, gl::SRC_ALPHA,
+                                gl::ONE_MINUS_SRC_ALPHA, gl::DST_ALPHA, gl::ONE_MINUS_DST_ALPHA, gl::DST_COLOR,
+                                gl::ONE_MINUS_DST_COLOR};
+    const Color4B colours[] = {{0, 0, 0, 0}, {255, 255, 255, 0}, {0, 0, 0, 255}, {0, 0, 0, 1}, {0, 0, 1, 0}};
+    std::mt19937 rng(5);
+    std::uniform_int_distribution<int> byte(0, 255);
+    Image texture(8, 2), background(8, 2);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 8; ++x) {
+            texture.setPixel(x, y, Color4B(uint8_t(byte(rng)), uint8_t(byte(rng)), uint8_t(byte(rng)), uint8_t(byte(rng))));
+            background.setPixel(x, y, Color4B(uint8_t(byte(rng)), uint8_t(byte(rng)), uint8_t(byte(rng)), 90));
+        }
+    for (uint32_t sf : factors)
+        for (uint32_t df : factors)
+            for (const Color4B& c : colours) {
+                Image drawn = background, want = background;
+                TexturedQuad q = quadAt(0, 0, 8, 2, 2);
+                q.texture = &texture;
+                q.region = {0, 0, 8, 2};
+                q.toTexel = AffineTransform::make(1, 0, 0, -1, 0, 2);
+                q.color = c;
+                q.blend = {sf, df};
+                drawQuad(drawn, q);
+                for (int y = 0; y < 2; ++y) blendSpan(want.row(y), texture.row(y), 8, c, {sf, df}, false);
+                ASSERT_EQ(0, std::memcmp(drawn.data(), want.data(), want.byteSize()))
+                    << "pair " << sf << "," << df << " colour " << int(c.r) << "," << int(c.g) << "," << int(c.b)
+                    << "," << int(c.a);
+            }
+}
