@@ -149,7 +149,7 @@ TEST_P(Answer, LeavingCreditsWhatTheAnswerSays) {
     startAndTap();
     ASSERT_EQ(result->phase, ResultScene::PHASE_AD_OFFER);
 
-    tapItem(offerItem(c.answer));
+    tapNode(offerItem(c.answer));
     const bool yes = c.answer == 0;
     EXPECT_EQ(result->phase, ResultScene::PHASE_FINISH);
     EXPECT_EQ(result->adBonusTaken, yes);
@@ -212,10 +212,10 @@ TEST_P(QuickAnswers, OnlyTheFirstAnswerRuns) {
     startAndTap();
     engine::Node* yes = offerItem(0);
     engine::Node* other = offerItem(GetParam());
-    tapItem(yes);
-    tapItem(other);
+    tapNode(yes);
+    tapNode(other);
     driver.step();
-    tapItem(other);
+    tapNode(other);
     driver.step(30);
     EXPECT_EQ(calls("showUnityAds").size(), 1u);
     EXPECT_EQ(finishMenus().size(), 1u);
@@ -232,10 +232,10 @@ TEST_F(ResultFlow, BackTappedTwiceCreditsOnce) {
     engine::RefPtr<ResultScene> keep(result);  // for the direct call after it has gone
     driver.step(20);
     engine::Node* back = finishItem(1);
-    tapItem(back);
-    tapItem(back);
+    tapNode(back);
+    tapNode(back);
     driver.step();
-    tapItem(back);
+    tapNode(back);
     leave();
     EXPECT_EQ(g_GameData.money, 1200);
     EXPECT_EQ(g_GameData.totalMoney, 200);
@@ -361,9 +361,9 @@ TEST_F(ResultFlow, TheTweetPostsTheResultWithTheScreenshotPath) {
     startAndTap();
     driver.step(20);
     engine::Node* tweet = finishItem(0);
-    tapItem(tweet);
+    tapNode(tweet);
     driver.step();
-    tapItem(tweet);
+    tapNode(tweet);
     const auto posts = calls("postTweet");
     ASSERT_EQ(posts.size(), 2u) << "every use posts again";
     const std::string text = "\xE6\x88\x90\xE9\x95\xB7\xE7\x8E\x87"  // 成長率

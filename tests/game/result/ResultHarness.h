@@ -1,40 +1,27 @@
 // The result scene as the game reaches it: a stand-in play fades for 0.3 s to a
-// real ResultScene in a fresh headless engine with the game's assets, a recording
-// bridge and recording audio. The main menu is a stand-in; the globals are set to a
-// fresh profile with every first-time help seen, and put back afterwards.
+// real ResultScene in the shared game harness. The main menu is a stand-in; the
+// profile is a fresh one with every first-time help seen.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "engine/audio/RecordingAudioEngine.h"
-#include "engine/core/Director.h"
-#include "engine/core/HeadlessDriver.h"
 #include "engine/nodes/Menu.h"
 #include "engine/nodes/MenuItemSprite.h"
 #include "engine/nodes/Sprite.h"
-#include "engine/platform/RecordingBridge.h"
-#include "game/data/GameData.h"
-#include "game/data/GameStatus.h"
 #include "game/scenes/SceneFactories.h"
 #include "game/scenes/common/SceneChangeScene.h"
 #include "game/scenes/result/ResultScene.h"
-#include "game/sound/SoundManager.h"
-#include "support/Paths.h"
+#include "support/GameHarness.h"
 
 namespace resulttest {
 
-inline engine::HeadlessDriver::Options driverOptions(const std::string& assetRoot) {
-    engine::HeadlessDriver::Options o;
-    o.assetRoot = assetRoot;
-    o.writableDir = testsupport::makeTempDir("result");
-    return o;
-}
+using testsupport::freshProfile;
+using testsupport::standIn;
 
 // A copy of the game's asset tree (links to its files) without the files named.
 inline std::string assetsWithout(const std::set<std::string>& missing) {
@@ -49,32 +36,12 @@ inline std::string assetsWithout(const std::set<std::string>& missing) {
     return to.string();
 }
 
-// A plain scene known by its name.
-inline engine::RefPtr<engine::Scene> standIn(const std::string& name) {
-    auto scene = TouchLayer::createSceneWith<TouchLayer>();
-    scene->setName(name);
-    return scene;
-}
-
-// The profile of a fresh install.
-inline GameData freshProfile() {
-    GameData d{};
-    d.level = 1;
-    d.money = 1000;
-    d.sugar = d.fragrance = d.color = d.size = 100;
-    d.optBgm = d.optSe = d.optOnomatope = true;
-    for (bool& h : d.helpShown) h = true;
-    return d;
-}
-
-class ResultHarness : public ::testing::Test {
+class ResultHarness : public testsupport::GameHarness {
 protected:
     explicit ResultHarness(const std::string& assetRoot = testsupport::resourcesDir())
-        : driver(driverOptions(assetRoot)) {}
+        : GameHarness("result", assetRoot) {}
 
     void SetUp() override {
-        savedData = g_GameData;
-        savedStatus = g_GameStatus;
         g_GameData = freshProfile();
         g_GameStatus.reset();
         g_GameStatus.growth = 10000000;  // 100 %: price 200 with the fresh qualities
@@ -82,29 +49,7 @@ protected:
         g_GameStatus.playCount = 2;      // the first result after start-up
         g_GameStatus.menuReturnCount = 1;
         g_GameStatus.interstitialCount = 0;
-        SceneChangeScene::pendingNext = SceneChangeScene::NEXT_NONE;
-
-        auto b = std::make_unique<engine::platform::RecordingBridge>();
-        bridge = b.get();
-        driver.context().setBridge(std::move(b));
-        auto a = std::make_unique<engine::audio::RecordingAudioEngine>();
-        audio = a.get();
-        driver.context().setAudio(std::move(a));
-
         scenes::factories().mainMenu = [] { return standIn("MAIN_MENU"); };
-    }
-    void TearDown() override {
-        SoundManager::deleteInstance();
-        scenes::resetFactories();
-        g_GameData = savedData;
-        g_GameStatus = savedStatus;
-        SceneChangeScene::pendingNext = SceneChangeScene::NEXT_NONE;
-    }
-
-    engine::Director& director() { return driver.director(); }
-    std::string running() {
-        auto* s = director().getRunningScene();
-        return s ? s->getName() : "";
     }
 
     // Fades from a stand-in play to a new result scene and steps until the fade is
@@ -133,12 +78,6 @@ protected:
         driver.step();
     }
     void tapScreen() { driver.tap(engine::Vec2(320, 720)); }
-    // Taps the middle of a menu item where it is drawn now.
-    void tapItem(engine::Node* item) {
-        ASSERT_TRUE(item);
-        const engine::Size s = item->getContentSize();
-        driver.tap(item->convertToWorldSpace(engine::Vec2(s.width / 2, s.height / 2)));
-    }
 
     // The offer menu's Yes (0) or No (1).
     engine::Node* offerItem(int index) {
@@ -160,18 +99,11 @@ protected:
     }
     // Taps back and steps until the main menu runs.
     void leave() {
-        tapItem(finishItem(1));
+        tapNode(finishItem(1));
         for (int i = 0; i < 120 && running() != "MAIN_MENU"; ++i) driver.step();
         ASSERT_EQ(running(), "MAIN_MENU");
     }
 
-    // The host calls of one method, in order.
-    std::vector<engine::platform::BridgeCall> calls(const std::string& method) const {
-        std::vector<engine::platform::BridgeCall> out;
-        for (const auto& c : bridge->calls())
-            if (c.method == method) out.push_back(c);
-        return out;
-    }
     // Score and board of each "postHighScore", in order.
     std::vector<std::pair<int, std::string>> scores() const {
         std::vector<std::pair<int, std::string>> out;
@@ -190,13 +122,8 @@ protected:
         return out;
     }
 
-    engine::HeadlessDriver driver;
-    engine::platform::RecordingBridge* bridge = nullptr;
-    engine::audio::RecordingAudioEngine* audio = nullptr;
     ResultScene* result = nullptr;
     uint64_t revealFrame = 0;
-    GameData savedData;
-    GameStatus savedStatus;
 };
 
 }  // namespace resulttest

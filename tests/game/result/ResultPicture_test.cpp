@@ -36,7 +36,7 @@ TEST_F(ResultPicture, TheOfferVeilDarkensTheSceneBelow) {
     EXPECT_TRUE(renderer.savePng("/tmp/fuwarika_result_offer.png"));
 
     // No: the offer goes and the tweet and back buttons grow in at the bottom right.
-    tapItem(offerItem(1));
+    tapNode(offerItem(1));
     driver.step(20);
     EXPECT_EQ(result->getChildByName("NODE_AD_WIN"), nullptr);
     EXPECT_TRUE(renderer.savePng("/tmp/fuwarika_result_finish.png"));

@@ -1,0 +1,93 @@
+#include "support/GameHarness.h"
+
+#include <memory>
+
+#include "game/host/AdmobHelper.h"
+#include "game/scenes/SceneFactories.h"
+#include "game/scenes/common/SceneChangeScene.h"
+#include "game/scenes/common/TouchLayer.h"
+#include "game/sound/SoundManager.h"
+
+namespace testsupport {
+
+engine::HeadlessDriver::Options gameDriverOptions(const std::string& assetRoot, const std::string& writableDir) {
+    engine::HeadlessDriver::Options o;
+    o.assetRoot = assetRoot;
+    o.writableDir = writableDir;
+    return o;
+}
+
+Recorders installRecorders(engine::HeadlessDriver& driver) {
+    Recorders r;
+    auto a = std::make_unique<engine::audio::RecordingAudioEngine>();
+    r.audio = a.get();
+    driver.context().setAudio(std::move(a));
+    auto b = std::make_unique<engine::platform::RecordingBridge>();
+    r.bridge = b.get();
+    driver.context().setBridge(std::move(b));
+    return r;
+}
+
+GameGlobals::GameGlobals() : data_(g_GameData), status_(g_GameStatus), adShowing_(AdmobHelper::isAdShowing) {
+    AdmobHelper::isAdShowing = false;
+    SceneChangeScene::pendingNext = SceneChangeScene::NEXT_NONE;
+}
+
+GameGlobals::~GameGlobals() {
+    SoundManager::deleteInstance();
+    scenes::resetFactories();
+    g_GameData = data_;
+    g_GameStatus = status_;
+    AdmobHelper::isAdShowing = adShowing_;
+    SceneChangeScene::pendingNext = SceneChangeScene::NEXT_NONE;
+}
+
+engine::RefPtr<engine::Scene> standIn(const std::string& name) {
+    auto scene = TouchLayer::createSceneWith<TouchLayer>();
+    scene->setName(name);
+    return scene;
+}
+
+std::string runningName(engine::Director& director) {
+    auto* s = director.getRunningScene();
+    return s ? s->getName() : "";
+}
+
+GameData freshProfile() {
+    GameData d{};
+    d.level = 1;
+    d.money = 1000;
+    d.sugar = d.fragrance = d.color = d.size = 100;
+    d.optBgm = d.optSe = d.optOnomatope = true;
+    for (bool& h : d.helpShown) h = true;
+    return d;
+}
+
+GameHarness::GameHarness(const std::string& tag, const std::string& assetRoot)
+    : writable(makeTempDir(tag)), driver(gameDriverOptions(assetRoot, writable)) {
+    const Recorders r = installRecorders(driver);
+    audio = r.audio;
+    bridge = r.bridge;
+}
+
+void GameHarness::tapNode(engine::Node* node) {
+    ASSERT_TRUE(node);
+    const engine::Size s = node->getContentSize();
+    driver.tap(node->convertToWorldSpace(engine::Vec2(s.width / 2, s.height / 2)));
+}
+
+int GameHarness::effectPlays(const std::string& path) const {
+    int n = 0;
+    for (const auto& c : audio->calls())
+        if (c.op == "playEffect" && c.path == path) ++n;
+    return n;
+}
+
+std::vector<engine::platform::BridgeCall> GameHarness::calls(const std::string& method) const {
+    std::vector<engine::platform::BridgeCall> out;
+    for (const auto& c : bridge->calls())
+        if (c.method == method) out.push_back(c);
+    return out;
+}
+
+}  // namespace testsupport
