@@ -1,45 +1,24 @@
-// The roulette scene as a player reaches it: a real MatingScene in a fresh headless
-// engine with the game's assets, a recording bridge and recording audio, a stand-in
-// main menu, and a profile with every first-time help seen. The globals are put back
-// afterwards. Helpers drive a turn: choose, run the light, stop on a segment, close.
+// The roulette scene as a player reaches it: a real MatingScene in the shared game
+// harness, a stand-in main menu, and a fresh profile with every first-time help
+// seen. Helpers drive a turn: choose, run the light, stop on a segment, close.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/audio/RecordingAudioEngine.h"
-#include "engine/core/Director.h"
-#include "engine/core/HeadlessDriver.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Menu.h"
-#include "engine/platform/RecordingBridge.h"
 #include "engine/storage/KeyValueStore.h"
-#include "game/data/GameData.h"
-#include "game/data/GameStatus.h"
 #include "game/scenes/SceneFactories.h"
 #include "game/scenes/common/SceneChangeScene.h"
 #include "game/scenes/roulette/MatingScene.h"
-#include "game/sound/SoundManager.h"
-#include "support/Paths.h"
+#include "support/GameHarness.h"
 
 namespace roulettetest {
 
-inline engine::HeadlessDriver::Options driverOptions() {
-    engine::HeadlessDriver::Options o;
-    o.assetRoot = testsupport::resourcesDir();
-    o.writableDir = testsupport::makeTempDir("roulette");
-    return o;
-}
-
-// A plain scene known by its name.
-inline engine::RefPtr<engine::Scene> standIn(const std::string& name) {
-    auto scene = TouchLayer::createSceneWith<TouchLayer>();
-    scene->setName(name);
-    return scene;
-}
+using testsupport::standIn;
 
 // The first segment of that grade at that level (-1: none).
 inline int segmentOfGrade(int level, int grade) {
@@ -48,52 +27,23 @@ inline int segmentOfGrade(int level, int grade) {
     return -1;
 }
 
-class RouletteHarness : public ::testing::Test {
+class RouletteHarness : public testsupport::GameHarness {
 protected:
     static constexpr engine::Vec2 kBetSign{268.8f, 105.6f};
     static constexpr engine::Vec2 kStopButton{320, 105.6f};
     static constexpr engine::Vec2 kEmptySpot{600, 930};  // on no button, sign or window
 
-    RouletteHarness() : driver(driverOptions()) {}
+    RouletteHarness() : GameHarness("roulette") {}
 
     void SetUp() override {
-        savedData = g_GameData;
-        savedStatus = g_GameStatus;
-        GameData d{};
-        d.level = 1;
-        d.money = 1000;
-        d.sugar = d.fragrance = d.color = d.size = 100;
-        d.optBgm = d.optSe = d.optOnomatope = true;
-        for (bool& h : d.helpShown) h = true;
-        g_GameData = d;
+        g_GameData = testsupport::freshProfile();
         g_GameStatus.reset();
-        SceneChangeScene::pendingNext = SceneChangeScene::NEXT_NONE;
-
-        auto b = std::make_unique<engine::platform::RecordingBridge>();
-        bridge = b.get();
-        driver.context().setBridge(std::move(b));
-        auto a = std::make_unique<engine::audio::RecordingAudioEngine>();
-        audio = a.get();
-        driver.context().setAudio(std::move(a));
         store().setFlushObserver([this](bool) { ++flushes; });
-
         scenes::factories().mainMenu = [] { return standIn("MAIN_MENU"); };
     }
-    void TearDown() override {
-        store().setFlushObserver(nullptr);
-        SoundManager::deleteInstance();
-        scenes::resetFactories();
-        g_GameData = savedData;
-        g_GameStatus = savedStatus;
-        SceneChangeScene::pendingNext = SceneChangeScene::NEXT_NONE;
-    }
+    void TearDown() override { store().setFlushObserver(nullptr); }
 
-    engine::Director& director() { return driver.director(); }
     engine::storage::KeyValueStore& store() { return driver.context().get<engine::storage::KeyValueStore>(); }
-    std::string running() {
-        auto* s = director().getRunningScene();
-        return s ? s->getName() : "";
-    }
 
     // Runs a new roulette scene and steps until its selection screen has popped in.
     void enter() {
@@ -109,12 +59,6 @@ protected:
     engine::Node* menuItem(int index) {
         auto* menu = mating->getChildByName("LEVEL_BTN");
         return menu && int(menu->getChildrenCount()) > index ? menu->getChildren()[index].get() : nullptr;
-    }
-    // Taps the middle of a node where it is drawn now.
-    void tapNode(engine::Node* node) {
-        ASSERT_TRUE(node);
-        const engine::Size s = node->getContentSize();
-        driver.tap(node->convertToWorldSpace(engine::Vec2(s.width / 2, s.height / 2)));
     }
     // The stake sign shown now (null when none is).
     engine::nodes::Sprite* shownSign() {
@@ -160,26 +104,14 @@ protected:
         ASSERT_EQ(mating->state, state);
     }
 
-    int effectPlays(const std::string& path) const {
-        int n = 0;
-        for (const auto& c : audio->calls())
-            if (c.op == "playEffect" && c.path == path) ++n;
-        return n;
-    }
     std::vector<std::string> unlocked() const {
         std::vector<std::string> out;
-        for (const auto& c : bridge->calls())
-            if (c.method == "unlockAchievement") out.push_back(std::get<std::string>(c.args.at(0)));
+        for (const auto& c : calls("unlockAchievement")) out.push_back(std::get<std::string>(c.args.at(0)));
         return out;
     }
 
-    engine::HeadlessDriver driver;
-    engine::platform::RecordingBridge* bridge = nullptr;
-    engine::audio::RecordingAudioEngine* audio = nullptr;
     MatingScene* mating = nullptr;
     int flushes = 0;
-    GameData savedData;
-    GameStatus savedStatus;
 };
 
 }  // namespace roulettetest
