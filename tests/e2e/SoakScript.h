@@ -92,6 +92,7 @@ private:
     // Touches while the scene fades out: nobody may get them. They stay short of
     // the fade's end so that none lands on the next screen's buttons.
     void duringFade() {
+        if (chance(8)) lifecycle();
         for (int i = between(0, 4); i > 0; --i) {
             const int id = between(0, 3);
             line("down " + std::to_string(id) + " " + at(0, 639, 0, 959));
@@ -135,11 +136,7 @@ private:
                 line("tap " + at(0, 460, 0, 959));
                 break;
             case 8:
-                if (chance(6)) {  // to the background and back
-                    line("background");
-                    wait(between(1, 30));
-                    line("foreground");
-                }
+                if (chance(6)) lifecycle();
                 break;
             default:
                 step = between(1, 20);
@@ -148,6 +145,13 @@ private:
             wait(step);
             left -= step + 1;
         }
+    }
+
+    // To the background and back (the frame loop stops in between).
+    void lifecycle() {
+        line("background");
+        wait(between(1, 30));
+        line("foreground");
     }
 
     // A finger left down when the play ends is lifted now.
@@ -161,6 +165,7 @@ private:
         wait(130);
         line("tap 320 480");
         wait(40);
+        if (chance(8)) lifecycle();  // while the offer is up (or the buttons come in)
         line(chance(2) ? "tap 200 288" : "tap 440 288");  // yes or no, if asked
         wait(40);
         line("tap 544 96");  // back
