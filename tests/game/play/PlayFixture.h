@@ -1,61 +1,38 @@
-// A play on the real assets in a fresh engine context: recording audio and
-// bridge, a scratch writable directory, the letter sheet loaded (the logo scene's
-// job in the game), the process-wide records reset, and helpers to reach the
-// play's nodes, count sounds and drive fingers in design points.
+// A play in the shared game harness: drawing off, the letter sheet loaded (the
+// logo scene's job in the game), a fresh profile, and helpers to reach the play's
+// nodes, count sounds and drive fingers in design points.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/audio/RecordingAudioEngine.h"
-#include "engine/core/Director.h"
-#include "engine/core/HeadlessDriver.h"
 #include "engine/nodes/Sprite.h"
-#include "engine/platform/RecordingBridge.h"
 #include "engine/render/SpriteFrameCache.h"
-#include "game/data/GameData.h"
-#include "game/data/GameStatus.h"
 #include "game/scenes/SceneFactories.h"
 #include "game/scenes/common/SceneChangeScene.h"
 #include "game/scenes/play/GameScene.h"
 #include "game/scenes/play/Moji.h"
 #include "game/sound/SoundManager.h"
-#include "support/Paths.h"
+#include "support/GameHarness.h"
 
 namespace playtest {
 
-inline engine::HeadlessDriver::Options driverOptions(const std::string& writable, const std::string& assetRoot) {
-    engine::HeadlessDriver::Options o;
-    o.assetRoot = assetRoot;
-    o.writableDir = writable;
-    return o;
-}
-
-class PlayTest : public ::testing::Test {
+class PlayTest : public testsupport::GameHarness {
 protected:
-    explicit PlayTest(const std::string& assetRoot = testsupport::resourcesDir())
-        : writable(testsupport::makeTempDir("play")), driver(driverOptions(writable, assetRoot)) {
-        auto a = std::make_unique<engine::audio::RecordingAudioEngine>();
-        audio = a.get();
-        driver.context().setAudio(std::move(a));
-        driver.context().setBridge(std::make_unique<engine::platform::RecordingBridge>());
+    explicit PlayTest(const std::string& assetRoot = testsupport::resourcesDir()) : GameHarness("play", assetRoot) {
         driver.director().setDrawingEnabled(false);
         driver.context().get<engine::render::SpriteFrameCache>().addSpriteFramesWithFile("Moji.plist");
 
-        savedData = g_GameData;
-        savedStatus = g_GameStatus;
         g_GameData = GameData{};
         g_GameData.level = 1;
         g_GameData.optBgm = g_GameData.optSe = g_GameData.optOnomatope = true;
         for (bool& shown : g_GameData.helpShown) shown = true;
         g_GameStatus.reset();
         g_GameStatus.playCount = 1;
-        SceneChangeScene::pendingNext = SceneChangeScene::NEXT_NONE;
         // Time over must reach the changer, not whatever result scene this build has.
         scenes::factories().result = [] {
             auto s = engine::Scene::create();
@@ -64,13 +41,6 @@ protected:
         };
         SoundManager::getInstance()->setSeVolume(100.0f);
         SoundManager::getInstance()->setBgmVolume(100.0f);
-    }
-    ~PlayTest() override {
-        SoundManager::deleteInstance();
-        scenes::resetFactories();
-        SceneChangeScene::pendingNext = SceneChangeScene::NEXT_NONE;
-        g_GameData = savedData;
-        g_GameStatus = savedStatus;
     }
 
     // Builds the play (mode 0 normal, 1 endless) with rand seeded, and runs it
@@ -109,13 +79,7 @@ protected:
     }
     void setRate(float percent) { g_GameStatus.growth = static_cast<int>(percent * 100000.0f); }
 
-    // Effects played with that path since the last clearCalls().
-    int effects(const std::string& path) const {
-        int n = 0;
-        for (const auto& c : audio->calls())
-            if (c.op == "playEffect" && c.path == path) ++n;
-        return n;
-    }
+    int effects(const std::string& path) const { return effectPlays(path); }
     int puni() const { return effects("Sound/Se/Puni.ogg"); }
 
     // The play's direct children of a kind.
@@ -164,13 +128,8 @@ protected:
     void move(int finger, float x, float y) { driver.touchMove(finger, {x, y}); }
     void up(int finger, float x, float y) { driver.touchUp(finger, {x, y}); }
 
-    std::string writable;
-    engine::HeadlessDriver driver;
-    engine::audio::RecordingAudioEngine* audio = nullptr;
     GameScene* play = nullptr;
     bool sceneRequested = false;
-    GameData savedData{};
-    GameStatus savedStatus;
 };
 
 }  // namespace playtest
