@@ -1,8 +1,7 @@
-// A headless game for the menu and logo tests: a fresh engine context over the real
-// resources with a profile store in a scratch directory, recording audio and host
-// bridge, and one event list in which sounds, host calls and ad-module calls appear
-// in the order they were made. The process globals (profile, play status, sound
-// manager, banner flag, scene table) are put back after every test.
+// A headless game for the menu and logo tests, built from the shared game harness's
+// parts: a game that can be started again over the same scratch directory, and one
+// event list in which sounds, host calls and ad-module calls appear in the order
+// they were made.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,13 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/RecordingAudioEngine.h"
-#include "engine/core/Director.h"
-#include "engine/core/HeadlessDriver.h"
 #include "engine/nodes/Menu.h"
-#include "engine/platform/RecordingBridge.h"
-#include "game/data/GameData.h"
-#include "game/data/GameStatus.h"
 #include "game/host/AdmobHelper.h"
 #include "game/host/NendModule.h"
 #include "game/scenes/SceneFactories.h"
@@ -27,9 +20,11 @@
 #include "game/scenes/common/SceneChangeScene.h"
 #include "game/scenes/menu/MainMenuScene.h"
 #include "game/sound/SoundManager.h"
-#include "support/Paths.h"
+#include "support/GameHarness.h"
 
 namespace menutest {
+
+using testsupport::standIn;
 
 // Order of the menu's items as they are created.
 enum Button { START, ENDLESS, MATING, RANKING, OPTION, HELP, ACHIEVEMENT, PRIVACY };
@@ -37,11 +32,6 @@ enum Button { START, ENDLESS, MATING, RANKING, OPTION, HELP, ACHIEVEMENT, PRIVAC
 class GameFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        savedData = g_GameData;
-        savedStatus = g_GameStatus;
-        savedAdShowing = AdmobHelper::isAdShowing;
-        AdmobHelper::isAdShowing = false;
-        SceneChangeScene::pendingNext = SceneChangeScene::NEXT_NONE;
         dir = testsupport::makeTempDir("menu");
         start();
         g_GameData.loadHighScore();  // an empty store: a fresh install's profile
@@ -56,28 +46,16 @@ protected:
         f.result = [] { return standIn("RESULT"); };
         f.mating = [] { return standIn("MATING"); };
     }
-    void TearDown() override {
-        stop();
-        scenes::resetFactories();
-        g_GameData = savedData;
-        g_GameStatus = savedStatus;
-        AdmobHelper::isAdShowing = savedAdShowing;
-        SceneChangeScene::pendingNext = SceneChangeScene::NEXT_NONE;
-    }
+    void TearDown() override { stop(); }
 
     // A new run of the game over the same writable directory (the old one ends).
     void start() {
         stop();
-        engine::HeadlessDriver::Options o;
-        o.assetRoot = assetRoot.empty() ? testsupport::resourcesDir() : assetRoot;
-        o.writableDir = dir;
-        driver = std::make_unique<engine::HeadlessDriver>(o);
-        auto a = std::make_unique<engine::audio::RecordingAudioEngine>();
-        audio = a.get();
-        driver->context().setAudio(std::move(a));
-        auto b = std::make_unique<engine::platform::RecordingBridge>();
-        bridge = b.get();
-        driver->context().setBridge(std::move(b));
+        driver = std::make_unique<engine::HeadlessDriver>(
+            testsupport::gameDriverOptions(assetRoot.empty() ? testsupport::resourcesDir() : assetRoot, dir));
+        const testsupport::Recorders r = testsupport::installRecorders(*driver);
+        audio = r.audio;
+        bridge = r.bridge;
         audio->setObserver([this](const engine::audio::AudioCall& c) { note(describe(c)); });
         bridge->setObserver([this](const engine::platform::BridgeCall& c) {
             note("host " + c.method + (c.bound ? "" : " unbound"));
@@ -91,12 +69,6 @@ protected:
         driver.reset();
         audio = nullptr;
         bridge = nullptr;
-    }
-
-    static engine::RefPtr<engine::Scene> standIn(const std::string& name) {
-        auto scene = TouchLayer::createSceneWith<TouchLayer>();
-        scene->setName(name);
-        return scene;
     }
 
     static std::string describe(const engine::audio::AudioCall& c) {
@@ -132,10 +104,7 @@ protected:
     }
 
     engine::Director& director() { return driver->director(); }
-    std::string running() {
-        auto* s = director().getRunningScene();
-        return s ? s->getName() : "";
-    }
+    std::string running() { return testsupport::runningName(director()); }
 
     // The main menu as the running scene, its entry done.
     MainMenuScene* runMenu() {
@@ -175,9 +144,7 @@ protected:
     std::string assetRoot;  // empty: the game's own resources
 
 private:
-    GameData savedData;
-    GameStatus savedStatus;
-    bool savedAdShowing = false;
+    testsupport::GameGlobals globals;
 };
 
 }  // namespace menutest
