@@ -13,28 +13,20 @@
 #include "game/data/GameStatus.h"
 #include "game/host/NendModule.h"
 #include "game/scenes/SceneFactories.h"
+#include "support/GameHarness.h"
 
 namespace {
 
 using Next = SceneChangeScene::NEXT;
-
-// A plain touch-layer scene known by its name.
-engine::RefPtr<engine::Scene> standIn(const std::string& name) {
-    auto scene = TouchLayer::createSceneWith<TouchLayer>();
-    scene->setName(name);
-    return scene;
-}
+using testsupport::standIn;
 
 class SceneChangeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        savedData = g_GameData;
-        savedStatus = g_GameStatus;
         g_GameData = GameData{};
         g_GameStatus.mode = 0;
         g_GameStatus.menuReturnCount = 1;
         g_GameStatus.interstitialCount = 0;
-        SceneChangeScene::pendingNext = SceneChangeScene::NEXT_NONE;
 
         auto b = std::make_unique<engine::platform::RecordingBridge>();
         bridge = b.get();
@@ -52,18 +44,8 @@ protected:
         director().runWithScene(standIn("START"));
         driver.step();
     }
-    void TearDown() override {
-        scenes::resetFactories();
-        g_GameData = savedData;
-        g_GameStatus = savedStatus;
-        SceneChangeScene::pendingNext = SceneChangeScene::NEXT_NONE;
-    }
-
     engine::Director& director() { return driver.director(); }
-    std::string running() {
-        auto* s = director().getRunningScene();
-        return s ? s->getName() : "";
-    }
+    std::string running() { return testsupport::runningName(director()); }
     TouchLayer* runningLayer() {
         return static_cast<TouchLayer*>(director().getRunningScene()->getChildren().front().get());
     }
@@ -89,8 +71,7 @@ protected:
     engine::HeadlessDriver driver;
     engine::platform::RecordingBridge* bridge = nullptr;
     std::vector<int> helpTypes;
-    GameData savedData;
-    GameStatus savedStatus;
+    testsupport::GameGlobals globals;  // after the driver: put back before it ends
 };
 
 TEST_F(SceneChangeTest, FadesToTheBlankChangerAndOnAfterOneFrame) {
