@@ -1,5 +1,6 @@
 #include "support/GameHarness.h"
 
+#include <filesystem>
 #include <memory>
 
 #include "game/host/AdmobHelper.h"
@@ -40,6 +41,23 @@ GameGlobals::~GameGlobals() {
     g_GameStatus = status_;
     AdmobHelper::isAdShowing = adShowing_;
     SceneChangeScene::pendingNext = SceneChangeScene::NEXT_NONE;
+}
+
+std::string resourcesWithout(const std::string& tag, const std::function<bool(const std::string&)>& leaveOut) {
+    namespace fs = std::filesystem;
+    const fs::path from = resourcesDir();
+    const fs::path to = makeTempDir(tag);
+    for (auto it = fs::recursive_directory_iterator(from); it != fs::recursive_directory_iterator(); ++it) {
+        const fs::path rel = fs::relative(it->path(), from);
+        if (leaveOut(rel.generic_string())) {
+            if (it->is_directory()) it.disable_recursion_pending();
+        } else if (it->is_directory()) {
+            fs::create_directories(to / rel);
+        } else {
+            fs::create_symlink(it->path(), to / rel);
+        }
+    }
+    return to.string();
 }
 
 engine::RefPtr<engine::Scene> standIn(const std::string& name) {

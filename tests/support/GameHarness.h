@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,11 @@ private:
     GameStatus status_;
     bool adShowing_ = false;
 };
+
+// A scratch copy of the game's resources made of links to its files, without the
+// entries `leaveOut` names (given paths relative to the resources, '/' between
+// folders); a folder left out goes with all it holds.
+std::string resourcesWithout(const std::string& tag, const std::function<bool(const std::string&)>& leaveOut);
 
 // A plain touch-layer scene known by its name.
 engine::RefPtr<engine::Scene> standIn(const std::string& name);

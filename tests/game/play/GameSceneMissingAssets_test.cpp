@@ -1,28 +1,17 @@
 // A play whose assets are partly or wholly missing still runs from start to result.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "PlayFixture.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 // A copy of the resources made of links, without the entries named in `left out`
 // (paths relative to the resources folder); "*" leaves out everything.
 std::string partialResources(const std::string& leftOut) {
-    const fs::path root = testsupport::makeTempDir("play-assets");
-    if (leftOut == "*") return root.string();
-    const fs::path source = testsupport::resourcesDir();
-    for (const auto& entry : fs::recursive_directory_iterator(source)) {
-        const fs::path rel = fs::relative(entry.path(), source);
-        if (rel.string().rfind(leftOut, 0) == 0) continue;
-        if (entry.is_directory()) fs::create_directories(root / rel);
-        else fs::create_symlink(entry.path(), root / rel);
-    }
-    return root.string();
+    return testsupport::resourcesWithout(
+        "play-assets", [&](const std::string& rel) { return leftOut == "*" || rel.rfind(leftOut, 0) == 0; });
 }
 
 struct Missing {

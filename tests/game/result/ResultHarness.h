@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -25,15 +24,7 @@ using testsupport::standIn;
 
 // A copy of the game's asset tree (links to its files) without the files named.
 inline std::string assetsWithout(const std::set<std::string>& missing) {
-    namespace fs = std::filesystem;
-    const fs::path from = testsupport::resourcesDir();
-    const fs::path to = testsupport::makeTempDir("assets-without");
-    for (auto it = fs::recursive_directory_iterator(from); it != fs::recursive_directory_iterator(); ++it) {
-        const fs::path rel = fs::relative(it->path(), from);
-        if (it->is_directory()) fs::create_directories(to / rel);
-        else if (!missing.count(rel.generic_string())) fs::create_symlink(it->path(), to / rel);
-    }
-    return to.string();
+    return testsupport::resourcesWithout("assets-without", [&](const std::string& rel) { return missing.count(rel) > 0; });
 }
 
 class ResultHarness : public testsupport::GameHarness {
