@@ -87,6 +87,68 @@ __attribute__((target("avx2"), always_inline)) inline void plainFour(uint8_t* ou
     mixFour<SkipClear>(out, top, bottom, u, v);
 }
 
+// Two channels a 32-bit lane (16 bits each): mixed down, then across, with the
+// integer steps of mixFour.
+__attribute__((target("avx2"), always_inline)) inline __m256i down(__m256i top, __m256i bottom, __m256i w,
+                                                                   __m256i iw) {
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(top, iw), _mm256_mullo_epi16(bottom, w)), 8);
+}
+__attribute__((target("avx2"), always_inline)) inline __m256i across(__m256i left, __m256i right, __m256i w,
+                                                                     __m256i iw) {
+    const __m256i sum = _mm256_add_epi16(_mm256_mullo_epi16(left, iw), _mm256_mullo_epi16(right, w));
+    return _mm256_srli_epi16(_mm256_add_epi16(sum, _mm256_set1_epi16(128)), 8);
+}
+
+// Eight pixels whose texels all lie inside the frame, one pixel a 32-bit lane:
+// each texel split into its red-blue and green-alpha halves, two channels a lane,
+// so one multiply serves two channels of eight pixels. Same pixels as mixFour.
+template <bool SkipClear>
+__attribute__((target("avx2"), always_inline)) inline void plainEight(uint8_t* out, const uint8_t* texels,
+                                                                      size_t stride, __m256i u, __m256i v) {
+    const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(v, 16), _mm256_set1_epi32(int32_t(stride))),
+                                        _mm256_slli_epi32(_mm256_srai_epi32(u, 16), 2));
+    alignas(32) int32_t off[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(off), at);
+    const uint8_t* p[8];
+    for (int k = 0; k < 8; ++k) p[k] = texels + ptrdiff_t(off[k]);
+    const __m256i top0 = _mm256_setr_epi64x(pairAt(p[0]), pairAt(p[1]), pairAt(p[2]), pairAt(p[3]));
+    const __m256i top1 = _mm256_setr_epi64x(pairAt(p[4]), pairAt(p[5]), pairAt(p[6]), pairAt(p[7]));
+    const __m256i bot0 = _mm256_setr_epi64x(pairAt(p[0] + stride), pairAt(p[1] + stride), pairAt(p[2] + stride),
+                                            pairAt(p[3] + stride));
+    const __m256i bot1 = _mm256_setr_epi64x(pairAt(p[4] + stride), pairAt(p[5] + stride), pairAt(p[6] + stride),
+                                            pairAt(p[7] + stride));
+    if constexpr (SkipClear) {
+        const __m256i alphaBytes = _mm256_set1_epi32(int32_t(0xFF000000u));
+        if (_mm256_testz_si256(_mm256_or_si256(_mm256_or_si256(top0, top1), _mm256_or_si256(bot0, bot1)), alphaBytes)) {
+            std::memset(out, 0, 32);  // clear texels make clear pixels
+            return;
+        }
+    }
+    // Left and right texels apart; the lanes then hold pixels 0 1 4 5 2 3 6 7.
+    constexpr int kApart = _MM_SHUFFLE(3, 1, 2, 0);
+    const __m256i t0 = _mm256_shuffle_epi32(top0, kApart), t1 = _mm256_shuffle_epi32(top1, kApart);
+    const __m256i b0 = _mm256_shuffle_epi32(bot0, kApart), b1 = _mm256_shuffle_epi32(bot1, kApart);
+    const __m256i tl = _mm256_unpacklo_epi64(t0, t1), tr = _mm256_unpackhi_epi64(t0, t1);
+    const __m256i bl = _mm256_unpacklo_epi64(b0, b1), br = _mm256_unpackhi_epi64(b0, b1);
+    const __m256i order = _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7);  // its own inverse
+    u = _mm256_permutevar8x32_epi32(u, order);
+    v = _mm256_permutevar8x32_epi32(v, order);
+    // Weights of 0..256 in both 16-bit halves of each lane.
+    const __m256i mask = _mm256_set1_epi32(0xffff), half = _mm256_set1_epi32(128), full = _mm256_set1_epi16(256);
+    __m256i wx = _mm256_srli_epi32(_mm256_add_epi32(_mm256_and_si256(u, mask), half), 8);
+    __m256i wy = _mm256_srli_epi32(_mm256_add_epi32(_mm256_and_si256(v, mask), half), 8);
+    wx = _mm256_or_si256(wx, _mm256_slli_epi32(wx, 16));
+    wy = _mm256_or_si256(wy, _mm256_slli_epi32(wy, 16));
+    const __m256i iwx = _mm256_sub_epi16(full, wx), iwy = _mm256_sub_epi16(full, wy);
+    const __m256i even = _mm256_set1_epi32(0x00ff00ff);
+    const __m256i rb = across(down(_mm256_and_si256(tl, even), _mm256_and_si256(bl, even), wy, iwy),
+                              down(_mm256_and_si256(tr, even), _mm256_and_si256(br, even), wy, iwy), wx, iwx);
+    const __m256i ga = across(down(_mm256_srli_epi16(tl, 8), _mm256_srli_epi16(bl, 8), wy, iwy),
+                              down(_mm256_srli_epi16(tr, 8), _mm256_srli_epi16(br, 8), wy, iwy), wx, iwx);
+    const __m256i mixed = _mm256_or_si256(rb, _mm256_slli_epi16(ga, 8));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_permutevar8x32_epi32(mixed, order));
+}
+
 // Four pixels at the frame's edges: each texel read clamped into it.
 template <bool SkipClear>
 __attribute__((target("avx2"), always_inline)) inline void clampedFour(uint8_t* out, const uint8_t* texels,
@@ -116,11 +178,29 @@ __attribute__((target("avx2"))) void sampleAll(uint8_t* out, const uint8_t* texe
     __m128i uu = _mm_setr_epi32(u, u + du, u + 2 * du, u + 3 * du);
     __m128i vv = _mm_setr_epi32(v, v + dv, v + 2 * dv, v + 3 * dv);
     const __m128i stepU = _mm_set1_epi32(4 * du), stepV = _mm_set1_epi32(4 * dv);
+    // Eight at a time through the inside run, four at its ends.
+    __m256i u8 = _mm256_setr_m128i(uu, _mm_add_epi32(uu, stepU)), v8 = _mm256_setr_m128i(vv, _mm_add_epi32(vv, stepV));
+    const __m256i step8U = _mm256_set1_epi32(8 * du), step8V = _mm256_set1_epi32(8 * dv);
+    const __m256i step4U = _mm256_set1_epi32(4 * du), step4V = _mm256_set1_epi32(4 * dv);
     int i = 0;
-    for (; i + 4 <= n; i += 4, uu = _mm_add_epi32(uu, stepU), vv = _mm_add_epi32(vv, stepV)) {
+    while (i + 4 <= n) {
+        if (i >= from && i + 8 <= to) {
+            plainEight<SkipClear>(out + size_t(i) * 4, texels, stride, u8, v8);
+            u8 = _mm256_add_epi32(u8, step8U);
+            v8 = _mm256_add_epi32(v8, step8V);
+            i += 8;
+            continue;
+        }
+        uu = _mm256_castsi256_si128(u8);
+        vv = _mm256_castsi256_si128(v8);
         if (i >= from && i + 4 <= to) plainFour<SkipClear>(out + size_t(i) * 4, texels, stride, uu, vv);
         else clampedFour<SkipClear>(out + size_t(i) * 4, texels, stride, bounds, uu, vv);
+        u8 = _mm256_add_epi32(u8, step4U);
+        v8 = _mm256_add_epi32(v8, step4V);
+        i += 4;
     }
+    uu = _mm256_castsi256_si128(u8);
+    vv = _mm256_castsi256_si128(v8);
     if (i < n) {
         // The last one to three pixels: four, clamped, into a spare block.
         alignas(16) uint8_t spare[16];
