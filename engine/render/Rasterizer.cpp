@@ -308,6 +308,34 @@ bool finite(const AffineTransform& t) {
 
 }  // namespace
 
+bool replacesEveryPixel(const Image& target, const TexturedQuad& q) {
+    if (target.empty() || !(q.width > 0) || !(q.height > 0)) return false;
+    if (!finite(q.toTarget) || !finite(q.toTexel)) return false;
+    // A copy: the pair ignores the target, for this source.
+    const BlendFunc blend = q.blend.isValid() ? q.blend : BlendFunc::alphaNonPremultiplied();
+    const Image* texture = q.texture && !q.texture->empty() ? q.texture : nullptr;
+    const bool opaque = q.color.a == 255 && (!texture || q.textureOpaque);
+    if (!(blend == BlendFunc::disable() || (blend == BlendFunc::alphaNonPremultiplied() && opaque))) return false;
+    // Upright and over every pixel centre.
+    const AffineTransform& t = q.toTarget;
+    if (t.b != 0 || t.c != 0 || t.a == 0 || t.d == 0) return false;
+    const Rect box = t.applyRect(Rect(0, 0, q.width, q.height));
+    if (!(box.minX() <= 0 && box.minY() <= 0 && box.maxX() >= float(target.width()) &&
+          box.maxY() >= float(target.height())))
+        return false;
+    if (!texture) return true;
+    // Whatever would make drawQuad give up on the texture.
+    PixelRect region = q.region;
+    region.x0 = std::clamp(region.x0, 0, texture->width());
+    region.y0 = std::clamp(region.y0, 0, texture->height());
+    region.x1 = std::clamp(region.x1, 0, texture->width());
+    region.y1 = std::clamp(region.y1, 0, texture->height());
+    if (region.empty()) return false;
+    const Rect texBox = q.toTexel.applyRect(Rect(0, 0, q.width, q.height));
+    return std::fabs(texBox.minX()) <= 16384 && std::fabs(texBox.maxX()) <= 16384 &&
+           std::fabs(texBox.minY()) <= 16384 && std::fabs(texBox.maxY()) <= 16384;
+}
+
 void drawQuad(Image& target, const TexturedQuad& q) {
     drawQuad(target, q, PixelRect{0, 0, target.width(), target.height()});
 }

@@ -34,6 +34,11 @@ struct TexturedQuad {
     BlendFunc blend;
 };
 
+// Whether drawing the quad sets every pixel of target to a value that does not
+// depend on what was there (an opaque picture or rectangle over all of it, drawn
+// as a copy); what the frame held before may then go unwritten.
+bool replacesEveryPixel(const Image& target, const TexturedQuad& quad);
+
 // Draws the quad into target, limited to clip (clamped to the target).
 void drawQuad(Image& target, const TexturedQuad& quad, PixelRect clip);
 void drawQuad(Image& target, const TexturedQuad& quad);

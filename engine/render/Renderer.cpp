@@ -25,12 +25,14 @@ Renderer::~Renderer() {
 }
 
 void Renderer::drawFrame(Node* scene, Color4B overlay) {
-    framebuffer_.fill(Color4B(0, 0, 0, 255));
     quadsDrawn_ = 0;
+    clearPending_ = true;
     target_ = &framebuffer_;
     designToTarget_ = kDesignToPixels;
     if (scene) visit(scene, AffineTransform::identity());
     target_ = nullptr;
+    if (clearPending_) framebuffer_.fill(Color4B(0, 0, 0, 255));
+    clearPending_ = false;
     if (overlay.a > 0) {
         for (int y = 0; y < kHeight; ++y)
             blendSolidSpan(framebuffer_.row(y), kWidth, overlay, BlendFunc::alphaNonPremultiplied());
@@ -65,6 +67,10 @@ void Renderer::drawQuad(const TexturedQuad& quadInDesign) {
     if (!target_) return;
     TexturedQuad q = quadInDesign;
     q.toTarget = designToTarget_ * quadInDesign.toTarget;
+    if (clearPending_ && target_ == &framebuffer_) {
+        clearPending_ = false;
+        if (!replacesEveryPixel(framebuffer_, q)) framebuffer_.fill(Color4B(0, 0, 0, 255));
+    }
     render::drawQuad(*target_, q);
     ++quadsDrawn_;
 }

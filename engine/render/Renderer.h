@@ -69,6 +69,9 @@ private:
     Image* target_ = nullptr;
     AffineTransform designToTarget_;
     int quadsDrawn_ = 0;
+    // The frame is cleared before its first quad, unless that quad replaces
+    // every pixel anyway (the play's background does).
+    bool clearPending_ = false;
     FileObserver fileObserver_;
 };
 

@@ -4,6 +4,7 @@
 // every quad here sits on whole pixels, so the values are exact.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "engine/core/HeadlessDriver.h"
@@ -234,4 +235,40 @@ TEST_F(SpriteTest, InvisibleSubtreesAreSkippedAndTheFadeGoesOnTop) {
     EXPECT_EQ(at(100.5f, 50.5f).r, 0) << "under an invisible parent";
     renderer().drawFrame(nullptr, Color4B(0, 0, 0, 0));
     EXPECT_EQ(at(50.5f, 50.5f), kBlack) << "no scene: a clear frame";
+}
+
+// A frame starts from opaque black wherever its first picture does not replace
+// every pixel, even when the frame before left something else there.
+TEST_F(SpriteTest, EachFrameStartsFromBlackUnlessItsFirstPictureCoversIt) {
+    struct Case {
+        const char* name;
+        float w, h, x, y;
+        uint8_t opacity;
+        Color4B top, middle;  // design rows 959 and 480
+    };
+    const Case cases[] = {
+        {"all of it, opaque", 640, 960, 320, 480, 255, kWhite, kWhite},
+        {"one row short", 640, 959, 320, 479.5f, 255, kBlack, kWhite},
+        {"all of it, half faded", 640, 960, 320, 480, 128, {128, 128, 128, 192}, {128, 128, 128, 192}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scene_->removeAllChildren();
+        RefPtr<Sprite> red = plain(640, 960, Color3B(255, 0, 0));
+        red->setPosition(320, 480);
+        scene_->addChild(red.get());
+        draw();  // the frame before: red everywhere
+        scene_->removeAllChildren();
+        RefPtr<Sprite> first = plain(c.w, c.h, Color3B(255, 255, 255));
+        first->setPosition(c.x, c.y);
+        first->setOpacity(c.opacity);
+        scene_->addChild(first.get());
+        draw();
+        auto within1 = [](Color4B got, Color4B want) {
+            return std::abs(got.r - want.r) <= 1 && std::abs(got.g - want.g) <= 1 && std::abs(got.b - want.b) <= 1 &&
+                   std::abs(got.a - want.a) <= 1;
+        };
+        EXPECT_TRUE(within1(at(10.5f, 959.5f), c.top));
+        EXPECT_TRUE(within1(at(10.5f, 480.5f), c.middle));
+    }
 }
