@@ -39,6 +39,60 @@ bool jpegHuffmanTablesFit(const uint8_t* bytes, size_t size) {
     return true;
 }
 
+// The decoder also reads a Huffman table that a scan names but no DHT segment
+// defined: its memory holds whatever was there before, and the symbols it yields
+// index past the table. Walks the markers as the decoder meets them and checks
+// that each scan uses only tables defined before it. Where the structure breaks
+// off, the decoder gives up there too.
+bool jpegScansUseDefinedTables(const uint8_t* b, size_t n) {
+    bool defined[2][4] = {};
+    bool progressive = false;
+    size_t p = 1;
+    while (p < n && b[p] == 0xFF) ++p;  // the decoder allows fill bytes before SOI too
+    if (p >= n || b[p] != 0xD8) return true;  // not a JPEG to the decoder
+    ++p;
+    while (p + 4 <= n) {
+        if (b[p] != 0xFF) return true;
+        while (p < n && b[p] == 0xFF) ++p;  // fill bytes
+        if (p + 3 > n) return true;
+        const uint8_t m = b[p++];
+        if (m == 0xD9) return true;                     // EOI
+        if (m == 0x01 || (m >= 0xD0 && m <= 0xD8)) continue;  // no length
+        const size_t length = size_t(b[p]) << 8 | b[p + 1];
+        if (length < 2 || p + length > n) return true;
+        const uint8_t* seg = b + p + 2;
+        const size_t body = length - 2;
+        if (m == 0xC2) progressive = true;
+        if (m == 0xC4) {
+            for (size_t at = 0; at + 17 <= body;) {
+                const int tc = seg[at] >> 4, th = seg[at] & 15;
+                if (tc > 1 || th > 3) return true;
+                size_t codes = 0;
+                for (size_t i = 1; i <= 16; ++i) codes += seg[at + i];
+                defined[tc][th] = true;
+                at += 17 + codes;
+            }
+        }
+        p += length;
+        if (m != 0xDA) continue;
+        // A scan: the tables it names, then its entropy-coded data up to the next marker.
+        if (body < 1 || body < 1 + size_t(seg[0]) * 2 + 3) return true;
+        const size_t components = seg[0];
+        const uint8_t ss = seg[1 + 2 * components], ah = seg[3 + 2 * components] >> 4;
+        for (size_t c = 0; c < components; ++c) {
+            const int dc = seg[2 + 2 * c] >> 4, ac = seg[2 + 2 * c] & 15;
+            if (dc > 3 || ac > 3) return true;  // refused by the decoder
+            const bool usesDc = !progressive || (ss == 0 && ah == 0);
+            const bool usesAc = !progressive || ss != 0;
+            if ((usesDc && !defined[0][dc]) || (usesAc && !defined[1][ac])) return false;
+        }
+        while (p + 1 < n && !(b[p] == 0xFF && b[p + 1] != 0 && b[p + 1] != 0xFF && (b[p + 1] < 0xD0 || b[p + 1] > 0xD7)))
+            ++p;
+        if (p + 1 >= n) return true;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool Image::fitsLimits(int64_t w, int64_t h) {
@@ -86,6 +140,10 @@ std::optional<Image> Image::decode(const uint8_t* bytes, size_t size, std::strin
     }
     if (bytes[0] == 0xFF && !jpegHuffmanTablesFit(bytes, size)) {
         error = "damaged JPEG (a Huffman table declares more than 256 codes)";
+        return std::nullopt;
+    }
+    if (bytes[0] == 0xFF && !jpegScansUseDefinedTables(bytes, size)) {
+        error = "damaged JPEG (a scan uses a Huffman table that was never defined)";
         return std::nullopt;
     }
     int w = 0, h = 0, channels = 0;

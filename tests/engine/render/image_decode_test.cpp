@@ -59,3 +59,47 @@ TEST(ImageDecode, AJpegHuffmanTableWithTooManyCodesIsRefused) {
         EXPECT_NE(error.find("Huffman"), std::string::npos) << error;
     }
 }
+
+// Found by fuzzing: a scan naming a Huffman table no DHT segment defined made the
+// decoder read that table's uninitialised memory and index past it.
+TEST(ImageDecode, AJpegScanUsingAnUndefinedHuffmanTableIsRefused) {
+    const std::vector<uint8_t> good = goodJpeg();
+    size_t sos = 0;
+    for (size_t i = 0; i + 1 < good.size(); ++i)
+        if (good[i] == 0xFF && good[i + 1] == 0xDA) { sos = i; break; }
+    ASSERT_GT(sos, 0u);
+    std::string error;
+    struct Case {
+        const char* name;
+        uint8_t selectors;  // DC table << 4 | AC table, for the scan's first component
+    };
+    for (const Case& c : {Case{"AC table 3", 0x03}, Case{"DC table 2", 0x20}}) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> bad = good;
+        bad[sos + 6] = c.selectors;  // FF DA, length (2), count, first component id, its selectors
+        error.clear();
+        EXPECT_FALSE(Image::decode(bad.data(), bad.size(), error));
+        EXPECT_NE(error.find("never defined"), std::string::npos) << error;
+    }
+    // With fill bytes before the start marker the decoder still reads it: so does the check.
+    std::vector<uint8_t> filled = {0xFF, 0xFF};
+    filled.insert(filled.end(), good.begin() + 1, good.end());
+    filled[sos + 1 + 6] = 0x03;
+    EXPECT_FALSE(Image::decode(filled.data(), filled.size(), error));
+}
+
+// The checks above pass what real encoders write: progressive scans (which name
+// tables they do not use yet) and subsampled colour.
+TEST(ImageDecode, RealJpegsStillDecode) {
+    for (const char* name : {"progressive.jpg", "baseline420.jpg"}) {
+        SCOPED_TRACE(name);
+        std::ifstream in(testsupport::sourceDir() + "/tests/fixtures/jpeg/" + name, std::ios::binary);
+        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        ASSERT_FALSE(bytes.empty());
+        std::string error;
+        auto image = Image::decode(bytes.data(), bytes.size(), error);
+        ASSERT_TRUE(image) << error;
+        EXPECT_EQ(image->width(), 528);
+        EXPECT_EQ(image->height(), 36);
+    }
+}
