@@ -93,6 +93,22 @@ bool jpegScansUseDefinedTables(const uint8_t* b, size_t n) {
     return true;
 }
 
+// The PNG decoder grows its buffer for a chunk's data to the length the chunk
+// claims before reading it: a few hundred bytes claiming a gigabyte take a
+// gigabyte. A chunk that runs past the end of the file fails in the decoder
+// anyway; it is refused here before that allocation.
+bool pngChunksFit(const uint8_t* b, size_t n) {
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (n < 8 || std::memcmp(b, kSignature, 8) != 0) return true;
+    for (size_t p = 8; p + 8 <= n;) {
+        const size_t length = size_t(b[p]) << 24 | size_t(b[p + 1]) << 16 | size_t(b[p + 2]) << 8 | b[p + 3];
+        if (length > n - p - 8 || n - p - 8 - length < 4) return false;  // data and CRC must be there
+        if (std::memcmp(b + p + 4, "IEND", 4) == 0) return true;
+        p += 12 + length;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool Image::fitsLimits(int64_t w, int64_t h) {
@@ -140,6 +156,10 @@ std::optional<Image> Image::decode(const uint8_t* bytes, size_t size, std::strin
     }
     if (bytes[0] == 0xFF && !jpegHuffmanTablesFit(bytes, size)) {
         error = "damaged JPEG (a Huffman table declares more than 256 codes)";
+        return std::nullopt;
+    }
+    if (!pngChunksFit(bytes, size)) {
+        error = "damaged PNG (a chunk runs past the end of the file)";
         return std::nullopt;
     }
     if (bytes[0] == 0xFF && !jpegScansUseDefinedTables(bytes, size)) {

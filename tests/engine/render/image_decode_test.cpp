@@ -2,6 +2,7 @@
 // still reads the good files around it.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -101,5 +102,35 @@ TEST(ImageDecode, RealJpegsStillDecode) {
         ASSERT_TRUE(image) << error;
         EXPECT_EQ(image->width(), 528);
         EXPECT_EQ(image->height(), 36);
+    }
+}
+
+// Found by fuzzing: a small PNG whose data chunk claims a gigabyte made the
+// decoder allocate it before finding the file too short.
+TEST(ImageDecode, APngChunkLongerThanTheFileIsRefusedBeforeDecoding) {
+    Image image(4, 4, Color4B(9, 8, 7, 255));
+    const std::string path = testsupport::makeTempDir("png") + "/good.png";
+    std::string error;
+    ASSERT_TRUE(image.savePng(path, error)) << error;
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<uint8_t> good{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_TRUE(Image::decode(good.data(), good.size(), error)) << error;
+
+    size_t idat = 0;
+    for (size_t i = 8; i + 4 < good.size(); ++i)
+        if (std::memcmp(good.data() + i, "IDAT", 4) == 0) { idat = i - 4; break; }
+    ASSERT_GT(idat, 0u);
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<uint8_t> huge = good;
+    huge[idat] = 0x3F;  // about a gigabyte
+    std::vector<uint8_t> cut(good.begin(), good.begin() + ptrdiff_t(idat + 10));  // inside the chunk's data
+    for (const Case& c : {Case{"a gigabyte claimed", huge}, Case{"cut inside a chunk", cut}}) {
+        SCOPED_TRACE(c.name);
+        error.clear();
+        EXPECT_FALSE(Image::decode(c.bytes.data(), c.bytes.size(), error));
+        EXPECT_NE(error.find("chunk"), std::string::npos) << error;
     }
 }
