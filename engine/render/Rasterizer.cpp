@@ -199,6 +199,14 @@ std::vector<uint32_t>& mixedRow(int n) {
     const uint32_t* top32 = reinterpret_cast<const uint32_t*>(top);
     const uint32_t* bottom32 = reinterpret_cast<const uint32_t*>(bottom);
     for (int x = xlo; x <= xhi;) {
+        if (s.cpuLoops && x >= s.rx0 && x + 3 <= s.rx1 && x + 3 <= xhi) {
+            // The same pairs as below, four texels a step.
+            const int count = (std::min(s.rx1, xhi) - x + 1) & ~3;
+            avx2::verticalRun(reinterpret_cast<uint8_t*>(mixed + (x - xlo)), top + size_t(x) * 4,
+                              bottom + size_t(x) * 4, count, wy);
+            x += count;
+            continue;
+        }
         if (x >= s.rx0 && x + 1 <= s.rx1 && x + 1 <= xhi) {
             const u16x8 m = verticalMix(top + size_t(x) * 4, bottom + size_t(x) * 4, wy);
             const u8x8 bytes = __builtin_convertvector(m, u8x8);

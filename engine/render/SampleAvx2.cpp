@@ -232,7 +232,26 @@ __attribute__((target("avx2"))) void horizontalAll(uint8_t* out, const uint8_t* 
     }
 }
 
+__attribute__((target("avx2"))) void verticalAll(uint8_t* out, const uint8_t* top, const uint8_t* bottom, int count,
+                                                 uint16_t wy) {
+    const __m256i w = _mm256_set1_epi16(int16_t(wy)), iw = _mm256_set1_epi16(int16_t(256 - wy));
+    for (int i = 0; i < count; i += 4) {
+        const __m256i t = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(top + size_t(i) * 4)));
+        const __m256i b =
+            _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + size_t(i) * 4)));
+        const __m256i m = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(t, iw), _mm256_mullo_epi16(b, w)), 8);
+        const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(m, m), 0x08);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + size_t(i) * 4), _mm256_castsi256_si128(packed));
+    }
+}
+
 }  // namespace
+
+bool verticalRun(uint8_t* out, const uint8_t* top, const uint8_t* bottom, int count, uint16_t wy) {
+    if (!supported()) return false;
+    verticalAll(out, top, bottom, count, wy);
+    return true;
+}
 
 bool horizontalRun(uint8_t* out, const uint8_t* mixed, int xlo, int first, int last, int32_t u, int32_t du) {
     if (!supported()) return false;
@@ -257,6 +276,7 @@ bool sampleRow(uint8_t*, const uint8_t*, size_t, const int[4], int, int, int, in
     return false;
 }
 bool horizontalRun(uint8_t*, const uint8_t*, int, int, int, int32_t, int32_t) { return false; }
+bool verticalRun(uint8_t*, const uint8_t*, const uint8_t*, int, uint16_t) { return false; }
 }  // namespace engine::render::avx2
 
 #endif

@@ -17,6 +17,10 @@ namespace engine::render::avx2 {
 bool sampleRow(uint8_t* out, const uint8_t* texels, size_t stride, const int bounds[4], int from, int to, int n,
                int32_t u, int32_t v, int32_t du, int32_t dv, bool skipClear);
 
+// Mixes count texels (a multiple of four) of two texel rows with weight wy of the
+// lower one, (top * (256 - wy) + bottom * wy) >> 8 per channel, into out.
+bool verticalRun(uint8_t* out, const uint8_t* top, const uint8_t* bottom, int count, uint16_t wy);
+
 // The horizontal half of the same for a row whose two texel rows are already
 // mixed into `mixed` (texel x at mixed + (x - xlo) * 4, one spare at the end).
 bool horizontalRun(uint8_t* out, const uint8_t* mixed, int xlo, int first, int last, int32_t u, int32_t du);
