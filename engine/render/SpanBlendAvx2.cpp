@@ -12,9 +12,11 @@ namespace {
 // packing undoes it in the same order, so the pixels come back where they were.
 #define FUWARIKA_AVX2 __attribute__((target("avx2"), always_inline)) inline
 
+// round(x / 255) for 0 <= x <= 65025: with y = x + 128, (y * 257) >> 16 equals
+// (y + (y >> 8)) >> 8 (adding the dropped fraction of y / 256 never carries past
+// a multiple of 256), so one high multiply does the two shifts and the add.
 FUWARIKA_AVX2 __m256i div255(__m256i x) {
-    x = _mm256_add_epi16(x, _mm256_set1_epi16(128));
-    return _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
+    return _mm256_mulhi_epu16(_mm256_add_epi16(x, _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
 }
 
 // Each pixel's alpha in its four lanes.
