@@ -21,7 +21,9 @@ FUWARIKA_AVX2 __m256i div255(__m256i x) {
 
 // Each pixel's alpha in its four lanes.
 FUWARIKA_AVX2 __m256i alphas(__m256i v) {
-    return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(v, 0xFF), 0xFF);
+    const __m256i spread = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6, 7, 6, 7, 6,
+                                            7, 14, 15, 14, 15, 14, 15, 14, 15);
+    return _mm256_shuffle_epi8(v, spread);
 }
 
 template <Pair P, bool Tinted>
