@@ -14,6 +14,7 @@
 #include "engine/nodes/MenuItemImage.h"
 #include "game/data/GameStatus.h"
 #include "game/effects/Support.h"
+#include "game/scenes/common/BackButton.h"
 #include "game/scenes/common/SceneChangeScene.h"
 #include "game/sound/SoundManager.h"
 
@@ -200,11 +201,10 @@ void GameScene::startPlay() {
 }
 
 void GameScene::addReturnButton() {
-    auto item = engine::MenuItemImage::create("Back.png", "Back.png", [this](engine::Ref*) {
+    auto item = createBackButton([this](engine::Ref*) {
         timeOver();
         SoundManager::getInstance()->playSe("Sound/Se/Puni.ogg");
     });
-    if (!item) return;
     auto menu = engine::Menu::create(item.get());
     menu->setPosition(576, 96);
     addChild(menu.get(), 7, "RETURN_BTN");

@@ -11,6 +11,7 @@
 #include "game/Config.h"
 #include "game/data/GameData.h"
 #include "game/data/GameStatus.h"
+#include "game/scenes/common/BackButton.h"
 #include "game/host/RankingHelper.h"
 #include "game/host/TwitterHelper.h"
 #include "game/host/UnityAdsHelper.h"
@@ -33,17 +34,6 @@ constexpr const char* kPuni = "Sound/Se/Puni.ogg";
 // The same image for the normal and the pressed look, as every button of the game.
 engine::RefPtr<engine::MenuItemImage> button(const char* image, engine::MenuItem::Callback callback) {
     return engine::MenuItemImage::create(image, image, std::move(callback));
-}
-
-// The one way out of the result must exist even when its image is missing (the
-// cache has reported it): a plain square of the button's size, or the rewards of
-// the play could never be credited.
-engine::RefPtr<engine::MenuItem> backButton(engine::MenuItem::Callback callback) {
-    if (auto item = button("Back.png", callback)) return item;
-    auto plain = Sprite::create();
-    plain->setTextureRect(engine::Rect(0, 0, 96, 96));
-    plain->setColor(engine::Color3B(120, 190, 230));
-    return engine::MenuItemSprite::create(plain.get(), nullptr, std::move(callback));
 }
 
 }  // namespace
@@ -137,7 +127,7 @@ void ResultScene::delSelectAdMovie(bool animate) {
 
 void ResultScene::setEndTweetBtn() {
     auto tweet = button("Menu/TwitterBtn.png", [this](engine::Ref*) { postTweet(); });
-    auto back = backButton([this](engine::Ref*) {
+    auto back = createBackButton([this](engine::Ref*) {
         SoundManager::getInstance()->playSe(kPuni);
         endScene();
     });

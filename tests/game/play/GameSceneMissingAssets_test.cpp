@@ -54,3 +54,22 @@ INSTANTIATE_TEST_SUITE_P(Play, GameSceneMissingAssets,
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+class EndlessWithoutBackImage : public playtest::PlayTest {
+protected:
+    EndlessWithoutBackImage() : PlayTest(partialResources("Back.png")) {}
+};
+
+// The endless play's only way out must not depend on its picture.
+TEST_F(EndlessWithoutBackImage, TheReturnButtonStillEndsThePlay) {
+    start(1);
+    auto* menu = play->getChildByName("RETURN_BTN");
+    ASSERT_NE(menu, nullptr);
+    ASSERT_FALSE(menu->getChildren().empty());
+    tapNode(menu->getChildren().front().get());
+    EXPECT_TRUE(play->isTimeOver);
+}
+
+}  // namespace
