@@ -93,6 +93,30 @@ bool jpegScansUseDefinedTables(const uint8_t* b, size_t n) {
     return true;
 }
 
+// The decoder's progressive path reads past one of its tables on some damaged
+// files (found by fuzzing, and only with the heap in certain states, so no check
+// of the file can rule it out). The game ships no JPEG and never reads its own
+// screenshot back, so progressive JPEGs are refused rather than decoded.
+bool jpegIsProgressive(const uint8_t* b, size_t n) {
+    size_t p = 1;
+    while (p < n && b[p] == 0xFF) ++p;
+    if (p >= n || b[p] != 0xD8) return false;
+    ++p;
+    while (p + 4 <= n) {
+        if (b[p] != 0xFF) return false;
+        while (p < n && b[p] == 0xFF) ++p;
+        if (p + 3 > n) return false;
+        const uint8_t m = b[p++];
+        if (m == 0xC2) return true;
+        if (m == 0xDA || m == 0xD9) return false;  // the first scan or the end: the frame type is known
+        if (m == 0x01 || (m >= 0xD0 && m <= 0xD8)) continue;
+        const size_t length = size_t(b[p]) << 8 | b[p + 1];
+        if (length < 2) return false;
+        p += length;
+    }
+    return false;
+}
+
 // The PNG decoder grows its buffer for a chunk's data to the length the chunk
 // claims before reading it: a few hundred bytes claiming a gigabyte take a
 // gigabyte. A chunk that runs past the end of the file fails in the decoder
@@ -164,6 +188,10 @@ std::optional<Image> Image::decode(const uint8_t* bytes, size_t size, std::strin
     }
     if (bytes[0] == 0xFF && !jpegScansUseDefinedTables(bytes, size)) {
         error = "damaged JPEG (a scan uses a Huffman table that was never defined)";
+        return std::nullopt;
+    }
+    if (bytes[0] == 0xFF && jpegIsProgressive(bytes, size)) {
+        error = "progressive JPEG (not supported; save it as baseline)";
         return std::nullopt;
     }
     int w = 0, h = 0, channels = 0;

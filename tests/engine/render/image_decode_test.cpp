@@ -89,10 +89,20 @@ TEST(ImageDecode, AJpegScanUsingAnUndefinedHuffmanTableIsRefused) {
     EXPECT_FALSE(Image::decode(filled.data(), filled.size(), error));
 }
 
-// The checks above pass what real encoders write: progressive scans (which name
-// tables they do not use yet) and subsampled colour.
+// The checks above pass what real encoders write: subsampled colour decodes; a
+// progressive file is refused with a clear reason (the decoder's progressive path
+// read out of bounds under fuzzing), not decoded.
+TEST(ImageDecode, ProgressiveJpegsAreRefusedWithAReason) {
+    std::ifstream in(testsupport::sourceDir() + "/tests/fixtures/jpeg/progressive.jpg", std::ios::binary);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_FALSE(bytes.empty());
+    std::string error;
+    EXPECT_FALSE(Image::decode(bytes.data(), bytes.size(), error));
+    EXPECT_NE(error.find("progressive JPEG"), std::string::npos) << error;
+}
+
 TEST(ImageDecode, RealJpegsStillDecode) {
-    for (const char* name : {"progressive.jpg", "baseline420.jpg"}) {
+    for (const char* name : {"baseline420.jpg"}) {
         SCOPED_TRACE(name);
         std::ifstream in(testsupport::sourceDir() + "/tests/fixtures/jpeg/" + name, std::ios::binary);
         const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
