@@ -15,6 +15,10 @@ packages=(
   fonts-mplus fonts-motoya-l-maruberi
 )
 
+# Checkouts installing at the same moment take turns rather than fail on dpkg's lock.
+exec 9>"${TMPDIR:-/tmp}/fuwarika-deps.lock"
+flock 9
+
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg -s "$p" >/dev/null 2>&1; then missing+=("$p"); fi
