@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
     failed += assetgen::images::makeMenuImages(out);
     failed += assetgen::images::makeHelpImages(out);
     failed += assetgen::images::makeRouletteImages(out);
+    failed += assetgen::images::makeIconImages(out);
     assetgen::releaseFontCaches();
     if (failed) std::fprintf(stderr, "assetgen_images: %d file(s) not written\n", failed);
     return failed ? 1 : 0;
