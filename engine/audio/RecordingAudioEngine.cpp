@@ -40,11 +40,13 @@ void RecordingAudioEngine::record(AudioCall call) {
 
 void RecordingAudioEngine::preloadMusic(const std::string& path) {
     NullAudioEngine::preloadMusic(path);
+    if (behind_) behind_->preloadMusic(path);
     record(withPath("preloadMusic", path));
 }
 
 void RecordingAudioEngine::playMusic(const std::string& path, bool loop) {
     NullAudioEngine::playMusic(path, loop);
+    if (behind_) behind_->playMusic(path, loop);
     AudioCall c = withPath("playMusic", path);
     c.loop = loop;
     c.fields |= AudioCall::Loop;
@@ -53,16 +55,19 @@ void RecordingAudioEngine::playMusic(const std::string& path, bool loop) {
 
 void RecordingAudioEngine::pauseMusic() {
     NullAudioEngine::pauseMusic();
+    if (behind_) behind_->pauseMusic();
     record(make("pauseMusic", 0));
 }
 
 void RecordingAudioEngine::resumeMusic() {
     NullAudioEngine::resumeMusic();
+    if (behind_) behind_->resumeMusic();
     record(make("resumeMusic", 0));
 }
 
 void RecordingAudioEngine::stopMusic(bool releaseData) {
     NullAudioEngine::stopMusic(releaseData);
+    if (behind_) behind_->stopMusic(releaseData);
     AudioCall c = make("stopMusic", 0);
     c.release = releaseData;
     record(std::move(c));
@@ -70,17 +75,20 @@ void RecordingAudioEngine::stopMusic(bool releaseData) {
 
 void RecordingAudioEngine::setMusicVolume(float v) {
     NullAudioEngine::setMusicVolume(v);
+    if (behind_) behind_->setMusicVolume(v);
     record(withValue("musicVolume", v));
 }
 
 void RecordingAudioEngine::preloadEffect(const std::string& path) {
     NullAudioEngine::preloadEffect(path);
+    if (behind_) behind_->preloadEffect(path);
     record(withPath("preloadEffect", path));
 }
 
 unsigned RecordingAudioEngine::playEffect(const std::string& path, bool loop, float pitch, float pan,
                                           float gain) {
     const unsigned id = NullAudioEngine::playEffect(path, loop, pitch, pan, gain);
+    if (behind_) behind_->playEffect(path, loop, pitch, pan, gain);
     AudioCall c = withPath("playEffect", path);
     c.loop = loop;
     c.pitch = pitch;
@@ -94,36 +102,43 @@ unsigned RecordingAudioEngine::playEffect(const std::string& path, bool loop, fl
 
 void RecordingAudioEngine::pauseEffect(unsigned id) {
     NullAudioEngine::pauseEffect(id);
+    if (behind_) behind_->pauseEffect(id);
     record(withId("pauseEffect", id));
 }
 
 void RecordingAudioEngine::resumeEffect(unsigned id) {
     NullAudioEngine::resumeEffect(id);
+    if (behind_) behind_->resumeEffect(id);
     record(withId("resumeEffect", id));
 }
 
 void RecordingAudioEngine::stopEffect(unsigned id) {
     NullAudioEngine::stopEffect(id);
+    if (behind_) behind_->stopEffect(id);
     record(withId("stopEffect", id));
 }
 
 void RecordingAudioEngine::pauseAllEffects() {
     NullAudioEngine::pauseAllEffects();
+    if (behind_) behind_->pauseAllEffects();
     record(make("pauseAllEffects", 0));
 }
 
 void RecordingAudioEngine::resumeAllEffects() {
     NullAudioEngine::resumeAllEffects();
+    if (behind_) behind_->resumeAllEffects();
     record(make("resumeAllEffects", 0));
 }
 
 void RecordingAudioEngine::stopAllEffects() {
     NullAudioEngine::stopAllEffects();
+    if (behind_) behind_->stopAllEffects();
     record(make("stopAllEffects", 0));
 }
 
 void RecordingAudioEngine::setEffectsVolume(float v) {
     NullAudioEngine::setEffectsVolume(v);
+    if (behind_) behind_->setEffectsVolume(v);
     record(withValue("effectVolume", v));
 }
 

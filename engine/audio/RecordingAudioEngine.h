@@ -1,9 +1,12 @@
-// An audio engine for tests and the headless runner: plays nothing, keeps the same
-// state as the null engine, and writes down every call that changes something, in
-// order, under the names the event log uses. Queries are never recorded.
+// An audio engine for tests and the headless runner: keeps the same state as the
+// null engine, and writes down every call that changes something, in order, under
+// the names the event log uses. Queries are never recorded. It plays nothing unless
+// given an engine behind it (the mixer, to decode for real), which then hears every
+// call too; the answers stay the recorder's own, so a log is the same either way.
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,6 +34,9 @@ struct AudioCall {
 class RecordingAudioEngine : public NullAudioEngine {
 public:
     using Observer = std::function<void(const AudioCall&)>;
+
+    RecordingAudioEngine() = default;
+    explicit RecordingAudioEngine(std::unique_ptr<AudioEngine> behind) : behind_(std::move(behind)) {}
 
     void preloadMusic(const std::string& path) override;
     void playMusic(const std::string& path, bool loop) override;
@@ -65,6 +71,7 @@ private:
 
     std::vector<AudioCall> calls_;
     Observer observer_;
+    std::unique_ptr<AudioEngine> behind_;
 };
 
 }  // namespace engine::audio

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "engine/audio/Mixer.h"
+
 namespace headless {
 
 namespace {
@@ -33,8 +35,10 @@ Json audioFields(const AudioCall& call) {
     return f;
 }
 
-std::unique_ptr<engine::audio::RecordingAudioEngine> makeHeadlessAudio(std::function<void(const Json&)> report) {
-    auto audio = std::make_unique<engine::audio::RecordingAudioEngine>();
+std::unique_ptr<engine::audio::RecordingAudioEngine> makeHeadlessAudio(std::function<void(const Json&)> report,
+                                                                       bool mixer) {
+    auto audio = std::make_unique<engine::audio::RecordingAudioEngine>(
+        mixer ? std::make_unique<engine::audio::Mixer>() : nullptr);
     audio->setObserver([report = std::move(report)](const AudioCall& call) { report(audioFields(call)); });
     return audio;
 }

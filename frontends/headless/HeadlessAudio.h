@@ -13,7 +13,9 @@ namespace headless {
 // The fields of an audio event for one recorded call, in the log's order.
 Json audioFields(const engine::audio::AudioCall& call);
 
-// A recording engine that reports each call as event fields.
-std::unique_ptr<engine::audio::RecordingAudioEngine> makeHeadlessAudio(std::function<void(const Json&)> report);
+// A recording engine that reports each call as event fields; with a mixer behind
+// it the sounds are decoded for real (no device pulls them), the log unchanged.
+std::unique_ptr<engine::audio::RecordingAudioEngine> makeHeadlessAudio(std::function<void(const Json&)> report,
+                                                                       bool mixer = false);
 
 }  // namespace headless

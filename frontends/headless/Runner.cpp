@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -151,7 +152,14 @@ struct Runner::Session {
     bool frame() {
         if (capReached()) return false;
         stampNextFrame();
-        driver.step(1);
+        if (runner.options_.onFrame) {
+            const auto start = std::chrono::steady_clock::now();
+            driver.step(1);
+            const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+            runner.options_.onFrame(static_cast<long>(driver.frame()), took.count(), runningClass());
+        } else {
+            driver.step(1);
+        }
         stampNextFrame();
         // The log has them; a long run keeps no list.
         audio->clearCalls();
@@ -162,7 +170,8 @@ struct Runner::Session {
 
     void install() {
         engine::Context& ctx = driver.context();
-        auto audio = makeHeadlessAudio([this](const Json& fields) { log().event("audio", fields); });
+        auto audio = makeHeadlessAudio([this](const Json& fields) { log().event("audio", fields); },
+                                       runner.options_.mixer);
         this->audio = audio.get();
         ctx.setAudio(std::move(audio));
 

@@ -24,7 +24,10 @@ struct RunnerOptions {
     std::set<std::string> unbound;         // host methods that cannot be bound
     std::string logPath;                   // empty: keep the log in memory
     bool draw = true;                      // draw every frame (screenshots always draw)
+    bool mixer = false;                    // decode the sounds in the real mixer (no device)
     std::function<void(const Json&)> onEvent;  // every event as it is logged
+    // After every frame: its number, how long it took and the running scene's class.
+    std::function<void(long frame, double seconds, const std::string& scene)> onFrame;
 };
 
 struct RunResult {
