@@ -1,10 +1,8 @@
 #include "engine/armature/ArmatureDataCache.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "engine/armature/ArmatureParser.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/ReadFile.h"
 
 namespace engine::armature {
 
@@ -22,17 +20,9 @@ bool ArmatureDataCache::addArmatureFileInfo(const std::string& assetPath) {
         return true;
     }
     const std::string file = context_.paths().asset(assetPath);
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return fail(assetPath, assetPath + ": cannot open the file (" + file + ")");
-    in.seekg(0, std::ios::end);
-    std::streamoff size = in.tellg();
-    if (size < 0) return fail(assetPath, assetPath + ": cannot read the file (" + file + ")");
-    // Checked before reading so a huge file is never pulled into memory.
-    if (static_cast<unsigned long long>(size) > ParseLimits::maxTextBytes)
-        return fail(assetPath, assetPath + ": file is larger than 4 MiB");
-    in.seekg(0, std::ios::beg);
-    std::string text(static_cast<size_t>(size), '\0');
-    if (!in.read(text.data(), size)) return fail(assetPath, assetPath + ": cannot read the file (" + file + ")");
+    std::string text, why;
+    if (!platform::readFile(file, ParseLimits::maxTextBytes, text, why))
+        return fail(assetPath, assetPath + ": " + why + " (" + file + ")");
     return addArmatureFromText(text, assetPath);
 }
 

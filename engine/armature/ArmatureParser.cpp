@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "engine/platform/ReadFile.h"
+
 namespace engine::armature {
 namespace {
 
@@ -66,19 +68,10 @@ BonePose readPose(const json& obj, const BonePose& base, const std::string& wher
     return p;
 }
 
-// Image paths stay inside the asset tree: no absolute paths, no "..".
+// Image paths stay inside the armature's folder.
 std::string imagePath(const std::string& folder, const std::string& file, const std::string& where) {
-    if (file.empty() || file.front() == '/' || file.find('\\') != std::string::npos ||
-        file.find(':') != std::string::npos)
-        throw Invalid(where + "image " + inQuotes(file) + " must be a relative path");
-    size_t start = 0;
-    while (start <= file.size()) {
-        size_t end = file.find('/', start);
-        if (end == std::string::npos) end = file.size();
-        if (file.compare(start, end - start, "..") == 0)
-            throw Invalid(where + "image " + inQuotes(file) + " must not leave the armature's folder");
-        start = end + 1;
-    }
+    if (!platform::staysInFolder(file))
+        throw Invalid(where + "image " + inQuotes(file) + " must be a relative path inside the armature's folder");
     return folder + file;
 }
 

@@ -1,10 +1,10 @@
 #include "engine/audio/SoundData.h"
 
 #include "engine/audio/OggPages.h"
+#include "engine/platform/ReadFile.h"
 
 #include <algorithm>
 #include <climits>
-#include <fstream>
 
 #define STB_VORBIS_HEADER_ONLY
 #include <stb_vorbis.h>
@@ -12,24 +12,7 @@
 namespace engine::audio {
 
 bool readSoundFile(const std::string& path, FileBytes& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot open the file";
-        return false;
-    }
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size < 0 || size > INT_MAX) {
-        error = "cannot read the file's size";
-        return false;
-    }
-    in.seekg(0, std::ios::beg);
-    out.resize(size_t(size));
-    if (size > 0 && !in.read(reinterpret_cast<char*>(out.data()), size)) {
-        error = "cannot read the file";
-        return false;
-    }
-    return true;
+    return platform::readFile(path, kMaxSoundFileBytes, out, error);
 }
 
 std::string vorbisErrorText(int code) {

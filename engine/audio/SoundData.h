@@ -23,7 +23,12 @@ struct SoundData {
     size_t frames() const { return channels > 0 ? samples.size() / size_t(channels) : 0; }
 };
 
-// Reads a whole file; false with a reason when it cannot.
+// A sound file is read whole (effects are decoded at once, music streams from the
+// bytes); ten minutes of high-quality Vorbis stay well below this.
+constexpr std::size_t kMaxSoundFileBytes = std::size_t(64) << 20;
+
+// Reads a whole sound file through the engine's file reader; false with a reason
+// when it cannot.
 bool readSoundFile(const std::string& path, FileBytes& out, std::string& error);
 
 // Decodes Ogg Vorbis bytes; null with a reason for anything that is not a

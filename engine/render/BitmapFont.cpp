@@ -1,13 +1,20 @@
 #include "engine/render/BitmapFont.h"
 
+#include <algorithm>
 #include <charconv>
 #include <map>
 #include <sstream>
+
+#include "engine/platform/ReadFile.h"
 
 namespace engine::render {
 namespace {
 
 constexpr int kMaxPages = 64;
+// No page can be wider or higher than the largest image we load, so no glyph
+// rectangle, offset, advance or kerning needs more: within these, every sum the
+// label makes of them stays far from overflowing.
+constexpr int kMaxExtent = Image::kMaxSide;
 
 // One line: its tag and key=value pairs (values may be quoted and hold spaces).
 struct Line {
@@ -70,7 +77,11 @@ RefPtr<BitmapFont> BitmapFont::parse(const std::string& text, std::string& error
                 error = "line " + std::to_string(lineNumber) + ": common needs a positive lineHeight";
                 return nullptr;
             }
-            line.integer("base", font->base_);
+            if (line.values.count("base") &&
+                (!line.integer("base", font->base_) || font->base_ < -kMaxExtent || font->base_ > kMaxExtent)) {
+                error = "line " + std::to_string(lineNumber) + ": base out of range";
+                return nullptr;
+            }
             if (line.integer("pages", pages) && (pages < 1 || pages > kMaxPages)) {
                 error = "line " + std::to_string(lineNumber) + ": page count out of range";
                 return nullptr;
@@ -83,27 +94,38 @@ RefPtr<BitmapFont> BitmapFont::parse(const std::string& text, std::string& error
                 error = "line " + std::to_string(lineNumber) + ": page needs an id and a file";
                 return nullptr;
             }
+            if (!platform::staysInFolder(file->second)) {
+                error = "line " + std::to_string(lineNumber) + ": page file \"" + file->second +
+                        "\" must be a relative path inside the font's folder";
+                return nullptr;
+            }
             if (int(font->pageFiles_.size()) <= id) font->pageFiles_.resize(size_t(id) + 1);
             font->pageFiles_[size_t(id)] = file->second;
         } else if (line.tag == "char") {
             int id = -1;
             Glyph g;
-            bool ok = line.integer("id", id) && line.integer("x", g.x) && line.integer("y", g.y) &&
-                      line.integer("width", g.width) && line.integer("height", g.height);
-            line.integer("xoffset", g.xOffset);
-            line.integer("yoffset", g.yOffset);
-            line.integer("xadvance", g.xAdvance);
-            line.integer("page", g.page);
-            if (!ok || id < 0 || id > 0x10FFFF || g.x < 0 || g.y < 0 || g.width < 0 || g.height < 0 || g.page < 0 ||
-                g.page >= kMaxPages) {
-                error = "line " + std::to_string(lineNumber) + ": malformed char";
+            // Every number must be there and sane when given: a glyph of a broken
+            // line is not guessed at.
+            auto within = [&](const char* key, int& out, int low, int high, bool required) {
+                if (!line.values.count(key)) return !required;
+                return line.integer(key, out) && out >= low && out <= high;
+            };
+            const bool ok = within("id", id, 0, 0x10FFFF, true) && within("x", g.x, 0, kMaxExtent, true) &&
+                            within("y", g.y, 0, kMaxExtent, true) && within("width", g.width, 0, kMaxExtent, true) &&
+                            within("height", g.height, 0, kMaxExtent, true) &&
+                            within("xoffset", g.xOffset, -kMaxExtent, kMaxExtent, false) &&
+                            within("yoffset", g.yOffset, -kMaxExtent, kMaxExtent, false) &&
+                            within("xadvance", g.xAdvance, -kMaxExtent, kMaxExtent, false) &&
+                            within("page", g.page, 0, kMaxPages - 1, false);
+            if (!ok) {
+                error = "line " + std::to_string(lineNumber) + ": malformed char (a number is missing or out of range)";
                 return nullptr;
             }
             font->glyphs_[char32_t(id)] = g;
         } else if (line.tag == "kerning") {
             int first = -1, second = -1, amount = 0;
             if (line.integer("first", first) && line.integer("second", second) && line.integer("amount", amount) &&
-                first >= 0 && second >= 0)
+                first >= 0 && second >= 0 && amount >= -kMaxExtent && amount <= kMaxExtent)
                 font->kernings_[pairKey(char32_t(first), char32_t(second))] = amount;
         }
         // info, chars, kernings and unknown lines carry nothing we need.
@@ -123,6 +145,24 @@ RefPtr<BitmapFont> BitmapFont::parse(const std::string& text, std::string& error
         }
     }
     return font;
+}
+
+std::vector<char32_t> BitmapFont::setPages(std::vector<RefPtr<Texture>> pages) {
+    pages_ = std::move(pages);
+    std::vector<char32_t> dropped;
+    for (auto it = glyphs_.begin(); it != glyphs_.end();) {
+        const Glyph& g = it->second;
+        const Texture* page = this->page(g.page);
+        // Both sides are at most kMaxExtent, so the sums cannot overflow.
+        if (page && g.x + g.width <= page->pixelsWide() && g.y + g.height <= page->pixelsHigh()) {
+            ++it;
+            continue;
+        }
+        dropped.push_back(it->first);
+        it = glyphs_.erase(it);
+    }
+    std::sort(dropped.begin(), dropped.end());
+    return dropped;
 }
 
 const Glyph* BitmapFont::glyph(char32_t codePoint) const {

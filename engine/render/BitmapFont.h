@@ -3,6 +3,7 @@
 // kerning pairs. Char ids are Unicode code points. Parsing never throws.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -23,20 +24,30 @@ struct Glyph {
 
 class BitmapFont : public Ref {
 public:
-    // Reads the .fnt text; nullopt-like null with a reason when it is unusable.
+    // A font of every CJK character stays well below this; a bigger file is refused
+    // before it is read.
+    static constexpr size_t kMaxFileBytes = size_t(4) << 20;
+
+    // Reads the .fnt text; null with a reason when it is unusable: a number out of
+    // range (rectangles and offsets beyond the largest page an image can be), a
+    // page file outside the font's folder, no common or page line.
     static RefPtr<BitmapFont> parse(const std::string& text, std::string& error);
 
     int lineHeight() const { return lineHeight_; }
     int base() const { return base_; }
     // The glyph of a code point, or null when the font lacks it.
     const Glyph* glyph(char32_t codePoint) const;
+    // Every glyph, by code point.
+    const std::unordered_map<char32_t, Glyph>& glyphs() const { return glyphs_; }
     // Extra advance between a pair (0 when none).
     int kerning(char32_t first, char32_t second) const;
     // Page files as named in the font (relative to its folder), by page id.
     const std::vector<std::string>& pageFiles() const { return pageFiles_; }
 
     // Textures of the pages, set by whoever loads the font; a page may be null.
-    void setPages(std::vector<RefPtr<Texture>> pages) { pages_ = std::move(pages); }
+    // Glyphs that do not lie wholly on a page that loaded are dropped, so nothing
+    // samples outside a page; their code points come back (sorted) for a report.
+    std::vector<char32_t> setPages(std::vector<RefPtr<Texture>> pages);
     Texture* page(int id) const { return id >= 0 && id < int(pages_.size()) ? pages_[id].get() : nullptr; }
 
     // Who loaded it (for reports).

@@ -1,12 +1,31 @@
 #include "engine/render/BitmapFontCache.h"
 
-#include <fstream>
-#include <sstream>
+#include <cstdio>
 
 #include "engine/platform/Log.h"
+#include "engine/platform/ReadFile.h"
 #include "engine/render/TextureCache.h"
 
 namespace engine::render {
+
+namespace {
+
+// One line for the whole font: a damaged one may lose hundreds of glyphs.
+void reportDropped(const std::string& full, const std::vector<char32_t>& dropped) {
+    std::string list;
+    for (size_t i = 0; i < dropped.size() && i < 8; ++i) {
+        char code[16];
+        std::snprintf(code, sizeof code, "%sU+%04X", i ? ", " : "", unsigned(dropped[i]));
+        list += code;
+    }
+    if (dropped.size() > 8) list += ", ...";
+    log::errorOnce("font-glyphs:" + full, "render",
+                   "bitmap font " + full + ": " + std::to_string(dropped.size()) +
+                       (dropped.size() == 1 ? " glyph lies" : " glyphs lie") +
+                       " outside its page or on a page that did not load, left out (" + list + ")");
+}
+
+}  // namespace
 
 BitmapFontCache::BitmapFontCache(Context& context) : context_(context) {}
 
@@ -15,15 +34,12 @@ RefPtr<BitmapFont> BitmapFontCache::font(const std::string& fntPath) {
     if (it != fonts_.end()) return it->second;
 
     const std::string full = context_.paths().asset(fntPath);
-    std::ifstream in(full, std::ios::binary);
-    if (!in) {
-        log::errorOnce("font:" + full, "render", "cannot open bitmap font " + full);
+    std::string text, error;
+    if (!platform::readFile(full, BitmapFont::kMaxFileBytes, text, error)) {
+        log::errorOnce("font:" + full, "render", "cannot read bitmap font " + full + ": " + error);
         return nullptr;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    std::string error;
-    RefPtr<BitmapFont> font = BitmapFont::parse(text.str(), error);
+    RefPtr<BitmapFont> font = BitmapFont::parse(text, error);
     if (!font) {
         log::errorOnce("font:" + full, "render", "bitmap font " + full + " is broken: " + error);
         return nullptr;
@@ -37,7 +53,8 @@ RefPtr<BitmapFont> BitmapFontCache::font(const std::string& fntPath) {
         any = any || pages.back();
     }
     if (!any) return nullptr;  // the texture cache has reported the pages
-    font->setPages(std::move(pages));
+    const std::vector<char32_t> dropped = font->setPages(std::move(pages));
+    if (!dropped.empty()) reportDropped(full, dropped);
     font->setPath(fntPath);
     fonts_[fntPath] = font;
     return font;

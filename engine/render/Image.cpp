@@ -1,5 +1,6 @@
 #include "engine/render/Image.h"
 #include "engine/render/ImageFiles.h"
+#include "engine/platform/ReadFile.h"
 
 #include <stb_image.h>
 #include <stb_image_write.h>
@@ -9,7 +10,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 namespace engine::render {
 namespace {
@@ -218,22 +218,10 @@ std::optional<Image> Image::decode(const uint8_t* bytes, size_t size, std::strin
 }
 
 std::optional<Image> Image::load(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot open file";
-        return std::nullopt;
-    }
-    in.seekg(0, std::ios::end);
-    std::streamoff length = in.tellg();
-    in.seekg(0, std::ios::beg);
-    // Even a maximal image compresses to well under this; a bigger file is not ours.
-    if (length <= 0 || length > std::streamoff(256) * 1024 * 1024) {
-        error = length <= 0 ? "empty file" : "file too large";
-        return std::nullopt;
-    }
-    std::vector<uint8_t> bytes(static_cast<size_t>(length));
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), length)) {
-        error = "cannot read file";
+    std::vector<uint8_t> bytes;
+    if (!platform::readFile(path, kMaxFileBytes, bytes, error)) return std::nullopt;
+    if (bytes.empty()) {
+        error = "empty file";
         return std::nullopt;
     }
     return decode(bytes.data(), bytes.size(), error);

@@ -19,6 +19,8 @@ public:
     // header claiming more must not make us allocate gigabytes.
     static constexpr int kMaxSide = 8192;
     static constexpr int64_t kMaxPixels = int64_t(4096) * 4096;
+    // Even a maximal image compresses to well under this; a bigger file is not ours.
+    static constexpr size_t kMaxFileBytes = size_t(256) << 20;
 
     // True when an image of w x h may be made (both sides 1..kMaxSide, area bounded).
     static bool fitsLimits(int64_t w, int64_t h);
@@ -44,6 +46,8 @@ public:
 
     // Decodes PNG or JPEG (anything stb_image reads); nullopt and a reason on failure.
     static std::optional<Image> decode(const uint8_t* bytes, size_t size, std::string& error);
+    // Reads a file through the engine's file reader (regular files up to
+    // kMaxFileBytes) and decodes it.
     static std::optional<Image> load(const std::string& path, std::string& error);
 
     // Writers go through a temporary file and a rename, so a failed write never

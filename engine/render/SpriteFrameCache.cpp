@@ -1,9 +1,7 @@
 #include "engine/render/SpriteFrameCache.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "engine/platform/Log.h"
+#include "engine/platform/ReadFile.h"
 #include "engine/render/SpriteSheet.h"
 #include "engine/render/TextureCache.h"
 
@@ -28,16 +26,13 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistPath, con
 bool SpriteFrameCache::load(const std::string& plistPath, const std::string* texturePath) {
     if (isSheetLoaded(plistPath)) return true;
     const std::string full = context_.paths().asset(plistPath);
-    std::ifstream in(full, std::ios::binary);
-    if (!in) {
-        log::errorOnce("sheet:" + full, "render", "cannot open sprite sheet " + full);
+    std::string text, error;
+    if (!platform::readFile(full, kMaxSheetFileBytes, text, error)) {
+        log::errorOnce("sheet:" + full, "render", "cannot read sprite sheet " + full + ": " + error);
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    std::string error;
     std::vector<std::string> skipped;
-    std::optional<SpriteSheet> sheet = parseSpriteSheet(text.str(), error, &skipped);
+    std::optional<SpriteSheet> sheet = parseSpriteSheet(text, error, &skipped);
     if (!sheet) {
         log::errorOnce("sheet:" + full, "render", "sprite sheet " + full + " is broken: " + error);
         return false;

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/platform/ReadFile.h"
+
 namespace engine::render {
 namespace {
 
@@ -90,6 +92,10 @@ std::optional<SpriteSheet> parseSpriteSheet(const std::string& xml, std::string&
     if (pugi::xml_node file = valueOf(metadata, "textureFileName")) sheet.textureFileName = file.child_value();
     if (sheet.textureFileName.empty())
         if (pugi::xml_node file = valueOf(metadata, "realTextureFileName")) sheet.textureFileName = file.child_value();
+    if (!sheet.textureFileName.empty() && !platform::staysInFolder(sheet.textureFileName)) {
+        error = "texture \"" + sheet.textureFileName + "\" must be a relative path inside the sheet's folder";
+        return std::nullopt;
+    }
 
     for (pugi::xml_node key = frames.child("key"); key; key = key.next_sibling("key")) {
         std::string name = key.child_value();

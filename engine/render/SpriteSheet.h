@@ -3,6 +3,7 @@
 // Parsing only: no file or texture is touched here.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +11,10 @@
 #include "engine/core/Geometry.h"
 
 namespace engine::render {
+
+// A sheet of thousands of frames stays well below this; a bigger file is refused
+// before it is read.
+constexpr size_t kMaxSheetFileBytes = size_t(4) << 20;
 
 struct SheetFrame {
     std::string name;
@@ -25,7 +30,8 @@ struct SpriteSheet {
 };
 
 // Parses the property list text; nullopt with a reason when it is not a sheet.
-// Frames with a broken entry are left out and named in `skipped`.
+// Frames with a broken entry are left out and named in `skipped`. A texture file
+// name that leaves the sheet's folder makes the sheet unusable.
 std::optional<SpriteSheet> parseSpriteSheet(const std::string& xml, std::string& error,
                                             std::vector<std::string>* skipped = nullptr);
 

@@ -150,3 +150,79 @@ TEST(BitmapFontParse, ReadsQuotedValuesKerningAndPages) {
     EXPECT_EQ(font->kerning(U'B', U'A'), 0);
     EXPECT_FALSE(font->glyph(U'C'));
 }
+
+// Numbers a label adds up must be bounded by what a page can be, and page files
+// must stay beside the font: a broken line refuses the whole font with its reason.
+TEST(BitmapFontParse, RefusesNumbersNoPageCanHoldAndPagesOutsideItsFolder) {
+    const std::string head = "common lineHeight=10 base=8 scaleW=16 scaleH=16 pages=1\n";
+    const std::string page = "page id=0 file=\"test.png\"\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* reason;  // null: accepted
+    };
+    const Case cases[] = {
+        {"largest_page_edge", head + page + "char id=65 x=8192 y=0 width=0 height=8192 xadvance=-8192\n", nullptr},
+        {"width_int_max", head + page + "char id=65 x=0 y=0 width=2147483647 height=6\n", "line 3: malformed char"},
+        {"x_past_any_page", head + page + "char id=65 x=8193 y=0 width=1 height=1\n", "line 3: malformed char"},
+        {"xadvance_huge", head + page + "char id=65 x=0 y=0 width=1 height=1 xadvance=100000000\n", "malformed char"},
+        {"yoffset_very_negative", head + page + "char id=65 x=0 y=0 width=1 height=1 yoffset=-2147483648\n",
+         "malformed char"},
+        {"offset_not_a_number", head + page + "char id=65 x=0 y=0 width=1 height=1 xoffset=1.5\n", "malformed char"},
+        {"page_beyond_the_limit", head + page + "char id=65 x=0 y=0 width=1 height=1 page=64\n", "malformed char"},
+        {"base_huge", "common lineHeight=10 base=99999999\n" + page, "line 1: base out of range"},
+        {"page_up_a_folder", head + "page id=0 file=\"../Menu/BgMenu.png\"\n", "must be a relative path inside"},
+        {"page_absolute", head + "page id=0 file=\"/etc/passwd\"\n", "must be a relative path inside"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        RefPtr<BitmapFont> font = BitmapFont::parse(c.text, error);
+        if (!c.reason) {
+            EXPECT_TRUE(font) << error;
+        } else {
+            EXPECT_FALSE(font);
+            EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        }
+    }
+    // A kerning pair no page could need is left out, as any unusable kerning line is.
+    std::string error;
+    RefPtr<BitmapFont> font = BitmapFont::parse(head + page + "kerning first=65 second=66 amount=2147483647\n", error);
+    ASSERT_TRUE(font) << error;
+    EXPECT_EQ(font->kerning(U'A', U'B'), 0);
+}
+
+// Glyphs are held to the pages that loaded: one pixel past an edge, or on a page
+// that is missing or never named, and the glyph is dropped (nothing samples
+// outside a page); touching the far edge exactly is inside.
+TEST(BitmapFontPages, GlyphsOutsideTheirPageOrOnAMissingPageAreDropped) {
+    std::string error;
+    RefPtr<BitmapFont> font = BitmapFont::parse(
+        "common lineHeight=10 base=8 pages=2\n"
+        "page id=0 file=\"a.png\"\npage id=1 file=\"b.png\"\n"
+        "char id=65 x=12 y=10 width=4 height=6 page=0\n"   // A: to the corner exactly
+        "char id=66 x=13 y=0 width=4 height=6 page=0\n"    // B: one past the right
+        "char id=67 x=0 y=11 width=4 height=6 page=0\n"    // C: one past the bottom
+        "char id=68 x=0 y=0 width=1 height=1 page=1\n"     // D: page 1 did not load
+        "char id=69 x=0 y=0 width=1 height=1 page=2\n"     // E: no page 2
+        "char id=32 x=16 y=16 width=0 height=0 page=0\n",  // space: empty, on the corner
+        error);
+    ASSERT_TRUE(font) << error;
+    std::vector<RefPtr<Texture>> pages = {make<Texture>(Image(16, 16)), nullptr};
+    EXPECT_EQ(font->setPages(std::move(pages)), (std::vector<char32_t>{U'B', U'C', U'D', U'E'}));
+    EXPECT_TRUE(font->glyph(U'A'));
+    EXPECT_TRUE(font->glyph(U' '));
+    EXPECT_FALSE(font->glyph(U'B'));
+    EXPECT_EQ(font->glyphs().size(), 2u);
+}
+
+TEST_F(LabelTest, AFontWithGlyphsOffItsPageIsReportedOnceAndShowsTheRest) {
+    testsupport::ErrorLog log;
+    testsupport::writeText(dir_ + "/fonts/spill.fnt", std::string(kFont) +
+                                                          "char id=67 x=15 y=0 width=2 height=6 xadvance=3\n");
+    RefPtr<Label> label = Label::createWithBMFont("fonts/spill.fnt", "ACA", TextHAlignment::LEFT);
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->letters().size(), 2u);
+    EXPECT_EQ(log.count("spill.fnt: 1 glyph lies outside its page or on a page that did not load"), 1);
+    EXPECT_EQ(log.count("U+0043"), 2) << "in the font's report and the label's missing character";
+}
