@@ -54,6 +54,8 @@ TEST(SpriteSheetFiles, BrokenSheetsAreReportedAndAddNothing) {
         {"outside.plist", sheet(frame("ok.png", "{{2,2},{2,2}}") + frame("far.png", "{{3,3},{2,2}}")), true,
          "'far.png' lies outside"},
         {"unnamed.plist", sheet(frame("u.png", "{{0,0},{2,2}}"), ""), false, "unnamed.png"},
+        {"upward.plist", sheet(frame("up.png", "{{0,0},{2,2}}"), "../s.png"), false,
+         "texture \"../s.png\" must be a relative path inside the sheet's folder"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
