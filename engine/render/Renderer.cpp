@@ -67,9 +67,12 @@ void Renderer::drawQuad(const TexturedQuad& quadInDesign) {
     if (!target_) return;
     TexturedQuad q = quadInDesign;
     q.toTarget = designToTarget_ * quadInDesign.toTarget;
-    if (clearPending_ && target_ == &framebuffer_) {
-        clearPending_ = false;
-        if (!replacesEveryPixel(framebuffer_, q)) framebuffer_.fill(Color4B(0, 0, 0, 255));
+    if (target_ == &framebuffer_) {
+        if (clearPending_) {
+            clearPending_ = false;
+            if (!replacesEveryPixel(framebuffer_, q)) framebuffer_.fill(Color4B(0, 0, 0, 255));
+        }
+        if (quadObserver_) quadObserver_(q);
     }
     render::drawQuad(*target_, q);
     ++quadsDrawn_;

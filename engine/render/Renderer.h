@@ -61,6 +61,12 @@ public:
     // Called by writers after a file has been written whole.
     void fileWritten(const std::string& path);
 
+    // Told of every quad drawn into the framebuffer, mapped to its pixels, just
+    // before it is drawn (how a frame is recorded for the renderer's benchmark).
+    // Empty: nobody.
+    using QuadObserver = std::function<void(const TexturedQuad& inPixels)>;
+    void setQuadObserver(QuadObserver observer) { quadObserver_ = std::move(observer); }
+
 private:
     void visit(Node* node, const AffineTransform& parentToWorld);
 
@@ -73,6 +79,7 @@ private:
     // every pixel anyway (the play's background does).
     bool clearPending_ = false;
     FileObserver fileObserver_;
+    QuadObserver quadObserver_;
 };
 
 }  // namespace engine::render

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "engine/core/HeadlessDriver.h"
 #include "engine/core/Scene.h"
@@ -61,6 +62,25 @@ TEST_F(RenderTextureTest, AScreenSizedTargetAtTheCentreCapturesWhatTheFrameShows
     Renderer& renderer = driver_.context().get<Renderer>();
     renderer.drawFrame(scene_.get(), Color4B(0, 0, 0, 0));
     EXPECT_EQ(0, std::memcmp(shot->image().data(), renderer.pixels(), 640 * 960 * 4));
+}
+
+// What the renderer's benchmark records: the frame's quads in pixels, which drawn
+// again give the frame; captures into a render texture are not the frame's.
+TEST_F(RenderTextureTest, TheQuadObserverHearsTheFramesQuadsInPixels) {
+    Renderer& renderer = driver_.context().get<Renderer>();
+    std::vector<TexturedQuad> heard;
+    renderer.setQuadObserver([&](const TexturedQuad& q) { heard.push_back(q); });
+    RefPtr<RenderTexture> shot = RenderTexture::create(64, 64);
+    shot->drawNode(layer_.get());
+    EXPECT_TRUE(heard.empty());
+    renderer.drawFrame(scene_.get(), Color4B(0, 0, 0, 0));
+    ASSERT_EQ(heard.size(), 1u);
+    const Vec2 centre = heard[0].toTarget.apply(Vec2(32, 24));
+    EXPECT_NEAR(centre.x, 200, 1e-3);
+    EXPECT_NEAR(centre.y, 960 - 300, 1e-3);
+    Image again(640, 960, Color4B(0, 0, 0, 255));
+    drawQuad(again, heard[0]);
+    EXPECT_EQ(0, std::memcmp(again.data(), renderer.pixels(), again.byteSize()));
 }
 
 TEST_F(RenderTextureTest, JpegComesBackCloseToItsSourceAndPngExactly) {
