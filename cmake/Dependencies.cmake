@@ -7,10 +7,7 @@ find_package(Threads REQUIRED)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 # libjpeg-turbo writes the screenshot JPEG about five times faster than stb.
 pkg_check_modules(JPEG REQUIRED IMPORTED_TARGET libjpeg)
-find_library(PUGIXML_LIBRARY pugixml REQUIRED)
-find_path(PUGIXML_INCLUDE_DIR pugixml.hpp REQUIRED)
 
 add_library(fuwarika_thirdparty INTERFACE)
 add_library(fuwarika::thirdparty ALIAS fuwarika_thirdparty)
-target_include_directories(fuwarika_thirdparty INTERFACE ${PUGIXML_INCLUDE_DIR})
-target_link_libraries(fuwarika_thirdparty INTERFACE nlohmann_json::nlohmann_json PkgConfig::STB PkgConfig::JPEG ${PUGIXML_LIBRARY} Threads::Threads)
+target_link_libraries(fuwarika_thirdparty INTERFACE nlohmann_json::nlohmann_json PkgConfig::STB PkgConfig::JPEG Threads::Threads)

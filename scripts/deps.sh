@@ -6,13 +6,14 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libstb-dev libjpeg62-turbo-dev nlohmann-json3-dev libpugixml-dev
+  libstb-dev libjpeg62-turbo-dev nlohmann-json3-dev
   libsdl2-dev xvfb xauth xdotool
   openjdk-17-jdk-headless
   clang libclang-rt-14-dev
   libpixman-1-dev
   libcairo2-dev libpango1.0-dev libfreetype-dev libvorbis-dev
   fonts-mplus fonts-motoya-l-maruberi
+  emscripten chromium
 )
 
 # Checkouts installing at the same moment take turns rather than fail on dpkg's lock.

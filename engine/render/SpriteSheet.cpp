@@ -1,6 +1,6 @@
 #include "engine/render/SpriteSheet.h"
 
-#include <pugixml.hpp>
+#include "engine/render/XmlTree.h"
 
 #include <cfloat>
 #include <cmath>
@@ -34,38 +34,40 @@ bool numbers(const char* text, float* out, int count) {
     return found == count;
 }
 
-// The value element that follows <key>name</key> in a <dict>.
-pugi::xml_node valueOf(pugi::xml_node dict, const char* name) {
-    for (pugi::xml_node key = dict.child("key"); key; key = key.next_sibling("key")) {
-        if (std::strcmp(key.child_value(), name) == 0) return key.next_sibling();
+// The value element that follows <key>name</key> in a <dict>, or null.
+const XmlElement* valueOf(const XmlElement* dict, const char* name) {
+    if (!dict) return nullptr;
+    const auto& c = dict->children;
+    for (size_t k = 0; k + 1 < c.size(); ++k) {
+        if (c[k].name == "key" && c[k].text == name) return &c[k + 1];
     }
-    return {};
+    return nullptr;
 }
 
-std::optional<SheetFrame> readFrame(const std::string& name, pugi::xml_node dict) {
+std::optional<SheetFrame> readFrame(const std::string& name, const XmlElement* dict) {
     SheetFrame frame;
     frame.name = name;
     float r[4];
-    pugi::xml_node rectNode = valueOf(dict, "frame");
+    const XmlElement* rectNode = valueOf(dict, "frame");
     if (!rectNode) rectNode = valueOf(dict, "textureRect");
-    if (!rectNode || !numbers(rectNode.child_value(), r, 4)) return std::nullopt;
+    if (!rectNode || !numbers(rectNode->text.c_str(), r, 4)) return std::nullopt;
     if (r[2] <= 0 || r[3] <= 0 || r[0] < 0 || r[1] < 0) return std::nullopt;
     frame.rect = Rect(r[0], r[1], r[2], r[3]);
 
-    pugi::xml_node rotated = valueOf(dict, "rotated");
+    const XmlElement* rotated = valueOf(dict, "rotated");
     if (!rotated) rotated = valueOf(dict, "textureRotated");
-    frame.rotated = rotated && std::strcmp(rotated.name(), "true") == 0;
+    frame.rotated = rotated && rotated->name == "true";
 
     float o[2] = {0, 0};
-    pugi::xml_node offset = valueOf(dict, "offset");
+    const XmlElement* offset = valueOf(dict, "offset");
     if (!offset) offset = valueOf(dict, "spriteOffset");
-    if (offset && !numbers(offset.child_value(), o, 2)) return std::nullopt;
+    if (offset && !numbers(offset->text.c_str(), o, 2)) return std::nullopt;
     frame.offset = Vec2(o[0], o[1]);
 
     float s[2] = {r[2], r[3]};
-    pugi::xml_node source = valueOf(dict, "sourceSize");
+    const XmlElement* source = valueOf(dict, "sourceSize");
     if (!source) source = valueOf(dict, "spriteSourceSize");
-    if (source && !numbers(source.child_value(), s, 2)) return std::nullopt;
+    if (source && !numbers(source->text.c_str(), s, 2)) return std::nullopt;
     if (s[0] <= 0 || s[1] <= 0) return std::nullopt;
     frame.sourceSize = Size(s[0], s[1]);
     return frame;
@@ -75,33 +77,35 @@ std::optional<SheetFrame> readFrame(const std::string& name, pugi::xml_node dict
 
 std::optional<SpriteSheet> parseSpriteSheet(const std::string& xml, std::string& error,
                                             std::vector<std::string>* skipped) {
-    pugi::xml_document doc;
-    pugi::xml_parse_result parsed = doc.load_buffer(xml.data(), xml.size());
-    if (!parsed) {
-        error = std::string("not XML: ") + parsed.description();
+    std::string why;
+    std::optional<XmlElement> doc = parseXml(xml, why);
+    if (!doc) {
+        error = "not XML: " + why;
         return std::nullopt;
     }
-    pugi::xml_node root = doc.child("plist").child("dict");
-    pugi::xml_node frames = valueOf(root, "frames");
-    if (!root || !frames || std::strcmp(frames.name(), "dict") != 0) {
+    const XmlElement* root = doc->name == "plist" ? doc->child("dict") : nullptr;
+    const XmlElement* frames = valueOf(root, "frames");
+    if (!frames || frames->name != "dict") {
         error = "no frames dictionary";
         return std::nullopt;
     }
     SpriteSheet sheet;
-    pugi::xml_node metadata = valueOf(root, "metadata");
-    if (pugi::xml_node file = valueOf(metadata, "textureFileName")) sheet.textureFileName = file.child_value();
+    const XmlElement* metadata = valueOf(root, "metadata");
+    if (const XmlElement* file = valueOf(metadata, "textureFileName")) sheet.textureFileName = file->text;
     if (sheet.textureFileName.empty())
-        if (pugi::xml_node file = valueOf(metadata, "realTextureFileName")) sheet.textureFileName = file.child_value();
+        if (const XmlElement* file = valueOf(metadata, "realTextureFileName")) sheet.textureFileName = file->text;
     if (!sheet.textureFileName.empty() && !platform::staysInFolder(sheet.textureFileName)) {
         error = "texture \"" + sheet.textureFileName + "\" must be a relative path inside the sheet's folder";
         return std::nullopt;
     }
 
-    for (pugi::xml_node key = frames.child("key"); key; key = key.next_sibling("key")) {
-        std::string name = key.child_value();
-        pugi::xml_node dict = key.next_sibling();
+    const auto& entries = frames->children;
+    for (size_t k = 0; k < entries.size(); ++k) {
+        if (entries[k].name != "key") continue;
+        const std::string& name = entries[k].text;
+        const XmlElement* dict = k + 1 < entries.size() ? &entries[k + 1] : nullptr;
         std::optional<SheetFrame> frame;
-        if (dict && std::strcmp(dict.name(), "dict") == 0 && !name.empty()) frame = readFrame(name, dict);
+        if (dict && dict->name == "dict" && !name.empty()) frame = readFrame(name, dict);
         if (frame) sheet.frames.push_back(std::move(*frame));
         else if (skipped) skipped->push_back(name);
     }
