@@ -13,7 +13,7 @@
 
 #include "engine/core/Context.h"
 #include "engine/core/Geometry.h"
-#include "frontends/android/FrameClock.h"
+#include "engine/core/FrameClock.h"
 
 class GameApplication;
 
@@ -87,7 +87,7 @@ private:
     engine::audio::Mixer* mixer_ = nullptr;
     int surfaceWidth_ = 0, surfaceHeight_ = 0;
     bool paused_ = false;
-    FrameClock clock_;
+    engine::FrameClock clock_;
 };
 
 }  // namespace frontends::android

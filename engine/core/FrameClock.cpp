@@ -1,8 +1,8 @@
-#include "frontends/android/FrameClock.h"
+#include "engine/core/FrameClock.h"
 
 #include <cmath>
 
-namespace frontends::android {
+namespace engine {
 
 int FrameClock::framesFor(int64_t nanos) {
     if (!started_ || nanos < last_) {
@@ -25,4 +25,4 @@ int FrameClock::framesFor(int64_t nanos) {
     return frames;
 }
 
-}  // namespace frontends::android
+}  // namespace engine

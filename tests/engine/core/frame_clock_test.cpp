@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "frontends/android/FrameClock.h"
+#include "engine/core/FrameClock.h"
 
-using frontends::android::FrameClock;
+using engine::FrameClock;
 
 namespace {
 

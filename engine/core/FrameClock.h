@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-namespace frontends::android {
+namespace engine {
 
 class FrameClock {
 public:
@@ -28,4 +28,4 @@ private:
     double owed_ = 0;  // game frames due but not yet run
 };
 
-}  // namespace frontends::android
+}  // namespace engine

@@ -1,0 +1,29 @@
+// The browser's host: web pages (http and https only) open in a new tab, and a
+// tweet opens the tweet web intent there; leaderboards, achievements and ads have
+// no host in a page, so they answer the game's defaults (unbound), each saying so
+// once on the console.
+#pragma once
+
+#include <set>
+#include <string>
+
+#include "engine/platform/NativeBridge.h"
+
+namespace web {
+
+class WebBridge : public engine::platform::NativeBridge {
+public:
+    engine::platform::BridgeResult callStatic(const std::string& method, const std::string& signature,
+                                              const std::vector<engine::platform::BridgeArg>& args) override;
+
+    // Only these reach the browser: an http or https address, no spaces or control bytes.
+    static bool isWebAddress(const std::string& url);
+    // Percent-encodes every byte outside the unreserved set (RFC 3986).
+    static std::string urlEncode(const std::string& text);
+
+private:
+    void open(const std::string& url);
+    std::set<std::string> said_;
+};
+
+}  // namespace web

@@ -1,0 +1,152 @@
+#include "WebGame.h"
+
+#include <emscripten.h>
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "WebBridge.h"
+#include "engine/audio/Mixer.h"
+#include "engine/core/Director.h"
+#include "engine/core/View.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/render/Renderer.h"
+#include "engine/storage/KeyValueStore.h"
+#include "game/app/GameApplication.h"
+#include "game/app/LayerName.h"
+#include "game/app/RandomSeed.h"
+#include "game/app/StartHook.h"
+
+// The page's side (page/game.js): show a frame, keep the saves.
+EM_JS(void, fuwarika_present, (const uint8_t* rgba, int width, int height, float x, float y, float w, float h), {
+    Module.fuwarika.present(rgba, width, height, x, y, w, h);
+});
+EM_JS(void, fuwarika_sync_saves, (), { Module.fuwarika.syncSaves(); });
+
+namespace web {
+
+WebGame::WebGame(const WebOptions& options) : options_(options) {
+    ctx_ = std::make_unique<engine::Context>();
+    ctx_->paths().assetRoot = options_.resources;
+    ctx_->paths().writableDir = options_.dataDir;
+    auto mixer = std::make_unique<engine::audio::Mixer>();
+    mixer_ = mixer.get();
+    ctx_->setAudio(std::move(mixer));
+    ctx_->setBridge(std::make_unique<WebBridge>());
+    renderer_ = &ctx_->get<engine::render::Renderer>();
+
+    // Every save reaches IndexedDB; so does what the first read did (a damaged
+    // file set aside), which is why the store is read here, before the game asks.
+    auto& store = ctx_->get<engine::storage::KeyValueStore>();
+    store.setFlushObserver([](bool) { fuwarika_sync_saves(); });
+    store.values();
+    fuwarika_sync_saves();
+
+    director().setSceneObserver([this](engine::SceneEvent event, engine::Scene* scene) {
+        if (event == engine::SceneEvent::Enter) {
+            scene_ = layerName(scene);
+            entered_ = false;
+        } else if (event == engine::SceneEvent::EnterTransitionDidFinish) {
+            entered_ = scene_ == layerName(scene);
+            std::printf("fuwarika: frame %" PRIu64 " scene %s\n", director().getTotalFrames(), layerName(scene).c_str());
+        }
+    });
+    setFixedRandomSeed(options_.seed);
+    director().setOpenGLView(engine::View::create(GameApplication::kViewName));
+    app_ = startGame();
+    app_->run();
+}
+
+WebGame::~WebGame() {
+    app_.reset();
+    ctx_.reset();
+}
+
+engine::Director& WebGame::director() { return ctx_->get<engine::Director>(); }
+
+void WebGame::resize(int width, int height) {
+    if (width <= 0 || height <= 0) return;
+    director().getOpenGLView()->setFrameSize(engine::Size(float(width), float(height)));
+    present();
+}
+
+void WebGame::touch(Phase phase, int id, float x, float y) {
+    engine::View* view = director().getOpenGLView();
+    engine::Vec2 pixel(x, y);
+    if (phase == Phase::Down) {
+        if (down_.count(id) || !view->getViewportRect().containsPoint(pixel)) return;
+        down_.insert(id);
+    } else if (!down_.count(id)) {
+        return;
+    } else if (phase != Phase::Move) {
+        down_.erase(id);
+    }
+    auto& d = ctx_->get<engine::input::EventDispatcher>();
+    std::vector<intptr_t> ids{id};
+    std::vector<engine::Vec2> at{pixel};
+    switch (phase) {
+        case Phase::Down: d.handleTouchesBeginPixels(ids, at); break;
+        case Phase::Move: d.handleTouchesMovePixels(ids, at); break;
+        case Phase::Up: d.handleTouchesEndPixels(ids, at); break;
+        case Phase::Cancel: d.handleTouchesCancelPixels(ids, at); break;
+    }
+}
+
+void WebGame::setBackground(bool background) {
+    if (background == background_) return;
+    background_ = background;
+    clock_.reset();  // the time away is not caught up
+    if (background) {
+        app_->applicationDidEnterBackground();
+        fuwarika_sync_saves();
+    } else {
+        app_->applicationWillEnterForeground();
+    }
+}
+
+void WebGame::displayFrame(double millis) {
+    if (options_.manualClock) return;
+    int due = clock_.framesFor(int64_t(millis * 1e6));
+    if (due > 0) {
+        runFrames(due);
+        present();
+    }
+}
+
+void WebGame::step(int frames) {
+    runFrames(frames);
+    present();
+}
+
+void WebGame::runFrames(int n) {
+    for (int i = 0; i < n; ++i) director().mainLoop(GameApplication::kAnimationInterval);
+}
+
+void WebGame::present() {
+    engine::Rect vp = director().getOpenGLView()->getViewportRect();
+    fuwarika_present(renderer_->pixels(), engine::render::Renderer::kWidth, engine::render::Renderer::kHeight,
+                     vp.minX(), vp.minY(), vp.size.width, vp.size.height);
+}
+
+void WebGame::pullAudio(float* out, int frames) { mixer_->pull(out, size_t(frames)); }
+
+std::string WebGame::status() {
+    nlohmann::json j;
+    j["frame"] = director().getTotalFrames();
+    j["scene"] = scene_;
+    j["entered"] = entered_;
+    nlohmann::json values = nlohmann::json::object();
+    for (const auto& [key, value] : ctx_->get<engine::storage::KeyValueStore>().values()) {
+        std::visit([&, k = key](auto v) { values[k] = v; }, value);
+    }
+    j["store"] = values;
+    return j.dump();
+}
+
+const uint8_t* WebGame::pixels() const { return renderer_->pixels(); }
+
+}  // namespace web

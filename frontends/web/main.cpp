@@ -1,0 +1,77 @@
+// fuwarika in a web page: the page (page/game.js) reads the saves back from
+// IndexedDB and downloads the resources before main runs; main starts the game
+// and the display-frame loop, and the page calls the functions below.
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <charconv>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "WebGame.h"
+
+namespace {
+
+std::unique_ptr<web::WebGame> game;
+std::string lastStatus;
+std::vector<float> audio;
+
+EM_BOOL onDisplayFrame(double millis, void*) {
+    game->displayFrame(millis);
+    return EM_TRUE;
+}
+
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void fuwarika_resize(int width, int height) { game->resize(width, height); }
+
+EMSCRIPTEN_KEEPALIVE void fuwarika_touch(int phase, int id, float x, float y) {
+    if (phase < 0 || phase > 3) return;
+    game->touch(web::WebGame::Phase(phase), id, x, y);
+}
+
+EMSCRIPTEN_KEEPALIVE void fuwarika_background(int hidden) { game->setBackground(hidden != 0); }
+
+// Interleaved stereo at 48 kHz, valid until the next call.
+EMSCRIPTEN_KEEPALIVE float* fuwarika_audio(int frames) {
+    if (frames <= 0 || frames > 16384) return nullptr;
+    audio.resize(size_t(frames) * 2);
+    game->pullAudio(audio.data(), frames);
+    return audio.data();
+}
+
+// For the tests and the benchmark: run frames now, read the state and the picture.
+EMSCRIPTEN_KEEPALIVE void fuwarika_step(int frames) { game->step(frames); }
+EMSCRIPTEN_KEEPALIVE const char* fuwarika_status() {
+    lastStatus = game->status();
+    return lastStatus.c_str();
+}
+EMSCRIPTEN_KEEPALIVE const uint8_t* fuwarika_pixels() { return game->pixels(); }
+
+}  // extern "C"
+
+// Arguments come from the page's address: --seed N, --manual-clock.
+int main(int argc, char** argv) {
+    web::WebOptions options;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--manual-clock") {
+            options.manualClock = true;
+        } else if (arg == "--seed" && i + 1 < argc) {
+            std::string v = argv[++i];
+            unsigned seed = 0;
+            auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), seed);
+            if (ec == std::errc() && end == v.data() + v.size()) options.seed = seed;
+            else std::fprintf(stderr, "fuwarika: --seed takes a non-negative integer, not %s\n", v.c_str());
+        } else {
+            std::fprintf(stderr, "fuwarika: unknown option %s\n", arg.c_str());
+        }
+    }
+    game = std::make_unique<web::WebGame>(options);
+    emscripten_request_animation_frame_loop(onDisplayFrame, nullptr);
+    return 0;
+}

@@ -1,0 +1,177 @@
+// The page around the game: loading, the canvas, pointers, visibility, sound,
+// saves in IndexedDB and the offline cache. The game itself is fuwarika.wasm;
+// nothing here knows a rule of it.
+"use strict";
+
+(function () {
+  const canvas = document.getElementById("game");
+  const loading = document.getElementById("loading");
+  const fill = document.getElementById("fill");
+
+  function fail(text) {
+    loading.style.display = "none";
+    const message = document.getElementById("message");
+    message.textContent = text;
+    message.style.display = "block";
+  }
+
+  if (typeof WebAssembly !== "object" || typeof WebAssembly.instantiate !== "function") {
+    fail("このブラウザは WebAssembly に対応していないため、ゲームを始められません。新しいブラウザでひらいてください。");
+    console.error("fuwarika: this browser has no WebAssembly");
+    return;
+  }
+
+  // ?seed=N fixes the random seed; ?clock=manual leaves the frames to fuwarika.step (tests).
+  const query = new URLSearchParams(location.search);
+  const args = [];
+  if (query.has("seed")) args.push("--seed", query.get("seed"));
+  if (query.get("clock") === "manual") args.push("--manual-clock");
+
+  let started = false;
+  let hidden = document.hidden;
+
+  // ---- the picture: the 640x960 framebuffer, letterboxed into the canvas ----
+  const frame = document.createElement("canvas");
+  const frameContext = frame.getContext("2d");
+  const screen = canvas.getContext("2d", { alpha: false });
+  let image = null;
+
+  function present(pointer, width, height, x, y, w, h) {
+    if (frame.width !== width || frame.height !== height) {
+      frame.width = width;
+      frame.height = height;
+      image = null;
+    }
+    // A view straight onto the wasm memory; made again when the memory grows.
+    if (!image || image.data.buffer !== HEAPU8.buffer || image.pointer !== pointer) {
+      image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pointer, width * height * 4), width, height);
+      image.pointer = pointer;
+    }
+    frameContext.putImageData(image, 0, 0);
+    screen.fillStyle = "#000";
+    screen.fillRect(0, 0, canvas.width, canvas.height);
+    screen.imageSmoothingEnabled = true;
+    screen.imageSmoothingQuality = "high";
+    screen.drawImage(frame, x, y, w, h);
+    if (loading.style.display !== "none") loading.style.display = "none";
+  }
+
+  function resize() {
+    const ratio = window.devicePixelRatio || 1;
+    const width = Math.max(1, Math.round(canvas.clientWidth * ratio));
+    const height = Math.max(1, Math.round(canvas.clientHeight * ratio));
+    if (canvas.width !== width || canvas.height !== height) {
+      canvas.width = width;
+      canvas.height = height;
+    }
+    if (started) Module._fuwarika_resize(width, height);
+  }
+  window.addEventListener("resize", resize);
+  if (window.ResizeObserver) new ResizeObserver(resize).observe(canvas);
+  resize();
+
+  // ---- pointers: each finger (or the mouse's left button) is one touch ----
+  const phases = { pointerdown: 0, pointermove: 1, pointerup: 2, pointercancel: 3 };
+  function pointer(e) {
+    if (!started) return;
+    if (e.type === "pointerdown") {
+      if (e.pointerType === "mouse" && e.button !== 0) return;
+      audio.unlock();
+      canvas.setPointerCapture(e.pointerId);
+    }
+    e.preventDefault();
+    const box = canvas.getBoundingClientRect();
+    const x = (e.clientX - box.left) * (canvas.width / box.width);
+    const y = (e.clientY - box.top) * (canvas.height / box.height);
+    Module._fuwarika_touch(phases[e.type], e.pointerId, x, y);
+  }
+  for (const type of Object.keys(phases)) canvas.addEventListener(type, pointer, { passive: false });
+  canvas.addEventListener("contextmenu", (e) => e.preventDefault());
+  window.addEventListener("keydown", () => audio.unlock());
+
+  // ---- the background: a hidden page (tab switched, phone locked) ----
+  function visibility(nowHidden) {
+    if (nowHidden === hidden && started) return;
+    hidden = nowHidden;
+    if (!started) return;
+    Module._fuwarika_background(hidden ? 1 : 0);
+    audio.setRunning(!hidden);
+  }
+  document.addEventListener("visibilitychange", () => visibility(document.hidden));
+  window.addEventListener("pagehide", () => visibility(true));
+  window.addEventListener("pageshow", () => visibility(document.hidden));
+
+  // ---- saves: the writable folder lives in IndexedDB, one sync at a time ----
+  let syncing = false;
+  let again = false;
+  function syncSaves() {
+    if (syncing) {
+      again = true;
+      return;
+    }
+    syncing = true;
+    FS.syncfs(false, (error) => {
+      if (error) console.error("fuwarika: the saves could not be written to IndexedDB:", error);
+      syncing = false;
+      if (again) {
+        again = false;
+        syncSaves();
+      }
+    });
+  }
+  function readSaves() {
+    FS.mkdir("/data");
+    FS.mount(IDBFS, {}, "/data");
+    addRunDependency("saves");
+    FS.syncfs(true, (error) => {
+      if (error) console.error("fuwarika: the saves could not be read from IndexedDB; playing without them:", error);
+      removeRunDependency("saves");
+    });
+  }
+
+  // ---- sound ----
+  const audio = window.FuwarikaAudio.create(() => Module);
+
+  // ---- the module ----
+  window.Module = {
+    canvas,
+    arguments: args,
+    preRun: [readSaves],
+    postRun: [
+      () => {
+        started = true;
+        resize();
+        visibility(document.hidden);
+        audio.start();
+      },
+    ],
+    print: (text) => console.log(text),
+    printErr: (text) => console.warn(text),
+    setStatus: (text) => {
+      const m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || "");
+      if (m) fill.style.width = (100 * Number(m[1])) / Number(m[2]) + "%";
+    },
+    onAbort: (what) => fail("エラーでゲームが止まりました。ページを読みなおしてください。(" + what + ")"),
+    fuwarika: { present, syncSaves },
+  };
+
+  // For tests and the benchmark: frames on demand, the game's state and picture.
+  window.fuwarika = {
+    started: () => started,
+    step: (n) => Module._fuwarika_step(n),
+    status: () => JSON.parse(UTF8ToString(Module._fuwarika_status())),
+    pixels: () => HEAPU8.slice(Module._fuwarika_pixels(), Module._fuwarika_pixels() + 640 * 960 * 4),
+    touch: (phase, id, x, y) => Module._fuwarika_touch(phase, id, x, y),
+    audio,
+    saving: () => syncing,
+  };
+
+  if ("serviceWorker" in navigator) {
+    navigator.serviceWorker.register("sw.js").catch((e) => console.warn("fuwarika: no offline cache:", e));
+  }
+
+  const script = document.createElement("script");
+  script.src = "fuwarika.js";
+  script.onerror = () => fail("ゲームを読みこめませんでした。通信を確かめて、ページを読みなおしてください。");
+  document.body.appendChild(script);
+})();

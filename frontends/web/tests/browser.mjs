@@ -1,0 +1,64 @@
+// Starting Debian's Chromium for the tests and the benchmark, and the page's
+// own helpers: console lines, the game's status, frames on demand.
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import puppeteer from "puppeteer-core";
+
+// FUWARIKA_CHROMIUM, else chromium on PATH, else Debian's.
+export function chromiumPath() {
+  if (process.env.FUWARIKA_CHROMIUM) return process.env.FUWARIKA_CHROMIUM;
+  for (const dir of (process.env.PATH || "").split(path.delimiter)) {
+    for (const name of ["chromium", "chromium-browser"]) {
+      const p = path.join(dir, name);
+      try {
+        fs.accessSync(p, fs.constants.X_OK);
+        return p;
+      } catch {}
+    }
+  }
+  return "/usr/bin/chromium";
+}
+
+// A fresh profile each time; the network beyond 127.0.0.1 is closed here, so
+// nothing of Chromium's own may try to reach it.
+export async function launch() {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "fuwarika-chromium-"));
+  const args = [
+    "--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+    "--disable-component-update", "--disable-sync", "--autoplay-policy=no-user-gesture-required",
+    `--user-data-dir=${profile}`,
+  ];
+  if (process.getuid?.() === 0) args.push("--no-sandbox");  // Chromium refuses to start as root otherwise
+  const browser = await puppeteer.launch({ executablePath: chromiumPath(), headless: true, args, protocolTimeout: 120000 });
+  const close = browser.close.bind(browser);
+  browser.close = async () => {
+    await close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  };
+  return browser;
+}
+
+// A page whose console lines are kept (and waited for).
+export async function openPage(browser, url, { width = 640, height = 960, scale = 1, touch = false } = {}) {
+  const page = await browser.newPage();
+  page.lines = [];
+  page.on("console", (m) => page.lines.push(m.text()));
+  page.on("pageerror", (e) => page.lines.push("pageerror: " + e.message));
+  await page.setViewport({ width, height, deviceScaleFactor: scale, hasTouch: touch, isMobile: touch });
+  await page.goto(url);
+  return page;
+}
+
+export async function waitForLine(page, pattern, timeout = 60000) {
+  const end = Date.now() + timeout;
+  while (Date.now() < end) {
+    const hit = page.lines.find((l) => pattern.test(l));
+    if (hit) return hit;
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  throw new Error(`no console line ${pattern} in ${timeout} ms; lines:\n${page.lines.join("\n")}`);
+}
+
+export const started = (page) => page.waitForFunction(() => window.fuwarika && window.fuwarika.started(), { timeout: 60000 });
+export const status = (page) => page.evaluate(() => window.fuwarika.status());
