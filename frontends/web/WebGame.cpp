@@ -127,9 +127,19 @@ void WebGame::runFrames(int n) {
 }
 
 void WebGame::present() {
+    // The framebuffer's alpha is the blend's by-product; a canvas would show it as
+    // see-through, so the picture goes out opaque, as screenshots are saved.
+    constexpr size_t count = size_t(engine::render::Renderer::kWidth) * engine::render::Renderer::kHeight;
+    shown_.resize(count);
+    const uint8_t* fb = renderer_->pixels();
+    for (size_t i = 0; i < count; ++i) {
+        uint32_t p;
+        std::memcpy(&p, fb + 4 * i, 4);
+        shown_[i] = p | 0xFF000000u;  // RGBA in memory: alpha is the high byte
+    }
     engine::Rect vp = director().getOpenGLView()->getViewportRect();
-    fuwarika_present(renderer_->pixels(), engine::render::Renderer::kWidth, engine::render::Renderer::kHeight,
-                     vp.minX(), vp.minY(), vp.size.width, vp.size.height);
+    fuwarika_present(reinterpret_cast<const uint8_t*>(shown_.data()), engine::render::Renderer::kWidth,
+                     engine::render::Renderer::kHeight, vp.minX(), vp.minY(), vp.size.width, vp.size.height);
 }
 
 void WebGame::pullAudio(float* out, int frames) { mixer_->pull(out, size_t(frames)); }

@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/core/Context.h"
 #include "engine/core/FrameClock.h"
@@ -69,6 +70,7 @@ private:
     engine::audio::Mixer* mixer_ = nullptr;
     engine::render::Renderer* renderer_ = nullptr;
     engine::FrameClock clock_;
+    std::vector<uint32_t> shown_;  // the picture as the page shows it
     std::set<int> down_;
     bool background_ = false;
     std::string scene_ = "none";

@@ -62,3 +62,35 @@ export async function waitForLine(page, pattern, timeout = 60000) {
 
 export const started = (page) => page.waitForFunction(() => window.fuwarika && window.fuwarika.started(), { timeout: 60000 });
 export const status = (page) => page.evaluate(() => window.fuwarika.status());
+
+// The built site on a server of the test's own, and a browser; both closed by stop().
+export async function startSite() {
+  const { serve } = await import("../serve.mjs");
+  const site = process.env.FUWARIKA_SITE || new URL("../../../build/web/site", import.meta.url).pathname;
+  const server = await serve(site);
+  const browser = await launch();
+  return {
+    url: `http://127.0.0.1:${server.address().port}/`,
+    browser,
+    async stop() {
+      await browser.close();
+      server.closeAllConnections?.();
+      await new Promise((r) => server.close(r));
+    },
+  };
+}
+
+export const quick = process.env.FUWARIKA_WEB_TESTS === "quick";
+
+// Runs frames on a page with the manual clock until its scene `name` has finished
+// entering; returns the frame.
+export async function stepUntil(page, name, limit = 3000) {
+  return page.evaluate((name, limit) => {
+    for (let i = 0; i < limit; ++i) {
+      const s = window.fuwarika.status();
+      if (s.scene === name && s.entered) return s.frame;
+      window.fuwarika.step(1);
+    }
+    throw new Error("no " + name + " in " + limit + " frames; at " + JSON.stringify(window.fuwarika.status()));
+  }, name, limit);
+}

@@ -1,0 +1,42 @@
+// The page starts the game as every front end does: the logo, then the menu; and
+// what the canvas shows is the runner's framebuffer of the same frame, pixel for
+// pixel (within one level: the canvas's own rounding), at 640x960 on a 1x screen.
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import { openPage, startSite, started, status, stepUntil } from "./browser.mjs";
+import { runScript } from "./runner.mjs";
+
+test("the logo, then the menu, drawn exactly as the runner draws it", async () => {
+  const site = await startSite();
+  try {
+    const page = await openPage(site.browser, site.url + "?seed=7&clock=manual");
+    await started(page);
+    await page.evaluate(() => window.fuwarika.step(1));
+    assert.equal((await status(page)).scene, "LogoScene");
+    const menu = await stepUntil(page, "MainMenuScene");
+    const frame = menu + 40;  // the menu's buttons have settled
+    await page.evaluate((n) => window.fuwarika.step(n), frame - menu);
+
+    const shot = runScript(`wait ${frame}\nscreenshot menu.png\n`, 7).file("menu.png").toString("base64");
+    const diff = await page.evaluate(async (png) => {
+      const bitmap = await createImageBitmap(await (await fetch("data:image/png;base64," + png)).blob(),
+                                             { colorSpaceConversion: "none", premultiplyAlpha: "none" });
+      const scratch = new OffscreenCanvas(640, 960).getContext("2d");
+      scratch.drawImage(bitmap, 0, 0);
+      const want = scratch.getImageData(0, 0, 640, 960).data;
+      const canvas = document.getElementById("game");
+      const have = canvas.getContext("2d").getImageData(0, 0, 640, 960).data;
+      let worst = 0, off = 0;
+      for (let i = 0; i < want.length; ++i) {
+        const d = Math.abs(want[i] - have[i]);
+        worst = Math.max(worst, d);
+        if (d > 1) ++off;
+      }
+      return { worst, off, size: [canvas.width, canvas.height] };
+    }, shot);
+    assert.deepEqual(diff.size, [640, 960]);
+    assert.ok(diff.worst <= 1, `canvas differs from the runner by up to ${diff.worst} levels in ${diff.off} values`);
+  } finally {
+    await site.stop();
+  }
+});
