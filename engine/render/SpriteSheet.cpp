@@ -1,13 +1,12 @@
 #include "engine/render/SpriteSheet.h"
 
-#include "engine/render/XmlTree.h"
-
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 
 #include "engine/platform/ReadFile.h"
+#include "engine/render/XmlTree.h"
 
 namespace engine::render {
 namespace {
