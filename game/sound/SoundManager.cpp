@@ -60,7 +60,12 @@ void SoundManager::preloadBgm(const char* path) {
 }
 
 void SoundManager::playBgm(const char* path, bool loop) {
-    if (soundValid && path) audioOf(context_).playMusic(path, loop);
+    if (!soundValid || !path) return;
+    // New music ends the fade of the old: the stop that fade was heading for would
+    // otherwise silence the new piece (the menu entered while the roulette's music
+    // still fades out).
+    endFade();
+    audioOf(context_).playMusic(path, loop);
 }
 
 void SoundManager::pauseBgm() { audioOf(context_).pauseMusic(); }
@@ -78,10 +83,14 @@ void SoundManager::stopBgm(int frames) {
         fadeFrames = frames;
         return;
     }
+    endFade();
+    audioOf(context_).stopMusic(true);
+}
+
+void SoundManager::endFade() {
     if (fadeFrames >= 0) audioOf(context_).setMusicVolume(bgmVolume);
     fadeCount = 0;
     fadeFrames = -1;
-    audioOf(context_).stopMusic(true);
 }
 
 void SoundManager::setBgmVolume(float v) {

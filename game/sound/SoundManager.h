@@ -20,7 +20,8 @@ public:
 
     // Music.
     void preloadBgm(const char* path);
-    // Plays the one music piece (only while sound is valid).
+    // Plays the one music piece (only while sound is valid). A fade still running
+    // ends here: its stop does not happen and the volume is bgmVolume again.
     void playBgm(const char* path, bool loop);
     void pauseBgm();
     // Resumes only while sound is valid.
@@ -62,6 +63,8 @@ private:
     friend class SoundManagerLink;
     explicit SoundManager(engine::Context& context);
     void scheduleUpdate();
+    // Ends a running fade, if any, with the music volume back at bgmVolume.
+    void endFade();
     void unscheduleUpdate();
 
     engine::Context& context_;

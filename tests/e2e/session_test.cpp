@@ -178,6 +178,34 @@ TEST_F(FirstSession, TheRouletteTakesTheStakeAndBreeds) {
     EXPECT_EQ(data["sugar"], after["SUGAR"]);
 }
 
+// Back from the roulette the menu enters while the roulette's music still fades
+// out; the menu's own music starts then and is neither stopped nor turned down.
+TEST_F(FirstSession, TheMenuMusicPlaysOnAfterTheRoulette) {
+    const auto& events = s().events;
+    auto isMenuMusic = [](const Json& e) {
+        return e["type"] == "audio" && e["op"] == "playMusic" && e["path"] == "Sound/Bgm/Menu.ogg";
+    };
+    // The menu's music as it entered last, back from the roulette.
+    const auto start = std::find_if(events.rbegin(), events.rend(), isMenuMusic).base() - 1;
+    ASSERT_TRUE(isMenuMusic(*start));
+    const long startFrame = (*start)["frame"];
+    ASSERT_GT(startFrame, enteredFrame(s(), "MatingScene"));
+    bool fading = false;
+    for (auto e = events.begin(); e != start; ++e)
+        if ((*e)["frame"] >= startFrame - 20 && (*e)["type"] == "audio" && (*e)["op"] == "musicVolume" &&
+            (*e)["value"] < 100.0)
+            fading = true;
+    EXPECT_TRUE(fading) << "the roulette's fade still ran as the menu entered";
+    for (auto e = start; e != events.end(); ++e) {
+        if ((*e)["type"] != "audio") continue;
+        EXPECT_NE((*e)["op"], "stopMusic") << "frame " << (*e)["frame"];
+        if ((*e)["op"] == "musicVolume") {
+            EXPECT_EQ((*e)["value"], 100.0) << "frame " << (*e)["frame"];
+        }
+    }
+    EXPECT_GE(s().final["frame"].get<long>(), startFrame + 60) << "the menu stayed up past the old fade";
+}
+
 TEST_F(FirstSession, ARestartReadsTheSavedProfileBack) {
     Session again = run(e2e::restart(), *dir_, false);
     EXPECT_EQ(again.final["gameData"], s().final["gameData"]);

@@ -139,15 +139,26 @@ TEST_F(SoundManagerTest, FadeStandsStillWhileMusicIsPausedAndGoesOnAfter) {
     EXPECT_EQ(audio->musicVolume(), 75.0f);
 }
 
-TEST_F(SoundManagerTest, RestartedFadeBeginsAgainAndNewMusicIsFadedWithIt) {
+TEST_F(SoundManagerTest, NewMusicEndsARunningFadeAndItsStop) {
     sound->setBgmVolume(100.0f);
     sound->playBgm("Sound/Bgm/A.ogg", true);
-    sound->stopBgm(10);
-    frames(5);
-    sound->playBgm("Sound/Bgm/B.ogg", true);  // does not cancel the fade
-    frames(5);
-    frames(1);
-    EXPECT_FALSE(sound->isPlayBgm());
+    sound->stopBgm(20);
+    frames(19);  // one frame before silence, as when the menu enters during the roulette's fade
+    EXPECT_FLOAT_EQ(audio->musicVolume(), 5.0f);
+    audio->clearCalls();
+    sound->playBgm("Sound/Bgm/B.ogg", true);
+    EXPECT_EQ(sound->fadeFrames, -1);
+    EXPECT_EQ(sound->fadeCount, 0);
+    EXPECT_EQ(musicVolumes(*audio), std::vector<float>{100.0f}) << "back at the set volume before it plays";
+    EXPECT_EQ(otherOps(*audio), std::vector<std::string>{"playMusic"});
+    audio->clearCalls();
+    frames(40);
+    EXPECT_TRUE(sound->isPlayBgm()) << "the old fade's stop never comes";
+    EXPECT_TRUE(audio->calls().empty());
+}
+
+TEST_F(SoundManagerTest, ASecondStopStartsTheFadeOver) {
+    sound->setBgmVolume(100.0f);
     sound->playBgm("Sound/Bgm/C.ogg", true);
     sound->stopBgm(4);
     frames(2);
