@@ -8,6 +8,7 @@
 #include "Runner.h"
 #include "SessionScript.h"
 #include "support/Paths.h"
+#include "support/StoreFile.h"
 
 namespace {
 
@@ -217,6 +218,29 @@ TEST(Session, TheSameSeedGivesTheSameLogByteForByte) {
     Session b = run(e2e::firstSession(), testsupport::makeTempDir("e2e-same-b"), true);
     ASSERT_FALSE(a.text.empty());
     EXPECT_TRUE(a.text == b.text) << "the two logs differ";
+}
+
+// A hand-edited profile with every quality at 0 and a play left alone: log10(0)
+// against a negative rate log once made the price -2147483648, which zeroed the
+// money. Every term now counts as 0: the price is 0 and the money stays.
+TEST(Session, AProfileWithQualitiesOfZeroKeepsItsMoney) {
+    const std::string dir = testsupport::makeTempDir("e2e-quality-zero");
+    engine::storage::StoreValues profile{{"MONEY", 1000}, {"TOTAL_MONEY", 5000}};
+    for (const char* q : {"SUGAR", "FRAGRANCE", "COLOR", "SIZE"}) profile[q] = 0;
+    for (int i = 0; i < 4; ++i) profile["HELP_" + std::to_string(i)] = true;
+    ASSERT_TRUE(testsupport::writeStoreFile(dir, profile));
+    Session s = run("until MainMenuScene\npress NODE_MENU/0\nuntil ResultScene\nwait 130\ntap 320 480\n"
+                    "wait 40\ntap 544 96\nuntil MainMenuScene\n",
+                    dir, true);
+    std::vector<int> scores;
+    for (const auto& h : ofType(s, "host"))
+        if (h["method"] == "postHighScore") scores.push_back(h["args"][0]);
+    EXPECT_EQ(scores, (std::vector<int>{0, 5000}));  // the price, then the total
+    auto flushes = ofType(s, "store");
+    ASSERT_EQ(flushes.size(), 1u);
+    EXPECT_EQ(flushes[0]["values"]["MONEY"], 1000);
+    EXPECT_EQ(flushes[0]["values"]["TOTAL_MONEY"], 5000);
+    EXPECT_EQ(flushes[0]["values"]["MAX_REWARD"], 0);
 }
 
 }  // namespace

@@ -22,10 +22,9 @@
 #include <string>
 
 #include "Runner.h"
-#include "engine/core/HeadlessDriver.h"
-#include "engine/storage/KeyValueStore.h"
 #include "SoakScript.h"
 #include "support/Paths.h"
+#include "support/StoreFile.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define SOAK_ASAN 1
@@ -116,17 +115,11 @@ std::string session(unsigned seed, long plays, bool helpsSeen) {
 
 // A profile a hair below every ceiling, with the help pictures seen.
 void writeNearCeilings(const std::string& dir) {
-    engine::HeadlessDriver::Options options;
-    options.writableDir = dir;
-    options.createView = false;
-    engine::HeadlessDriver driver(options);
-    auto& store = driver.context().get<engine::storage::KeyValueStore>();
-    store.setInteger("LEVEL", 9998);
-    store.setInteger("EXP", 90);
+    engine::storage::StoreValues values{{"LEVEL", 9998}, {"EXP", 90}};
     for (const char* key : {"MONEY", "TOTAL_MONEY", "MAX_REWARD", "SUGAR", "FRAGRANCE", "COLOR", "SIZE"})
-        store.setInteger(key, 999999000);
-    for (int i = 0; i < 4; ++i) store.setBool("HELP_" + std::to_string(i), true);
-    ASSERT_TRUE(store.flush());
+        values[key] = 999999000;
+    for (int i = 0; i < 4; ++i) values["HELP_" + std::to_string(i)] = true;
+    ASSERT_TRUE(testsupport::writeStoreFile(dir, values));
 }
 
 }  // namespace

@@ -17,12 +17,13 @@ constexpr float kPriceWeight = 0.05f;
 // log10 of the growth rate, widened from its float.
 double rateLog() { return std::log10(double(g_GameStatus.getGrowthRate())); }
 
-// L x log10(quality) x factor in double, rounded to float. Below zero is 0; so is
-// NaN, which a damaged profile (a quality of 0 or less) or a rate of 0 with a
-// quality of 1 would give, so that it can never reach the price's int conversion.
+// L x log10(quality) x factor in double, rounded to float. Anything but a finite
+// number above zero counts as 0: the negative terms of a rate at or below 1 %, and
+// what a damaged profile's quality of 0 or less gives (NaN, or +inf when the rate
+// is under 1 % too), so no such value can reach the price's int conversion.
 float term(double L, int quality, double factor) {
     const float v = float(L * std::log10(double(quality)) * factor);
-    return v > 0 ? v : 0.0f;
+    return std::isfinite(v) && v > 0 ? v : 0.0f;
 }
 
 }  // namespace
@@ -39,6 +40,7 @@ int ResultScene::getPrice() const {
     const float z = getSize();
     const float t = (c * f) * kPriceWeight;
     const float p = std::fmaf(s * z, kPriceWeight, t);
-    // All terms are non-negative and bounded by the capped inputs (below 16,300).
+    // All terms are finite and non-negative, and small even for the largest int
+    // qualities (below 17,500), so this is a whole number from 0 up.
     return int(p);
 }

@@ -64,12 +64,50 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"RateExactly1", 100000, 100, "0.0", "0.0", 0},
         Case{"RateBelow1", 50000, 100, "0.0", "0.0", 0},
         Case{"GrowthZero", 0, 100, "0.0", "0.0", 0},
-        Case{"LargestInputs", 999999999, 999999999, "135.0", "1440.0", 16202},
-        // A damaged profile: log10 of 0 or less must not turn into a NaN price.
-        Case{"GrowthZeroQualityOne", 0, 1, "0.0", "0.0", 0},
-        Case{"QualityZero", 10000000, 0, "0.0", "0.0", 0},
-        Case{"QualityNegative", 10000000, -5, "0.0", "0.0", 0}),
+        Case{"LargestInputs", 999999999, 999999999, "135.0", "1440.0", 16202}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// A damaged or hand-edited profile, at no growth, under 1 %, 100 % and the cap: log10
+// of a quality of 0 or less is -inf or NaN, and against a negative rate log the
+// product is +inf. Each such term counts as 0; the largest int quality is simply big.
+INSTANTIATE_TEST_SUITE_P(
+    DamagedQualities, Valuation,
+    ::testing::Values(
+        Case{"Zero_Growth0", 0, 0, "0.0", "0.0", 0},
+        Case{"Zero_GrowthUnder1", 50000, 0, "0.0", "0.0", 0},
+        Case{"Zero_Growth100", 10000000, 0, "0.0", "0.0", 0},
+        Case{"Zero_GrowthCap", 999999999, 0, "0.0", "0.0", 0},
+        Case{"Negative_Growth0", 0, -5, "0.0", "0.0", 0},
+        Case{"Negative_GrowthUnder1", 50000, -5, "0.0", "0.0", 0},
+        Case{"Negative_Growth100", 10000000, -5, "0.0", "0.0", 0},
+        Case{"Negative_GrowthCap", 999999999, -5, "0.0", "0.0", 0},
+        Case{"One_Growth0", 0, 1, "0.0", "0.0", 0},
+        Case{"One_GrowthUnder1", 50000, 1, "0.0", "0.0", 0},
+        Case{"One_Growth100", 10000000, 1, "0.0", "0.0", 0},
+        Case{"One_GrowthCap", 999999999, 1, "0.0", "0.0", 0},
+        Case{"IntMax_Growth0", 0, 2147483647, "0.0", "0.0", 0},
+        Case{"IntMax_GrowthUnder1", 50000, 2147483647, "0.0", "0.0", 0},
+        Case{"IntMax_Growth100", 10000000, 2147483647, "70.0", "746.6", 4354},
+        Case{"IntMax_GrowthCap", 999999999, 2147483647, "140.0", "1493.1", 17419}),
+    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// One bad quality takes only its own term out of the price: sugar 0 at rate 100
+// leaves the fragrance and colour term, 80.
+TEST(DamagedQualities, OneBadQualityCountsAsZeroAlone) {
+    engine::Context context;
+    const GameData savedData = g_GameData;
+    const GameStatus savedStatus = g_GameStatus;
+    g_GameData.fragrance = g_GameData.color = g_GameData.size = 100;
+    auto scene = engine::make<ResultScene>();
+    for (int growth : {10000000, 50000}) {
+        g_GameStatus.growth = growth;
+        g_GameData.sugar = 0;
+        EXPECT_EQ(scene->getSugar(), 0.0f) << growth;
+        EXPECT_EQ(scene->getPrice(), growth == 10000000 ? 80 : 0) << growth;
+    }
+    g_GameData = savedData;
+    g_GameStatus = savedStatus;
+}
 
 // The exact sum of the price, single precision with one fused multiply-add: at
 // rate 100 the two terms are 120.03 and 80 and the price is their floor.
