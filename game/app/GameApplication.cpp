@@ -2,6 +2,7 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/View.h"
+#include "game/data/GameData.h"
 #include "game/host/NendHelper.h"
 #include "game/host/RankingHelper.h"
 #include "game/scenes/SceneFactories.h"
@@ -42,6 +43,9 @@ void GameApplication::applicationDidEnterBackground() {
     NendHelper::pause();
     SoundManager::getInstance()->pauseBgm();
     SoundManager::getInstance()->pauseAllSe();
+    // The last moment a phone guarantees: what was set since the last save (options,
+    // help seen) would be lost if the app were ended in the background.
+    g_GameData.saveHighScoreIfChanged();
 }
 
 void GameApplication::applicationWillEnterForeground() {

@@ -14,7 +14,8 @@ public:
     // The view (kept if one exists), 640x960 show-all, statistics off, 1/60 s, the
     // leaderboard sign-up, the first interstitial, and the logo scene. Always true.
     bool applicationDidFinishLaunching() override;
-    // Frame loop stopped, ads paused, music and effects paused.
+    // Frame loop stopped, ads paused, music and effects paused, then the profile
+    // saved if it changed since it was last saved.
     void applicationDidEnterBackground() override;
     // Frame loop running, ads resumed, music (while sound is on) and effects resumed.
     void applicationWillEnterForeground() override;

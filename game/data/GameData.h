@@ -31,6 +31,11 @@ public:
     void loadHighScore();
     // Writes every field to the store in the same order, then flushes it to disk.
     void saveHighScore();
+    // saveHighScore, for the moments the game may be left without a result or a
+    // roulette turn (options closed, app to the background): only once the profile
+    // has been loaded in this engine context (before, the record is not the
+    // player's), and only when a load now would read back something else.
+    void saveHighScoreIfChanged();
 
     // Adds EXP; every full 100 becomes a level, up to kMaxLevel (where EXP fills to 99).
     void addExp(int n);
@@ -43,6 +48,8 @@ public:
     // 1 + 200 * log10((level + 4999) / 5000), in the exact precisions the growth
     // gains have always been computed with (single, then double, then single).
     float getLevelRate() const;
+
+    bool operator==(const GameData&) const = default;
 };
 
 extern GameData g_GameData;

@@ -14,10 +14,17 @@ std::string helpKey(int i) {
     return key;
 }
 
+// Present in a context once the profile has been loaded there.
+struct ProfileLoaded : engine::Service {
+    explicit ProfileLoaded(engine::Context&) {}
+};
+
 }  // namespace
 
 void GameData::loadHighScore() {
-    auto& store = engine::Context::current().get<engine::storage::KeyValueStore>();
+    engine::Context& context = engine::Context::current();
+    context.get<ProfileLoaded>();
+    auto& store = context.get<engine::storage::KeyValueStore>();
     level = store.getInteger("LEVEL", 1);
     exp = store.getInteger("EXP", 0);
     money = store.getInteger("MONEY", 1000);
@@ -50,4 +57,11 @@ void GameData::saveHighScore() {
     for (int i = 0; i < kHelpCount; ++i) store.setBool(helpKey(i), helpShown[i]);
     // The store reports its own write failures; the game goes on either way.
     store.flush();
+}
+
+void GameData::saveHighScoreIfChanged() {
+    if (!engine::Context::current().find<ProfileLoaded>()) return;
+    GameData stored{};
+    stored.loadHighScore();
+    if (!(stored == *this)) saveHighScore();
 }

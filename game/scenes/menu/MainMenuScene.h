@@ -1,7 +1,8 @@
 // The hub of the game: the producer and peach windows, the menu music and banner,
 // and the eight buttons that start a play, the roulette, the host's pages, the
-// help guide and the options window. It never saves the profile and never changes
-// scene except through the scene changer.
+// help guide and the options window. It saves the profile only when the options
+// window closes with a switch changed, and changes scene only through the scene
+// changer.
 #pragma once
 
 #include "engine/core/Ref.h"
@@ -40,7 +41,8 @@ public:
     void updateDisp();
     // Opens the options window over the menu (the menu is disabled meanwhile).
     void setOption();
-    // Slides the options window out; the menu reacts again once it has gone.
+    // Saves a changed option, slides the window out; the menu reacts again once it
+    // has gone.
     void closeOption();
 
     // What the producer window shows and still has to count (read by tests).

@@ -1,6 +1,6 @@
 // The options window over the menu: music, effects and onomatopoeia switches, the
 // other-apps page and the close button. It changes the profile's flags and the
-// volumes at once but never saves; the flags go with the profile's next save.
+// volumes at once, and saves the profile when it closes with a flag changed.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -99,6 +99,7 @@ void MainMenuScene::setOption() {
 }
 
 void MainMenuScene::closeOption() {
+    g_GameData.saveHighScoreIfChanged();
     if (engine::Node* dimmer = getChildByName("NODE_OPTION_BLACK"))
         dimmer->runAction(Sequence::create(FadeOut::create(kSlide), RemoveSelf::create()));
     engine::Node* window = getChildByName("NODE_OPTION");

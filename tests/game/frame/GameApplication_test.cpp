@@ -13,10 +13,12 @@
 #include "engine/core/View.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/RecordingBridge.h"
+#include "engine/storage/KeyValueStore.h"
 #include "game/app/StartHook.h"
 #include "game/host/NendModule.h"
 #include "game/scenes/SceneFactories.h"
 #include "game/sound/SoundManager.h"
+#include "support/GameHarness.h"
 
 namespace {
 
@@ -63,6 +65,7 @@ protected:
         engine::HeadlessDriver::Options o;
         o.createView = withView;
         o.designSize = {320, 480};
+        o.writableDir = testsupport::makeTempDir("app");
         return o;
     }
     engine::Director& director() { return driver.director(); }
@@ -182,6 +185,35 @@ TEST_F(GameApplicationTest, DestructionDeletesTheSoundManager) {
     app.reset();
     EXPECT_FALSE(scheduler.isUpdateScheduled(sound));
     EXPECT_EQ(engine::Application::getInstance(), nullptr);
+}
+
+// The background saves what changed since the last save (a help seen, an option),
+// and only then: never before the profile is loaded (the zero-filled record would
+// overwrite the player's), never when a load would read back the same.
+TEST_F(GameApplicationTest, BackgroundSavesTheProfileOnlyOnceLoadedAndChanged) {
+    testsupport::GameGlobals keep;
+    app = startGame();
+    app->run();
+    auto& store = driver.context().get<engine::storage::KeyValueStore>();
+    int saves = 0;
+    store.setFlushObserver([&](bool) { ++saves; });
+    auto trip = [&] {
+        app->applicationDidEnterBackground();
+        app->applicationWillEnterForeground();
+    };
+    g_GameData = GameData{};  // as at library load
+    g_GameData.optBgm = true;
+    trip();
+    EXPECT_EQ(saves, 0) << "not loaded yet";
+    g_GameData.loadHighScore();
+    trip();
+    EXPECT_EQ(saves, 0) << "a fresh install's defaults read back the same";
+    g_GameData.helpShown[2] = true;
+    trip();
+    EXPECT_EQ(saves, 1);
+    EXPECT_TRUE(store.getBool("HELP_2", false));
+    trip();
+    EXPECT_EQ(saves, 1);
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 
 #include "MenuFixture.h"
 #include "engine/nodes/MenuItemToggle.h"
+#include "engine/storage/KeyValueStore.h"
 #include "game/Config.h"
+#include "game/app/GameApplication.h"
 
 namespace {
 
@@ -134,10 +136,15 @@ TEST_F(OptionWindowTest, MenuButtonsDoNothingWhileTheWindowIsOpenOrLeaving) {
     EXPECT_TRUE(director().isInTransition());
 }
 
-TEST_F(OptionWindowTest, AFlagIsKeptOnlyByTheProfilesNextSave) {
-    const struct { const char* name; bool saved; float musicNextStart; } cases[] = {
-        {"not saved: on again", false, 100.0f},
-        {"saved by a result", true, 0.0f},
+// A switch changed and the app ended before any result or roulette turn: the next
+// start still reads it, whether the window was closed first or the app went to the
+// background with the window still open. Flipped back before closing, nothing
+// changed and nothing is written.
+TEST_F(OptionWindowTest, AChangedSwitchIsSavedByClosingOrByTheBackground) {
+    const struct { const char* name; int flips; bool background; bool musicNextStart; int saves; } cases[] = {
+        {"off, closed", 1, false, false, 1},
+        {"off, to the background with the window open", 1, true, false, 1},
+        {"off and on again, closed", 2, false, true, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -145,20 +152,26 @@ TEST_F(OptionWindowTest, AFlagIsKeptOnlyByTheProfilesNextSave) {
         start();
         ASSERT_NE(runLogo(), nullptr);
         open();
-        tapItem(BGM_SWITCH);
-        ASSERT_FALSE(g_GameData.optBgm);
-        tapItem(CLOSE);
-        driver->step(20);
-        if (c.saved) g_GameData.saveHighScore();
+        int saves = 0;
+        driver->context().get<engine::storage::KeyValueStore>().setFlushObserver([&](bool) { ++saves; });
+        for (int i = 0; i < c.flips; ++i) tapItem(BGM_SWITCH);
+        if (c.background) {
+            GameApplication app;  // the app's own hook, as a front end calls it
+            app.applicationDidEnterBackground();
+        } else {
+            tapItem(CLOSE);
+            driver->step(20);
+        }
+        EXPECT_EQ(saves, c.saves);
 
         g_GameData = GameData{};
         start();  // the app ends and starts again
         events.clear();
         ASSERT_NE(runLogo(), nullptr);
-        EXPECT_EQ(g_GameData.optBgm, c.saved ? false : true);
+        EXPECT_EQ(g_GameData.optBgm, c.musicNextStart);
         const Strings volumes = only("bgmVolume");
         ASSERT_FALSE(volumes.empty());
-        EXPECT_EQ(volumes.back(), "bgmVolume " + std::to_string(int(c.musicNextStart)));
+        EXPECT_EQ(volumes.back(), c.musicNextStart ? "bgmVolume 100" : "bgmVolume 0");
     }
 }
 
