@@ -78,6 +78,16 @@ std::string Director::getWritablePath() const {
     return dir.back() == '/' ? dir : dir + '/';
 }
 
+void Director::stopAnimation() {
+    animating_ = false;
+    dispatcher_.suspendInput();
+}
+
+void Director::startAnimation() {
+    animating_ = true;
+    dispatcher_.resumeInput();
+}
+
 void Director::mainLoop(float dt) {
     if (!animating_ || inLoop_) return;
     inLoop_ = true;

@@ -67,8 +67,11 @@ public:
     void mainLoop(float dt);
     // Frames run (stopped frames do not count).
     uint64_t getTotalFrames() const { return frames_; }
-    void stopAnimation() { animating_ = false; }
-    void startAnimation() { animating_ = true; }
+    // The frame loop stops while the app is in the background, and input with it:
+    // the dispatcher drops what arrives meanwhile and, at the start, cancels the
+    // fingers still down from before.
+    void stopAnimation();
+    void startAnimation();
     bool isAnimating() const { return animating_; }
     void setAnimationInterval(double seconds);
     double getAnimationInterval() const { return interval_; }

@@ -162,7 +162,20 @@ void EventDispatcher::handleTouchesCancelPixels(const std::vector<intptr_t>& ids
     handle(Phase::Cancelled, ids, toDesign(px));
 }
 
+void EventDispatcher::resumeInput() {
+    if (!suspended_) return;
+    suspended_ = false;
+    std::vector<intptr_t> ids;
+    std::vector<Vec2> points;
+    for (const Active& a : active_) {
+        ids.push_back(a.platformId);
+        points.push_back(a.touch->getLocation());
+    }
+    if (!ids.empty()) handle(Phase::Cancelled, ids, points);
+}
+
 void EventDispatcher::handle(Phase phase, const std::vector<intptr_t>& ids, const std::vector<Vec2>& points) {
+    if (suspended_) return;
     if (ids.size() != points.size()) {
         log::error("engine", "touch event with " + std::to_string(ids.size()) + " ids but " +
                                  std::to_string(points.size()) + " points ignored");
@@ -261,7 +274,7 @@ void EventDispatcher::releaseClaims(const std::vector<Touch*>& touches) {
 // ---- keys ---------------------------------------------------------------------------------
 
 void EventDispatcher::handleKey(KeyCode key, bool pressed) {
-    if (!isDeliveryAllowed()) return;
+    if (suspended_ || !isDeliveryAllowed()) return;
     ++depth_;
     Event ev(Event::Type::Keyboard);
     for (auto& l : ordered(EventListener::Type::Keyboard)) {

@@ -2,7 +2,8 @@
 // listeners first (front-most drawn node first, equal nodes in registration
 // order), then all-at-once listeners with the touches nobody swallowed, keys to
 // key listeners. Touch ids are the lowest free (0, 1, ...). While the director runs
-// a transition nothing is delivered and nothing is kept for later. Listeners added
+// a transition nothing is delivered and nothing is kept for later; while input is
+// suspended (the app in the background) nothing is even taken in. Listeners added
 // in a handler hear the next event; removed ones hear nothing more.
 #pragma once
 
@@ -40,6 +41,14 @@ public:
     bool isEnabled() const { return enabled_; }
     // Whether an event arriving now would reach anybody's handler.
     bool isDeliveryAllowed() const;
+
+    // The app's trips to the background (the director calls these as it stops and
+    // starts its frame loop). Suspended, every touch and key is dropped as if it
+    // never happened. On resuming, each finger that is still down (it went down
+    // before) is cancelled, as a phone does, before any new input can arrive.
+    void suspendInput() { suspended_ = true; }
+    void resumeInput();
+    bool isInputSuspended() const { return suspended_; }
 
     // ---- front ends: touches by the platform's pointer ids ----
     // Points in design points (origin bottom left, y up).
@@ -79,6 +88,7 @@ private:
     uint64_t seq_ = 0;
     int depth_ = 0;
     bool enabled_ = true;
+    bool suspended_ = false;
 };
 
 }  // namespace engine::input

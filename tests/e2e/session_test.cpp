@@ -243,4 +243,19 @@ TEST(Session, AProfileWithQualitiesOfZeroKeepsItsMoney) {
     EXPECT_EQ(flushes[0]["values"]["MAX_REWARD"], 0);
 }
 
+// Taps given while the app is in the background never reach the play: the same
+// play with and without them ends with the same growth.
+TEST(Session, TapsWhileInTheBackgroundAddNoGrowth) {
+    std::string play = "until MainMenuScene\npress NODE_MENU/0\nuntil HelpScene\ntap 320 480\nuntil GameScene\n"
+                       "wait 200\n";
+    for (int i = 0; i < 5; ++i) play += "tap 330 300\nwait 4\n";
+    const std::string away = play + "background\ntap 330 300\nwait 4\ntap 330 300\nforeground\nwait 30\n";
+    const std::string stayed = play + "background\nwait 5\nforeground\nwait 30\n";
+    Session a = run(away, testsupport::makeTempDir("e2e-away-taps"), false);
+    Session b = run(stayed, testsupport::makeTempDir("e2e-away-none"), false);
+    const int growth = a.final["gameStatus"]["growth"];
+    EXPECT_GT(growth, 0);
+    EXPECT_EQ(growth, b.final["gameStatus"]["growth"].get<int>());
+}
+
 }  // namespace

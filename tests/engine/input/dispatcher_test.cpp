@@ -224,4 +224,43 @@ TEST_F(DispatcherTest, KeysReachKeyListenersExceptDuringTransitions) {
     EXPECT_EQ(log, (std::vector<std::string>{"back"}));
 }
 
+// The app in the background (the director's loop stopped): what arrives is dropped,
+// and at the return a finger still down from before is cancelled before anything new.
+TEST_F(DispatcherTest, InputInTheBackgroundIsDroppedAndHeldFingersCancelledAtTheReturn) {
+    struct Case {
+        const char* what;
+        bool downBefore;  // finger 3 went down before the app left
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"taps while away", false, {"n.began0", "n.ended0"}},
+        {"held, lifted while away", true, {"n.began0", "n.cancelled0", "n.began0", "n.ended0"}},
+    };
+    auto keys = EventListenerKeyboard::create();
+    keys->onKeyReleased = [&](KeyCode, Event*) { log.push_back("key"); };
+    dispatcher.addEventListenerWithSceneGraphPriority(keys, scene.get());
+    listenOn(scene.get(), "n", 0, true, false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        log.clear();
+        if (c.downBefore) driver.touchDown(3, {10, 10});
+        driver.director().stopAnimation();
+        driver.touchMove(3, {20, 10});
+        driver.touchUp(3, {20, 10});
+        for (int finger : {4, 5}) {
+            driver.touchDown(finger, {30, 30});
+            driver.touchUp(finger, {30, 30});
+        }
+        driver.touchDown(6, {40, 40});  // still down at the return
+        dispatcher.handleKey(KeyCode::KEY_BACK, false);
+        driver.director().startAnimation();
+        driver.touchMove(6, {41, 40});  // began while away: nothing to tell
+        driver.touchUp(6, {41, 40});
+        driver.touchDown(7, {50, 50});
+        driver.touchUp(7, {50, 50});
+        EXPECT_EQ(log, c.expected);
+        EXPECT_EQ(dispatcher.getActiveTouchCount(), 0u);
+    }
+}
+
 }  // namespace
