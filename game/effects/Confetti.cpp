@@ -18,8 +18,9 @@ bool Confetti::init() {
 
     rotSpeedX = float(std::rand() % 40 - 20) * 0.5f;
     rotSpeedY = float(std::rand() % 40 - 20) * 0.5f;
-    // Summed in double, then set: 0.80 is then z 80 in its holder, where a float sum
-    // (0.79999995) would give z 79. Product and sum apart, so no compiler fuses them.
+    // Summed in double, then rounded to float once (0.80 stays the float nearest
+    // 0.8, where a float sum would give 0.79999995). Product and sum apart, so no
+    // compiler fuses them.
     const double hundredths = (std::rand() % 50) * 0.01;
     setScale(float(0.5 + hundredths));
 

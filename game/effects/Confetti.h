@@ -25,9 +25,10 @@ public:
 
     // A new, initialised piece; null when its image cannot be loaded.
     static engine::RefPtr<Confetti> create();
-    // Makes a piece and adds it to `holder` with z = its scale x 100 (truncated), so
-    // bigger pieces are drawn in front. Null (nothing added) when there is no holder
-    // or the piece could not be made.
+    // Makes a piece and adds it to `holder` with z = its float scale x 100, truncated:
+    // the scale's hundredths for most pieces, one less where the float falls just
+    // short (0.53 gives 52, 0.59 gives 58); bigger pieces are drawn in front. Null
+    // (nothing added) when there is no holder or the piece could not be made.
     static Confetti* addTo(engine::Node* holder);
 
     float rotSpeedX = 0;  // degrees per frame added to the X rotation-skew angle

@@ -24,9 +24,12 @@ constexpr float kSwingDamping = 0.87f;
 constexpr float kRestZone = 0.088f;
 constexpr int kSettleSteps = 2;   // more than this many near rest: snap to rest
 constexpr float kSwingGrowth = 8000;
-// Every release settles within 40 frames, except a few positions (under 1 %) from
-// which the swing falls into a steady wobble that would never end and never stop
-// adding growth; after this many frames such a swing is put to rest.
+// A cut-off the peach's own constants need. With this pull, damping and rest zone,
+// about 0.8 % of the release positions (near -0.55, for one) swing into a steady
+// wobble around rest that never comes three sub-steps in a row inside the zone:
+// it would never end, and a slide movement left current would add growth every
+// frame for the rest of the play. Every other release settles within 37 frames, so
+// after 60 the swing is put to rest; no swing that would settle is cut short.
 constexpr int kSwingFramesMax = 60;
 constexpr float kTapGrowth = 20000;
 constexpr int kAgainstRequestDivisor = 20;

@@ -70,12 +70,13 @@ TEST_F(ConfettiTest, AddedWithZFromItsScaleLaterPiecesInFrontOnTies) {
     EXPECT_EQ(Confetti::addTo(nullptr), nullptr);
 }
 
-// Tumbles by its speeds and falls about 6 points a frame, and leaves its parent in
-// exactly the frame its y first drops below -192, from either end of its start band.
-// The scale's hundredths come out whole in the z-order: the draws where a float sum
-// would fall just short (0.80 as 0.79999995) still give z 80, 92 and 93.
-TEST_F(ConfettiTest, ZOrderIsTheScaleInWholeHundredths) {
-    for (int hundredths : {0, 30, 42, 43, 49}) {
+// The z-order is the float scale times 100, truncated: the scale is summed in double
+// (0.80 stays z 80 where a float sum, 0.79999995, would give 79), but 0.53 and 0.59
+// are floats just under their hundredths and give 52 and 58.
+TEST_F(ConfettiTest, ZOrderIsTheScaleTimesHundredTruncated) {
+    const struct { int hundredths, z; } cases[] = {{0, 50}, {3, 52}, {9, 58}, {30, 80}, {42, 92}, {43, 93}, {49, 99}};
+    for (const auto& c : cases) {
+        const int hundredths = c.hundredths;
         unsigned seed = 1;
         for (;; ++seed) {  // a seed whose seventh draw picks this scale
             std::srand(seed);
@@ -86,10 +87,12 @@ TEST_F(ConfettiTest, ZOrderIsTheScaleInWholeHundredths) {
         auto* piece = Confetti::addTo(holder.get());
         ASSERT_TRUE(piece);
         EXPECT_EQ(piece->getScale(), float((50 + hundredths) / 100.0)) << hundredths;
-        EXPECT_EQ(piece->getLocalZOrder(), 50 + hundredths) << hundredths;
+        EXPECT_EQ(piece->getLocalZOrder(), c.z) << hundredths;
     }
 }
 
+// Tumbles by its speeds and falls about 6 points a frame, and leaves its parent in
+// exactly the frame its y first drops below -192, from either end of its start band.
 TEST_F(ConfettiTest, RemovedInTheFrameItFirstDropsBelowTheLimit) {
     for (float startY : {1152.0f, 1251.0f}) {
         std::srand(99);
