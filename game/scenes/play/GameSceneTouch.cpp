@@ -38,6 +38,14 @@ constexpr float kPulseThreshold = 0.01f;
 
 void puni() { SoundManager::getInstance()->playSe("Sound/Se/Puni.ogg"); }
 
+// A gesture's growth in whole units, cut toward zero. A level rate that is not a
+// finite number (a stored level of -4999 or below) gives no growth: turning it
+// into an int would be undefined.
+int growthOf(float amount) {
+    if (!(std::fabs(amount) < 2147483648.0f)) return 0;  // NaN, infinite or beyond an int
+    return static_cast<int>(amount);
+}
+
 bool isSlideAnim(GameScene::MOMO_ANIM a) {
     return a == GameScene::ANIM_PURU_H_SLIDE || a == GameScene::ANIM_PURU_V_SLIDE;
 }
@@ -62,7 +70,7 @@ void GameScene::onTouchCancelled(Touch* touch, Event*) {
 
 void GameScene::touchRelease(Touch* touch) {
     if (slideAxis == AXIS_NONE) {
-        addTouchGrowth(static_cast<int>(g_GameStatus.addTapRate() * kTapGrowth));
+        addTouchGrowth(growthOf(g_GameStatus.addTapRate() * kTapGrowth));
         const bool big = g_GameStatus.getGrowthRate() / 100.0f >= 0.5f;
         const bool second = std::rand() % 2 != 0;
         if (big) setMomoAnim(second ? ANIM_PURU11 : ANIM_PURU10);
@@ -135,7 +143,7 @@ void GameScene::slideStep(Touch* touch) {
             puni();
         }
         slideLastStep = step;
-        addSlideGrowth(static_cast<int>(std::fabs(delta * kSlideGrowth * r)));
+        addSlideGrowth(growthOf(std::fabs(delta * kSlideGrowth * r)));
     }
     updateSlideAnim();
 }
@@ -168,7 +176,7 @@ void GameScene::updateSlideAnim() {
             swingFrames = 0;
         }
         if (isSlideAnim(currentAnim))
-            addSlideGrowth(static_cast<int>(std::fabs(slidePos * kSwingGrowth * g_GameStatus.addSlideRate())));
+            addSlideGrowth(growthOf(std::fabs(slidePos * kSwingGrowth * g_GameStatus.addSlideRate())));
     }
     if (isSlideAnim(currentAnim) && momo) {
         const int half = slideFrames / 2;

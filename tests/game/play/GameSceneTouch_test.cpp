@@ -1,6 +1,8 @@
 // Taps and slides on the play and the growth they bring; the guide's request.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
 #include <cstdlib>
 
 #include "PlayFixture.h"
@@ -87,6 +89,31 @@ TEST_F(GameSceneTouch, TapAmountFollowsRequestModeAndLevel) {
         EXPECT_EQ(g_GameStatus.growth, full / c.divisor);
         EXPECT_EQ(g_GameStatus.expPoints, 2);
         EXPECT_EQ(play->idleFrames, 0);
+    }
+}
+
+// A stored level of -4999 makes the rate -inf, below it NaN: taps, slide steps
+// and the swing back then grow nothing (their int conversion would be undefined,
+// which the sanitizer build traps), and a tap still counts as play.
+TEST_F(GameSceneTouch, ALevelRateThatIsNotANumberGivesNoGrowth) {
+    start();
+    holdRequest(GameScene::REQUEST_TAP);
+    for (int level : {-4999, -5000, INT_MIN}) {
+        SCOPED_TRACE(level);
+        g_GameData.level = level;
+        ASSERT_FALSE(std::isfinite(g_GameData.getLevelRate()));
+        g_GameStatus.growth = 0;
+        g_GameStatus.expPoints = 0;
+        down(0, 300, 300);
+        up(0, 300, 300);
+        EXPECT_EQ(g_GameStatus.expPoints, 2) << "the tap";
+        play->requestType = GameScene::REQUEST_SLIDE;
+        down(0, 300, 300);
+        for (int i = 1; i <= 8; ++i) move(0, 300 + 10.0f * i, 300);
+        up(0, 380, 300);
+        driver.step(20);  // the swing back
+        play->requestType = GameScene::REQUEST_TAP;
+        EXPECT_EQ(g_GameStatus.growth, 0);
     }
 }
 
