@@ -90,9 +90,13 @@ void HelpScene::onTouchEnded(engine::input::Touch*, engine::input::Event*) {
         }
         return;
     }
-    if (!picture) return;
     closing_ = true;
-    picture->runAction(Sequence::create(ScaleTo::create(kUnfold, 1, 0),
-                                        CallFunc::create([] { engine::Director::getInstance()->popScene(); })));
+    // Without its picture (missing or broken) a touch anywhere still closes the
+    // help, at once: otherwise the screen behind it could never be reached.
+    if (picture)
+        picture->runAction(Sequence::create(ScaleTo::create(kUnfold, 1, 0),
+                                            CallFunc::create([] { engine::Director::getInstance()->popScene(); })));
+    else
+        engine::Director::getInstance()->popScene();
     SoundManager::getInstance()->playSe(kClick);
 }

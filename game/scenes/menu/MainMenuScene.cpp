@@ -67,11 +67,16 @@ void MainMenuScene::setMenu() {
     auto achievement = item("Menu/AchievementIcon.png", &MainMenuScene::onAchievement);
     auto privacy = item("Menu/PrivacyPolicy_JP.png", &MainMenuScene::onPrivacyPolicy);
 
-    // Sizes at scale 1; a missing image counts as size 0 and its button is left out.
-    const engine::Size big = start ? start->getBoundingBox().size : engine::Size();
+    // Sizes at scale 1. A button whose image is missing is left out; Start and the
+    // achievements icon then count with their pictures' sizes, so the buttons
+    // placed by them keep their places.
+    auto sizeOf = [](const engine::RefPtr<MenuItemImage>& i, engine::Size picture) {
+        return i ? i->getBoundingBox().size : picture;
+    };
+    const engine::Size big = sizeOf(start, engine::Size(300, 120));
     const float w = big.width, h = big.height;
-    const float a = achievement ? achievement->getBoundingBox().size.width : 0;
-    const float p = privacy ? privacy->getBoundingBox().size.width : 0;
+    const float a = sizeOf(achievement, engine::Size(80, 80)).width;
+    const float p = privacy ? privacy->getBoundingBox().size.width : 0;  // places only itself
     const float top = 0.7f * h * 2.2f;
 
     auto place = [](const engine::RefPtr<MenuItemImage>& i, Vec2 pos) {

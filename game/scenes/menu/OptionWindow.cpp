@@ -14,6 +14,7 @@
 #include "game/Config.h"
 #include "game/data/GameData.h"
 #include "game/host/BrowserHelper.h"
+#include "game/scenes/common/WayOut.h"
 #include "game/scenes/menu/MainMenuScene.h"
 #include "game/sound/SoundManager.h"
 
@@ -84,11 +85,11 @@ void MainMenuScene::setOption() {
         other->setPosition(320, 400);
         items.push_back(other);
     }
-    if (auto close = engine::MenuItemImage::create("Menu/CloseButton.png", "Menu/CloseButton.png",
-                                                   [this](engine::Ref*) { onCloseOption(); })) {
-        close->setPosition(320, 315);
-        items.push_back(close);
-    }
+    // The window's only way out, plain when its picture is missing.
+    auto close = createButtonOrPlain("Menu/CloseButton.png", engine::Size(220, 68), engine::Color3B(240, 150, 170),
+                                     [this](engine::Ref*) { onCloseOption(); });
+    close->setPosition(320, 315);
+    items.push_back(close);
     auto menu = engine::Menu::createWithArray(items);
     menu->setPosition(0, 0);
     window->addChild(menu.get(), 0, "NODE_OPTION_MAIN");

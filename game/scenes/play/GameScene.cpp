@@ -14,8 +14,8 @@
 #include "engine/nodes/MenuItemImage.h"
 #include "game/data/GameStatus.h"
 #include "game/effects/Support.h"
-#include "game/scenes/common/BackButton.h"
 #include "game/scenes/common/SceneChangeScene.h"
+#include "game/scenes/common/WayOut.h"
 #include "game/sound/SoundManager.h"
 
 using engine::Vec2;

@@ -11,11 +11,11 @@
 #include "game/Config.h"
 #include "game/data/GameData.h"
 #include "game/data/GameStatus.h"
-#include "game/scenes/common/BackButton.h"
 #include "game/host/RankingHelper.h"
 #include "game/host/TwitterHelper.h"
 #include "game/host/UnityAdsHelper.h"
 #include "game/scenes/common/SceneChangeScene.h"
+#include "game/scenes/common/WayOut.h"
 #include "game/scenes/result/ResultScene.h"
 #include "game/sound/SoundManager.h"
 

@@ -11,6 +11,7 @@
 #include "game/data/GameStatus.h"
 #include "game/effects/Support.h"
 #include "game/scenes/common/SceneChangeScene.h"
+#include "game/scenes/common/WayOut.h"
 #include "game/scenes/roulette/MatingScene.h"
 #include "game/sound/SoundManager.h"
 
@@ -90,8 +91,8 @@ void MatingScene::buildLevelMenu() {
         popIn(items[i].get());
     }
 
-    auto back = engine::MenuItemImage::create("Back.png", "Back.png", [this](engine::Ref*) { onBack(); });
-    if (back && items[LEVEL_HARD]) {
+    auto back = createBackButton([this](engine::Ref*) { onBack(); });
+    if (items[LEVEL_HARD]) {
         const engine::MenuItemImage* hard = items[LEVEL_HARD].get();
         const Vec2 h = hard->getPosition();
         const float hw = hard->getBoundingBox().size.width;
@@ -103,7 +104,7 @@ void MatingScene::buildLevelMenu() {
     std::vector<engine::RefPtr<engine::MenuItem>> entries;
     for (auto& item : items)
         if (item) entries.emplace_back(item);
-    if (back) entries.emplace_back(back);
+    entries.emplace_back(back);
     auto menu = engine::Menu::createWithArray(entries);
     menu->setPosition(320, 384);
 

@@ -2,6 +2,7 @@
 // by the last update before the touch: there is no slowing down and no draw.
 #include "engine/actions/Actions.h"
 #include "game/effects/Support.h"
+#include "game/scenes/common/WayOut.h"
 #include "game/scenes/roulette/MatingScene.h"
 #include "game/sound/SoundManager.h"
 
@@ -39,8 +40,8 @@ void MatingScene::updateRoulette() {
 }
 
 void MatingScene::showStopButton() {
-    auto stop = Sprite::create("RouletteMenu/Stop.png");
-    if (!stop) return;
+    // Plain when its picture is missing: a spin that cannot be stopped traps the player.
+    auto stop = createImageOrPlain("RouletteMenu/Stop.png", engine::Size(240, 110), engine::Color3B(230, 90, 90));
     stop->setPosition(kStopAt);
     stop->setScaleY(0);
     stop->runAction(act::ScaleTo::create(0.2f, 1, 1));

@@ -33,7 +33,8 @@ protected:
     static constexpr engine::Vec2 kStopButton{320, 105.6f};
     static constexpr engine::Vec2 kEmptySpot{600, 930};  // on no button, sign or window
 
-    RouletteHarness() : GameHarness("roulette") {}
+    explicit RouletteHarness(const std::string& assetRoot = testsupport::resourcesDir())
+        : GameHarness("roulette", assetRoot) {}
 
     void SetUp() override {
         g_GameData = testsupport::freshProfile();
