@@ -7,7 +7,7 @@ packages=(
   build-essential cmake pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libstb-dev libjpeg62-turbo-dev nlohmann-json3-dev
-  libsdl2-dev xvfb xauth xdotool
+  libsdl2-dev xvfb xauth xdotool x11-apps x11-utils
   openjdk-17-jdk-headless
   clang libclang-rt-14-dev
   libpixman-1-dev

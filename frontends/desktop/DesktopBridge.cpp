@@ -49,16 +49,16 @@ bool DesktopBridge::isWebAddress(const std::string& url) {
 
 void DesktopBridge::open(const std::string& url) {
     if (!isWebAddress(url)) {
-        std::printf("fuwarika: not opening %s (not a web address)\n", url.c_str());
+        std::fprintf(stderr, "fuwarika: not opening %s (not a web address)\n", url.c_str());
         return;
     }
-    std::printf("fuwarika: opening %s\n", url.c_str());
+    if (verbose_) std::printf("fuwarika: opening %s\n", url.c_str());
     std::fflush(stdout);
     // The address is one argument of the opener; no shell ever sees it.
     char* argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(url.c_str()), nullptr};
     pid_t pid = 0;
     if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
-        std::printf("fuwarika: no xdg-open to open the page with\n");
+        std::fprintf(stderr, "fuwarika: no xdg-open to open the page with\n");
         return;
     }
     // Not waited for: the desktop ignores SIGCHLD, so the opener is reaped by itself.
@@ -73,7 +73,7 @@ BridgeResult DesktopBridge::callStatic(const std::string& method, const std::str
         return result;
     }
     if (method == "postTweet" && args.size() == 2) {
-        std::printf("fuwarika: tweet with the picture %s\n", text(args[1]).c_str());
+        if (verbose_) std::printf("fuwarika: tweet with the picture %s\n", text(args[1]).c_str());
         open("https://twitter.com/intent/tweet?text=" + urlEncode(text(args[0])));
         return result;
     }
@@ -84,8 +84,10 @@ BridgeResult DesktopBridge::callStatic(const std::string& method, const std::str
         result.value = it != answers_.end() && it->second;
         line += result.value ? " -> true" : " -> false";
     }
-    std::printf("%s\n", line.c_str());
-    std::fflush(stdout);
+    if (verbose_) {
+        std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+    }
     return result;
 }
 

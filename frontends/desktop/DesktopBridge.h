@@ -1,7 +1,8 @@
 // The desktop's host: web pages open in the user's browser through the system's
 // opener (started with an argument vector, never a shell); a tweet opens the web
-// intent page; every other host method prints one line and answers its default
-// (or what --host configured), so the game can be tried without a phone.
+// intent page; every other host method answers its default (or what --host
+// configured), and with --verbose prints one line, so the game can be tried
+// without a phone. Leaderboards and achievements never get here (frontends/local).
 #pragma once
 
 #include <map>
@@ -13,7 +14,8 @@ namespace desktop {
 
 class DesktopBridge : public engine::platform::NativeBridge {
 public:
-    explicit DesktopBridge(std::map<std::string, bool> answers) : answers_(std::move(answers)) {}
+    DesktopBridge(std::map<std::string, bool> answers, bool verbose)
+        : answers_(std::move(answers)), verbose_(verbose) {}
 
     engine::platform::BridgeResult callStatic(const std::string& method, const std::string& signature,
                                               const std::vector<engine::platform::BridgeArg>& args) override;
@@ -26,6 +28,7 @@ public:
 private:
     void open(const std::string& url);
     std::map<std::string, bool> answers_;
+    bool verbose_;
 };
 
 }  // namespace desktop

@@ -1,6 +1,8 @@
 // The game in a desktop window: SDL2 for the window, input and audio device only.
 // Our renderer's framebuffer is shown letterboxed (show-all), frames step at a
-// fixed 1/60 s from real time, and minimising or losing focus is the background.
+// fixed 1/60 s from real time, and minimising or losing focus is the background
+// (shown as a pause, left by a click that is not a touch). Leaderboards and
+// achievements are the local services' (frontends/local).
 #pragma once
 
 #include <map>
@@ -17,6 +19,8 @@ struct DesktopOptions {
     std::map<std::string, bool> host;
     float scale = 0;             // window size as a multiple of 640x960; 0: fit the display
     bool fullscreen = false;
+    bool verbose = false;        // print host calls and scene changes
+    std::string record;          // write the session as a headless script here
 };
 
 // Runs until the window closes (or --frames); returns the process exit status.

@@ -4,10 +4,12 @@
 #include <csignal>
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "DesktopGame.h"
+#include "engine/platform/Log.h"
 
 namespace {
 
@@ -16,10 +18,12 @@ const char* kUsage =
     "  --scale F            window size as a multiple of 640x960 (default: 80 % of the display height)\n"
     "  --fullscreen         fill the screen (letterboxed)\n"
     "  --data-dir DIR       where the profile and screenshot.jpg live (default: the user's data folder)\n"
-    "  --resources DIR      the game's assets (default: next to the program, or the repository's)\n"
+    "  --resources DIR      the game's assets (default: found from the program's place, installed or built)\n"
     "  --seed N             fix the random seed\n"
     "  --frames N           quit after N frames\n"
     "  --host NAME=true|false  the answer of a bool host method, e.g. canUnityAdsShow=true\n"
+    "  --record FILE        write the session as a headless script (fuwarika-headless --script FILE replays it)\n"
+    "  --verbose            print host calls and scene changes\n"
     "  -h, --help           this text\n";
 
 int usageError(const std::string& message) {
@@ -33,13 +37,38 @@ bool parseNumber(const std::string& s, T& out) {
     return ec == std::errc() && p == s.data() + s.size();
 }
 
+// The assets relative to the program: beside it, or where an install puts them
+// (<prefix>/bin/fuwarika, <prefix>/share/fuwarika/resources); else the checkout's.
 std::string findResources() {
     if (char* base = SDL_GetBasePath()) {
-        std::filesystem::path beside = std::filesystem::path(base) / "resources";
+        const std::filesystem::path dir(base);
         SDL_free(base);
-        if (std::filesystem::is_directory(beside)) return beside.string();
+        for (const auto& candidate : {dir / "resources", dir / ".." / "share" / "fuwarika" / "resources"}) {
+            std::error_code ec;
+            if (std::filesystem::is_directory(candidate, ec)) return candidate.lexically_normal().string();
+        }
     }
     return FUWARIKA_REPOSITORY_RESOURCES;
+}
+
+// A desktop with nothing to show a window on: no X display, no Wayland, and no
+// video driver asked for by name (SDL would otherwise fall back to drivers that
+// show nothing, and the game would run unseen).
+bool noDisplay() {
+    auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v;
+    };
+    return !set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER");
+}
+
+// Errors always; the rest of the engine's log only with --verbose.
+void quietLog(bool verbose) {
+    engine::log::setSink([verbose](engine::log::Level level, const std::string& tag, const std::string& message) {
+        if (level != engine::log::Level::Error && !verbose) return;
+        static const char* names[] = {"debug", "info", "error"};
+        std::fprintf(stderr, "[%s] %s: %s\n", names[static_cast<int>(level)], tag.c_str(), message.c_str());
+    });
 }
 
 }  // namespace
@@ -57,6 +86,11 @@ int main(int argc, char** argv) {
         if (arg == "-h" || arg == "--help") {
             std::fputs(kUsage, stdout);
             return 0;
+        } else if (arg == "--verbose") {
+            o.verbose = true;
+        } else if (arg == "--record") {
+            if (!value()) return usageError("--record needs a file");
+            o.record = v;
         } else if (arg == "--fullscreen") {
             o.fullscreen = true;
         } else if (arg == "--scale") {
@@ -85,6 +119,12 @@ int main(int argc, char** argv) {
             return usageError("unknown option " + arg);
         }
     }
+    if (noDisplay()) {
+        std::fprintf(stderr, "fuwarika: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+                             "fuwarika-headless plays without one\n");
+        return 2;
+    }
+    quietLog(o.verbose);
     if (o.resources.empty()) o.resources = findResources();
     if (!std::filesystem::is_directory(o.resources)) return usageError("no resources at " + o.resources);
     if (o.dataDir.empty()) {
@@ -99,5 +139,7 @@ int main(int argc, char** argv) {
     }
     // Openers started for web pages are reaped by the system.
     std::signal(SIGCHLD, SIG_IGN);
+    std::printf("fuwarika: playing; saves in %s\n", o.dataDir.c_str());
+    std::fflush(stdout);
     return desktop::runDesktopGame(o);
 }

@@ -26,6 +26,7 @@
 #include "game/host/NendModule.h"
 #include "game/scenes/common/SceneChangeScene.h"
 #include "game/scenes/common/TouchLayer.h"
+#include "GameRecords.h"
 #include "HeadlessAudio.h"
 #include "SceneWatch.h"
 
@@ -47,42 +48,6 @@ Json bridgeArg(const engine::platform::BridgeArg& a) {
     if (auto s = std::get_if<std::string>(&a)) return *s;
     if (auto i = std::get_if<int32_t>(&a)) return *i;
     return std::get<bool>(a);
-}
-
-Json gameDataJson() {
-    const GameData& d = g_GameData;
-    Json j;
-    j["level"] = d.level;
-    j["exp"] = d.exp;
-    j["money"] = d.money;
-    j["maxReward"] = d.maxReward;
-    j["totalMoney"] = d.totalMoney;
-    j["sugar"] = d.sugar;
-    j["fragrance"] = d.fragrance;
-    j["color"] = d.color;
-    j["size"] = d.size;
-    j["optBgm"] = d.optBgm;
-    j["optSe"] = d.optSe;
-    j["optOnomatope"] = d.optOnomatope;
-    j["helpShown"] = Json::array({d.helpShown[0], d.helpShown[1], d.helpShown[2], d.helpShown[3]});
-    return j;
-}
-
-Json gameStatusJson() {
-    const GameStatus& s = g_GameStatus;
-    Json j;
-    j["growth"] = s.growth;
-    j["expPoints"] = s.expPoints;
-    j["mode"] = s.mode;
-    j["startExp"] = s.startExp;
-    j["startLevel"] = s.startLevel;
-    j["startMoney"] = s.startMoney;
-    j["bannerCount"] = s.bannerCount;
-    j["interstitialCount"] = s.interstitialCount;
-    j["menuReturnCount"] = s.menuReturnCount;
-    j["playCount"] = s.playCount;
-    j["lastExpGain"] = s.lastExpGain;
-    return j;
 }
 
 // The game's layer of a scene: the scene's first child that is a TouchLayer.
@@ -355,6 +320,11 @@ RunResult Runner::run() {
         result.error = "cannot write the log " + options_.logPath;
         return result;
     }
+    // The script's own settings, unless the command line gave them.
+    for (const ScriptLine& line : script.lines) {
+        if (auto* seed = std::get_if<Seed>(&line.command); seed && !options_.seed) options_.seed = seed->seed;
+        if (auto* host = std::get_if<HostAnswer>(&line.command)) options_.host.emplace(host->method, host->value);
+    }
     log_.listener = options_.onEvent;
     freshProcessState();
     engine::log::resetErrorCount();
@@ -391,12 +361,7 @@ RunResult Runner::run() {
         }
         result.frames = static_cast<long>(session.driver.frame());
 
-        Json final;
-        final["type"] = "final";
-        final["frame"] = result.frames;
-        final["gameData"] = gameDataJson();
-        final["gameStatus"] = gameStatusJson();
-        log_.raw(final);
+        log_.raw(finalRecord(result.frames));
         session.scenes.detach();
         session.app.reset();
     }

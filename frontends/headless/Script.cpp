@@ -18,6 +18,12 @@ bool parseInt(const std::string& s, int& out) {
     return ec == std::errc() && p == end;
 }
 
+bool parseUnsigned(const std::string& s, unsigned& out) {
+    const char* end = s.data() + s.size();
+    auto [p, ec] = std::from_chars(s.data(), end, out);
+    return ec == std::errc() && p == end;
+}
+
 bool parseFloat(const std::string& s, float& out) {
     const char* end = s.data() + s.size();
     auto [p, ec] = std::from_chars(s.data(), end, out);
@@ -38,6 +44,7 @@ const std::vector<std::string>& knownSceneNames() {
 
 ParseResult parseScript(const std::string& text) {
     ParseResult result;
+    bool settingsDone = false;
     std::istringstream in(text);
     std::string raw;
     int lineNo = 0;
@@ -94,12 +101,52 @@ ParseResult parseScript(const std::string& text) {
             out.command = Dump{w[1]};
         } else if (cmd == "quit") {
             if (argc != 0) return fail("quit takes nothing");
+        } else if (cmd == "seed") {
+            Seed seed;
+            if (argc != 1 || !parseUnsigned(w[1], seed.seed)) return fail("seed takes N");
+            out.command = seed;
+        } else if (cmd == "host") {
+            const auto eq = argc == 1 ? w[1].find('=') : std::string::npos;
+            const std::string answer = eq == std::string::npos ? "" : w[1].substr(eq + 1);
+            if (eq == 0 || (answer != "true" && answer != "false")) return fail("host takes NAME=true|false");
+            out.command = HostAnswer{w[1].substr(0, eq), answer == "true"};
         } else {
             return fail("unknown command");
         }
+        const bool setting = std::holds_alternative<Seed>(out.command) || std::holds_alternative<HostAnswer>(out.command);
+        if (setting && settingsDone) return fail(cmd + " must come before the first other command");
+        settingsDone = settingsDone || !setting;
         result.lines.push_back(std::move(out));
     }
     return result;
+}
+
+namespace {
+
+std::string number(float v) {
+    char buf[32];
+    auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v);  // shortest text that reads back the same float
+    return ec == std::errc() ? std::string(buf, p) : "0";
+}
+
+}  // namespace
+
+std::string formatCommand(const Command& command) {
+    if (auto* w = std::get_if<Wait>(&command)) return "wait " + std::to_string(w->frames);
+    if (auto* u = std::get_if<Until>(&command)) return "until " + u->scene;
+    if (auto* t = std::get_if<Touch>(&command)) {
+        static const char* names[] = {"down", "move", "up", "cancel"};
+        return std::string(names[static_cast<int>(t->phase)]) + " " + std::to_string(t->id) + " " + number(t->x) +
+               " " + number(t->y);
+    }
+    if (auto* t = std::get_if<Tap>(&command)) return "tap " + number(t->x) + " " + number(t->y);
+    if (auto* p = std::get_if<Press>(&command)) return "press " + p->path;
+    if (auto* l = std::get_if<Lifecycle>(&command)) return l->background ? "background" : "foreground";
+    if (auto* s = std::get_if<Screenshot>(&command)) return "screenshot " + s->file;
+    if (auto* d = std::get_if<Dump>(&command)) return "dump " + d->file;
+    if (auto* s = std::get_if<Seed>(&command)) return "seed " + std::to_string(s->seed);
+    if (auto* h = std::get_if<HostAnswer>(&command)) return "host " + h->method + (h->value ? "=true" : "=false");
+    return "quit";
 }
 
 }  // namespace headless

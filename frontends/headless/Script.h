@@ -19,8 +19,11 @@ struct Lifecycle { bool background = true; };
 struct Screenshot { std::string file; };
 struct Dump { std::string file; };
 struct Quit {};
+// Settings of the whole run; only before the first other command.
+struct Seed { unsigned seed = 0; };
+struct HostAnswer { std::string method; bool value = false; };
 
-using Command = std::variant<Wait, Until, Touch, Tap, Press, Lifecycle, Screenshot, Dump, Quit>;
+using Command = std::variant<Wait, Until, Touch, Tap, Press, Lifecycle, Screenshot, Dump, Quit, Seed, HostAnswer>;
 
 struct ScriptLine {
     int line = 0;  // 1-based line in the source
@@ -37,5 +40,9 @@ struct ParseResult {
 const std::vector<std::string>& knownSceneNames();
 
 ParseResult parseScript(const std::string& text);
+
+// The line that parses back to `command` exactly (coordinates to the last bit),
+// for programs that write scripts (the desktop's recorder).
+std::string formatCommand(const Command& command);
 
 }  // namespace headless

@@ -106,7 +106,10 @@ bool isScreenText(const std::string& lit) {
 // it is, by the rounded font, the one font that has them (the tweet text too,
 // which is harmless).
 TEST_F(FontCoverage, textsInGameSourcesAreCovered) {
-    const auto statements = testsupport::scanStatements(testsupport::sourceDir() + "/game");
+    auto statements = testsupport::scanStatements(testsupport::sourceDir() + "/game");
+    // The local services' screens draw with the game's fonts too.
+    for (auto& st : testsupport::scanStatements(testsupport::sourceDir() + "/frontends/local"))
+        statements.push_back(std::move(st));
     std::map<std::string, std::set<std::string>> fontsOfFile;
     for (const auto& st : statements)
         for (const auto& lit : st.literals)

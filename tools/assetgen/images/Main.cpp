@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
     failed += assetgen::images::makeHelpImages(out);
     failed += assetgen::images::makeRouletteImages(out);
     failed += assetgen::images::makeIconImages(out);
+    failed += assetgen::images::makeLocalImages(out);
     assetgen::releaseFontCaches();
     if (failed) std::fprintf(stderr, "assetgen_images: %d file(s) not written\n", failed);
     return failed ? 1 : 0;

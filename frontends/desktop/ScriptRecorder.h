@@ -1,0 +1,41 @@
+// --record FILE: the session as a headless runner script. The seed and the host's
+// answers first, then every touch the game received (in design points, to the
+// last bit) and every trip to the background and back, each between the frames
+// it came between; at the end the final record, so a replay can be checked:
+//   fuwarika-headless --script FILE
+#pragma once
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include "Script.h"
+
+namespace desktop {
+
+class ScriptRecorder {
+public:
+    ScriptRecorder() = default;
+    ~ScriptRecorder();
+    ScriptRecorder(const ScriptRecorder&) = delete;
+    ScriptRecorder& operator=(const ScriptRecorder&) = delete;
+
+    // False (with the reason) when the file cannot be written.
+    bool open(const std::string& path, unsigned seed, const std::map<std::string, bool>& host, std::string& error);
+    bool isOpen() const { return file_ != nullptr; }
+
+    // One frame stepped (mainLoop called, whether the game ran it or stood still).
+    void frame() { ++pendingWaits_; }
+    void command(const headless::Command& command);
+    // Writes the final record as a comment and closes the file.
+    void finish(const std::string& finalRecordJson);
+
+private:
+    void line(const std::string& text);
+    void flushWaits();
+
+    std::FILE* file_ = nullptr;
+    long pendingWaits_ = 0;
+};
+
+}  // namespace desktop

@@ -1,0 +1,61 @@
+// Host services for front ends without a phone's: the leaderboards and the
+// achievements the game posts to, kept in the player's data directory and shown
+// on screens of our own over the frozen game. No window system here (the desktop
+// and the browser share it): the front end hands in taps and real-time frames and
+// draws layers() over the game's frame. While a screen is up the front end puts
+// the game in the background, as a phone does while its host shows its screens.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "Banner.h"
+#include "Records.h"
+#include "Screen.h"
+#include <vector>
+
+namespace local {
+
+class Services {
+public:
+    // Today's date as "YYYY/MM/DD" (the player's local day by default).
+    using Clock = std::function<std::string()>;
+    static std::string localDate();
+
+    explicit Services(std::string dataDir, Clock today = &Services::localDate);
+    ~Services();
+
+    // The host methods (postHighScore, unlockAchievement, openRanking, openAchievementView).
+    void postHighScore(int32_t score, const std::string& board);
+    void unlockAchievement(const std::string& id);
+    void openRanking();
+    void openAchievementView();
+
+    // A screen is up: the game belongs in the background and the finger is ours.
+    bool screenOpen() const { return screen_ != nullptr; }
+    // A finger lifted at a design point while a screen is up.
+    void tap(engine::Vec2 point);
+    // One frame of real time (1/60 s), after the game's frame if it ran one.
+    void tick();
+    // What to draw over the game now (drawOver): the screen, the banner; null when none.
+    std::vector<engine::Node*> layers() { return {screen_ ? screen_->root() : nullptr, banner_.root()}; }
+
+    const Records& records() const { return records_; }
+    const Banner& banner() const { return banner_; }
+    Screen* screen() { return screen_.get(); }
+
+    // Whether the game's play (its touch gestures) is the running scene.
+    static bool playOnScreen();
+
+private:
+    void reportProblem();
+
+    Records records_;
+    Clock today_;
+    std::unique_ptr<Screen> screen_;
+    Banner banner_;
+    std::string reported_;
+};
+
+}  // namespace local

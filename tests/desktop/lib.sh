@@ -1,0 +1,60 @@
+# Shared by the window tests: an X server of their own (Xvfb), the game in a
+# 640x960 window at scale 1, clicks through X's own input path (xdotool) at
+# design points, and pictures of the screen as X shows it (xwd).
+#   source lib.sh; start_x [WxH]; start_game GAME ARGS...; click X Y; shot FILE.png
+set -euo pipefail
+work=$(mktemp -d)
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+game_pid=""
+xvfb_pid=""
+cleanup() {
+    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+start_x() {  # start_x [WIDTHxHEIGHT]
+    exec {xfd}<> <(:)
+    Xvfb -displayfd "$xfd" -screen 0 "${1:-1280x1024}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    read -r -t 10 display <&"$xfd" || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+    export DISPLAY=":$display"
+}
+
+start_game() {  # start_game GAME ARGS...: output in $work/out.log, the window in $win
+    SDL_AUDIODRIVER=dummy "$@" >"$work/out.log" 2>&1 &
+    game_pid=$!
+    win=$(xdotool search --sync --name '^fuwarika$' | head -1)
+}
+
+wait_for() {  # wait_for PATTERN SECONDS
+    for _ in $(seq $(( $2 * 10 ))); do
+        grep -q "$1" "$work/out.log" && return 0
+        kill -0 "$game_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    echo "never saw: $1"; cat "$work/out.log"; return 1
+}
+
+click() {  # click X Y: a design point (origin bottom left) in the scale-1 window
+    xdotool mousemove --window "$win" "$1" $(( 960 - $2 )) click 1
+}
+
+shot() {  # shot FILE.png: the whole screen as X shows it
+    xwd -root -silent >"$work/shot.xwd"
+    python3 "$here/xwd2png.py" "$work/shot.xwd" "$1"
+}
+
+game_exits() {  # game_exits SECONDS: the game ended by itself (--frames) with status 0
+    for _ in $(seq $(( $1 * 10 ))); do
+        if ! kill -0 "$game_pid" 2>/dev/null; then
+            wait "$game_pid"; local rc=$?; game_pid=""
+            [ $rc -eq 0 ] || { echo "the game exited with $rc"; cat "$work/out.log"; return 1; }
+            return 0
+        fi
+        sleep 0.1
+    done
+    echo "the game did not end"; return 1
+}
