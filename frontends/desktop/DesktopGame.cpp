@@ -19,6 +19,7 @@
 #include "engine/core/View.h"
 #include "engine/platform/Log.h"
 #include "engine/render/Renderer.h"
+#include "engine/storage/KeyValueStore.h"
 #include "game/app/RandomSeed.h"
 #include "game/app/StartHook.h"
 #include "game/scenes/common/TouchLayer.h"
@@ -81,7 +82,10 @@ private:
         // A recorded session needs its seed, so it is fixed (to the time, as the logo would).
         std::optional<unsigned> seed = options_.seed;
         if (!options_.record.empty() && !seed) seed = static_cast<unsigned>(std::time(nullptr));
-        if (!options_.record.empty() && !recorder_.open(options_.record, *seed, options_.host, error)) return false;
+        if (!options_.record.empty() &&
+            !recorder_.open(options_.record, *seed, options_.host,
+                            ctx_.get<engine::storage::KeyValueStore>().values(), error))
+            return false;
         setFixedRandomSeed(seed);
 
         // The window's view exists before launching, so the game keeps it.
@@ -98,6 +102,11 @@ private:
         if (background == background_) return;
         background_ = background;
         recorder_.command(headless::Lifecycle{background});
+        if (options_.verbose) {
+            std::printf("fuwarika: frame %ld %s%s\n", steps_, background ? "background" : "foreground",
+                        paused_ ? " (paused)" : services_.screenOpen() ? " (service screen)" : "");
+            std::fflush(stdout);
+        }
         if (background) app_->applicationDidEnterBackground();
         else app_->applicationWillEnterForeground();
     }
@@ -166,6 +175,16 @@ private:
         return true;
     }
 
+    // With --verbose, each banner as it comes (the window tests wait for it).
+    void noteBanner() {
+        const bool showing = services_.banner().showing();
+        if (showing && !bannerNoted_ && options_.verbose) {
+            std::printf("fuwarika: banner %s\n", services_.banner().text().c_str());
+            std::fflush(stdout);
+        }
+        bannerNoted_ = showing;
+    }
+
     void present() {
         std::vector<engine::Node*> layers = services_.layers();
         layers.push_back(paused_ ? pause_->root() : nullptr);
@@ -193,6 +212,7 @@ private:
                 recorder_.frame();
                 ++steps_;
                 services_.tick();
+                noteBanner();
                 owed -= kFrame;
                 ++ran;
                 if (director().isAnimating()) ++frames;
@@ -232,6 +252,7 @@ private:
     long steps_ = 0;
     bool paused_ = false;
     bool background_ = false;
+    bool bannerNoted_ = false;
 };
 
 }  // namespace

@@ -10,7 +10,7 @@ ScriptRecorder::~ScriptRecorder() {
 }
 
 bool ScriptRecorder::open(const std::string& path, unsigned seed, const std::map<std::string, bool>& host,
-                          std::string& error) {
+                          const std::map<std::string, engine::storage::StoreValue>& profile, std::string& error) {
     file_ = std::fopen(path.c_str(), "w");
     if (!file_) {
         error = "cannot write " + path + ": " + std::strerror(errno);
@@ -19,6 +19,14 @@ bool ScriptRecorder::open(const std::string& path, unsigned seed, const std::map
     line("# A desktop session of fuwarika; replay it with: fuwarika-headless --script FILE");
     line(headless::formatCommand(headless::Seed{seed}));
     for (const auto& [method, value] : host) line(headless::formatCommand(headless::HostAnswer{method, value}));
+    for (const auto& [key, value] : profile) {
+        // The game's keys are plain words; anything else is none of its profile.
+        if (key.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_.-") != std::string::npos)
+            continue;
+        const bool* b = std::get_if<bool>(&value);
+        const int32_t i = b ? int32_t(*b) : std::get<int32_t>(value);
+        line(headless::formatCommand(headless::StoreSetting{key, b != nullptr, i}));
+    }
     return true;
 }
 

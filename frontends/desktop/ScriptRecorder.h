@@ -1,5 +1,5 @@
-// --record FILE: the session as a headless runner script. The seed and the host's
-// answers first, then every touch the game received (in design points, to the
+// --record FILE: the session as a headless runner script. The seed, the host's
+// answers and the profile the session started from first, then every touch the game received (in design points, to the
 // last bit) and every trip to the background and back, each between the frames
 // it came between; at the end the final record, so a replay can be checked:
 //   fuwarika-headless --script FILE
@@ -10,6 +10,7 @@
 #include <string>
 
 #include "Script.h"
+#include "engine/storage/StoreFormat.h"
 
 namespace desktop {
 
@@ -21,7 +22,9 @@ public:
     ScriptRecorder& operator=(const ScriptRecorder&) = delete;
 
     // False (with the reason) when the file cannot be written.
-    bool open(const std::string& path, unsigned seed, const std::map<std::string, bool>& host, std::string& error);
+    // `profile`: the store's values as the session starts, so the replay starts there too.
+    bool open(const std::string& path, unsigned seed, const std::map<std::string, bool>& host,
+              const std::map<std::string, engine::storage::StoreValue>& profile, std::string& error);
     bool isOpen() const { return file_ != nullptr; }
 
     // One frame stepped (mainLoop called, whether the game ran it or stood still).

@@ -337,6 +337,14 @@ RunResult Runner::run() {
     {
         Session session(*this, o);
         session.install();
+        // The profile a recorded session started from, before the game reads it.
+        auto& store = session.driver.context().get<engine::storage::KeyValueStore>();
+        for (const ScriptLine& line : script.lines) {
+            if (auto* st = std::get_if<StoreSetting>(&line.command)) {
+                if (st->isBool) store.setBool(st->key, st->value != 0);
+                else store.setInteger(st->key, st->value);
+            }
+        }
         session.stampNextFrame();
         session.app = startGame();
         session.app->run();

@@ -110,10 +110,20 @@ ParseResult parseScript(const std::string& text) {
             const std::string answer = eq == std::string::npos ? "" : w[1].substr(eq + 1);
             if (eq == 0 || (answer != "true" && answer != "false")) return fail("host takes NAME=true|false");
             out.command = HostAnswer{w[1].substr(0, eq), answer == "true"};
+        } else if (cmd == "store") {
+            StoreSetting st;
+            st.isBool = argc == 3 && w[1] == "bool";
+            bool valueOk = st.isBool ? (w[3] == "true" || w[3] == "false") : argc == 3 && parseInt(w[3], st.value);
+            if (argc != 3 || (w[1] != "int" && w[1] != "bool") || !valueOk) return fail("store takes int|bool KEY VALUE");
+            st.key = w[2];
+            if (st.isBool) st.value = w[3] == "true";
+            out.command = st;
         } else {
             return fail("unknown command");
         }
-        const bool setting = std::holds_alternative<Seed>(out.command) || std::holds_alternative<HostAnswer>(out.command);
+        const bool setting = std::holds_alternative<Seed>(out.command) ||
+                             std::holds_alternative<HostAnswer>(out.command) ||
+                             std::holds_alternative<StoreSetting>(out.command);
         if (setting && settingsDone) return fail(cmd + " must come before the first other command");
         settingsDone = settingsDone || !setting;
         result.lines.push_back(std::move(out));
@@ -146,6 +156,9 @@ std::string formatCommand(const Command& command) {
     if (auto* d = std::get_if<Dump>(&command)) return "dump " + d->file;
     if (auto* s = std::get_if<Seed>(&command)) return "seed " + std::to_string(s->seed);
     if (auto* h = std::get_if<HostAnswer>(&command)) return "host " + h->method + (h->value ? "=true" : "=false");
+    if (auto* st = std::get_if<StoreSetting>(&command))
+        return "store " + std::string(st->isBool ? "bool " : "int ") + st->key + " " +
+               (st->isBool ? (st->value ? "true" : "false") : std::to_string(st->value));
     return "quit";
 }
 

@@ -3,6 +3,7 @@
 // script that silently skips a line reproduces the wrong bug.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <variant>
 #include <vector>
@@ -22,8 +23,11 @@ struct Quit {};
 // Settings of the whole run; only before the first other command.
 struct Seed { unsigned seed = 0; };
 struct HostAnswer { std::string method; bool value = false; };
+// A value the profile holds when the game starts (a recorded session's start).
+struct StoreSetting { std::string key; bool isBool = false; int32_t value = 0; };
 
-using Command = std::variant<Wait, Until, Touch, Tap, Press, Lifecycle, Screenshot, Dump, Quit, Seed, HostAnswer>;
+using Command =
+    std::variant<Wait, Until, Touch, Tap, Press, Lifecycle, Screenshot, Dump, Quit, Seed, HostAnswer, StoreSetting>;
 
 struct ScriptLine {
     int line = 0;  // 1-based line in the source

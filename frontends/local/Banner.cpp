@@ -36,6 +36,10 @@ void Banner::build(const std::string& title, const std::string& text) {
 }
 
 void Banner::tick(bool playOnScreen) {
+    if (showing_ && frame_ >= kFrames) {
+        showing_ = false;
+        root_ = nullptr;
+    }
     if (!showing_) {
         if (queue_.empty() || playOnScreen) return;
         build(queue_.front().title, queue_.front().text);
@@ -50,10 +54,7 @@ void Banner::tick(bool playOnScreen) {
     const float t = std::min(1.0f, float(edge) / float(kSlideFrames));
     const float eased = 1 - (1 - t) * (1 - t);
     root_->setPosition(320, kHiddenY + (kShownY - kHiddenY) * eased);
-    if (++frame_ >= kFrames) {
-        showing_ = false;
-        root_ = nullptr;
-    }
+    ++frame_;
 }
 
 }  // namespace local

@@ -13,7 +13,7 @@ xvfb_pid=$!
 read -r -t 10 display <&"$fd" || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
 export DISPLAY=":$display"
 
-SDL_AUDIODRIVER=dummy "$game" --scale 1 --frames 1800 --data-dir "$work/data" >"$work/out.log" 2>&1 &
+SDL_AUDIODRIVER=dummy "$game" --scale 1 --verbose --frames 1800 --data-dir "$work/data" >"$work/out.log" 2>&1 &
 game_pid=$!
 
 wait_for() {  # wait_for PATTERN SECONDS

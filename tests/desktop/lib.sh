@@ -35,7 +35,9 @@ wait_for() {  # wait_for PATTERN SECONDS
         kill -0 "$game_pid" 2>/dev/null || break
         sleep 0.1
     done
-    echo "never saw: $1"; cat "$work/out.log"; return 1
+    echo "never saw: $1"; cat "$work/out.log"
+    for f in "$work"/*.txt; do [ -f "$f" ] && { echo "--- $f"; cat "$f"; }; done
+    return 1
 }
 
 click() {  # click X Y: a design point (origin bottom left) in the scale-1 window

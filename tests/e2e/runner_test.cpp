@@ -2,6 +2,8 @@
 // message that names the line.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "Runner.h"
 #include "Script.h"
 #include "support/Paths.h"
@@ -77,6 +79,53 @@ TEST(Runner, FramesCapTheRunAndLifecycleStopsTime) {
     const std::string& log = runner.log().text();
     EXPECT_NE(log.find("{\"frame\":31,\"type\":\"input\",\"event\":\"background\"}"), std::string::npos);
     EXPECT_NE(log.find("\"op\":\"pauseMusic\""), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// What a recorder writes reads back as the very command, coordinates to the bit.
+TEST(Runner, WrittenCommandsReadBackExactly) {
+    using namespace headless;
+    const std::vector<Command> commands = {
+        Seed{4294967295u}, HostAnswer{"canUnityAdsShow", true}, HostAnswer{"isSkipUnityAds", false},
+        StoreSetting{"LEVEL", false, -2147483647 - 1}, StoreSetting{"HELP_0", true, 1},
+        Wait{1200}, Touch{TouchPhase::Down, 0, 333.33334f, 0.1f}, Touch{TouchPhase::Move, 15, 1e-7f, 959.99994f},
+        Touch{TouchPhase::Up, 3, -0.0f, 480}, Touch{TouchPhase::Cancel, 1, 12345.678f, 6.5f},
+        Lifecycle{true}, Lifecycle{false}, Until{"ResultScene"}};
+    std::string text;
+    for (const auto& c : commands) text += formatCommand(c) + "\n";
+    ParseResult r = parseScript(text);
+    ASSERT_TRUE(r.ok()) << r.error << "\n" << text;
+    ASSERT_EQ(r.lines.size(), commands.size());
+    for (size_t i = 0; i < commands.size(); ++i) {
+        EXPECT_EQ(formatCommand(r.lines[i].command), formatCommand(commands[i]));
+        if (auto* t = std::get_if<Touch>(&commands[i])) {
+            const auto& back = std::get<Touch>(r.lines[i].command);
+            EXPECT_EQ(std::memcmp(&back.x, &t->x, sizeof(float)), 0) << text;
+            EXPECT_EQ(std::memcmp(&back.y, &t->y, sizeof(float)), 0) << text;
+        }
+    }
+    EXPECT_FALSE(parseScript("wait 1\nseed 3\n").ok()) << "settings come first";
+    EXPECT_FALSE(parseScript("host =true\n").ok());
+}
+
+// A script's own seed plays as --seed does.
+TEST(Runner, TheScriptsSeedIsTheRunsSeed) {
+    auto run = [](const std::string& script, std::optional<unsigned> seed) {
+        headless::RunnerOptions o;
+        o.resources = testsupport::resourcesDir();
+        o.dataDir = testsupport::makeTempDir("runner-seed");
+        o.script = script;
+        o.seed = seed;
+        o.draw = false;
+        headless::Runner runner(o);
+        EXPECT_EQ(runner.run().exitCode, 0);
+        return runner.log().text();
+    };
+    const std::string play = "until MainMenuScene\npress NODE_MENU/2\nwait 200\n";
+    EXPECT_EQ(run("seed 11\n" + play, std::nullopt), run(play, 11u));
 }
 
 }  // namespace
