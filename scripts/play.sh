@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds into build/ and starts the game: the desktop
+# Installs what is missing, builds the game into build/ and starts it: the desktop
 # window when there is a display, otherwise the headless runner's demo script.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j "$(nproc)"
+# Only what it runs: the game's two programs (the tests, fuzzers and benchmarks are test.sh's).
+targets=(fuwarika-headless)
+if cmake --build build --target help | grep -qx '\.\.\. fuwarika'; then targets+=(fuwarika); fi
+cmake --build build -j "$(nproc)" --target "${targets[@]}"
 if [ -x build/bin/fuwarika ] && { [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; }; then
   exec build/bin/fuwarika "$@"
 fi
