@@ -32,6 +32,10 @@ Director::~Director() {
         stack_.pop_back();
         endScene(top.get());
     }
+    if (overlay_) {
+        overlay_->onExit();
+        overlay_->cleanup();
+    }
 }
 
 Director* Director::getInstance() { return &Context::current().get<Director>(); }
@@ -95,7 +99,7 @@ void Director::mainLoop(float dt) {
     scheduler_.update(dt);
     advanceFade(dt);
     applyRequests();
-    if (drawingEnabled_ && drawer_) drawer_->drawFrame(getShownScene(), getOverlay());
+    if (drawingEnabled_ && drawer_) drawer_->drawFrame(getShownScene(), getFadeColor(), overlay_.get());
     inLoop_ = false;
 }
 
@@ -105,7 +109,17 @@ Node* Director::getShownScene() const {
     return fade_.incoming.get();
 }
 
-Color4B Director::getOverlay() const {
+Node* Director::getOverlayNode() {
+    if (!overlay_) {
+        overlay_ = Node::create();
+        overlay_->setContentSize(getVisibleSize());
+        overlay_->onEnter();
+        overlay_->onEnterTransitionDidFinish();
+    }
+    return overlay_.get();
+}
+
+Color4B Director::getFadeColor() const {
     if (!fading_ || fade_.duration <= 0) return Color4B(Color3B::black(), 0);
     const double half = fade_.duration * 0.5;
     double amount = fade_.elapsed < half ? fade_.elapsed / half : 1.0 - (fade_.elapsed - half) / half;

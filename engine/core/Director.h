@@ -3,6 +3,10 @@
 // scheduler (actions, then updates, then timers), then the scene change asked for,
 // then the drawing. It never decides what a scene shows.
 //
+// Above every scene and the fade it keeps one overlay: a node tree for what belongs
+// to no scene (notices). It runs from the start, is never paused by pushScene, and
+// takes no touches or keys (the dispatcher only looks into the running scene).
+//
 // A fade of d seconds starts in the frame that applies it: the outgoing scene gets
 // onExitTransitionDidStart, the incoming one onEnter; both update until the fade
 // ends, d seconds later (frame ceil(d*60) after the start at 1/60 s); then the
@@ -81,9 +85,13 @@ public:
     FrameDrawer* getFrameDrawer() const { return drawer_; }
     void setDrawingEnabled(bool on) { drawingEnabled_ = on; }
     bool isDrawingEnabled() const { return drawingEnabled_; }
-    // What the last frame showed: the scene and the fade overlay.
+    // What the last frame showed: the scene and the fade colour over it (alpha 0
+    // when no fade runs).
     Node* getShownScene() const;
-    Color4B getOverlay() const;
+    Color4B getFadeColor() const;
+    // The overlay's root, drawn above the scene and the fade; a full-screen node at
+    // the origin. Made on first use; lives as long as the director.
+    Node* getOverlayNode();
 
     // ---- view and screen ------------------------------------------------------------
     void setOpenGLView(RefPtr<View> view) { view_ = std::move(view); }
@@ -138,6 +146,7 @@ private:
     bool fading_ = false;
     Fade fade_;
     RefPtr<View> view_;
+    RefPtr<Node> overlay_;
     FrameDrawer* drawer_ = nullptr;
     SceneObserver observer_;
     bool drawingEnabled_ = true;

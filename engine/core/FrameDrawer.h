@@ -11,9 +11,10 @@ class Node;
 class FrameDrawer {
 public:
     virtual ~FrameDrawer() = default;
-    // Draws `scene` (may be null: clear only) and then `overlay` over the whole
-    // frame; overlay.a is the fade amount of a running transition (0 when none).
-    virtual void drawFrame(Node* scene, Color4B overlay) = 0;
+    // Draws `scene` (may be null: clear only), then `fade` over the whole frame
+    // (fade.a is the amount of a running transition, 0 when none), then the
+    // director's overlay tree (may be null) above both.
+    virtual void drawFrame(Node* scene, Color4B fade, Node* overlay = nullptr) = 0;
 };
 
 }  // namespace engine

@@ -13,11 +13,12 @@ Sink& sink() { static Sink s; return s; }
 std::set<std::string>& seen() { static std::set<std::string> s; return s; }
 int errors = 0;
 
-void defaultSink(Level level, const std::string& tag, const std::string& message) {
+}  // namespace
+
+void toStderr(Level level, const std::string& tag, const std::string& message) {
     static const char* names[] = {"debug", "info", "error"};
     std::fprintf(stderr, "[%s] %s: %s\n", names[static_cast<int>(level)], tag.c_str(), message.c_str());
 }
-}  // namespace
 
 void write(Level level, const std::string& tag, const std::string& message) {
     Sink s;
@@ -27,7 +28,7 @@ void write(Level level, const std::string& tag, const std::string& message) {
         s = sink();
     }
     if (s) s(level, tag, message);
-    else defaultSink(level, tag, message);
+    else toStderr(level, tag, message);
 }
 
 void errorOnce(const std::string& key, const std::string& tag, const std::string& message) {

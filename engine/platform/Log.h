@@ -24,6 +24,8 @@ void resetOnce();
 // Replaces the sink (stderr by default); returns the previous one. An empty sink
 // restores the default.
 Sink setSink(Sink sink);
+// The default sink ("[level] tag: message" on stderr), for a sink that also wants it.
+void toStderr(Level level, const std::string& tag, const std::string& message);
 
 // Number of errors written since start or since the last call of resetErrorCount().
 int errorCount();

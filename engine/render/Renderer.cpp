@@ -24,7 +24,7 @@ Renderer::~Renderer() {
         if (director->getFrameDrawer() == this) director->setFrameDrawer(nullptr);
 }
 
-void Renderer::drawFrame(Node* scene, Color4B overlay) {
+void Renderer::drawFrame(Node* scene, Color4B fade, Node* overlay) {
     quadsDrawn_ = 0;
     clearPending_ = true;
     target_ = &framebuffer_;
@@ -33,9 +33,14 @@ void Renderer::drawFrame(Node* scene, Color4B overlay) {
     target_ = nullptr;
     if (clearPending_) framebuffer_.fill(Color4B(0, 0, 0, 255));
     clearPending_ = false;
-    if (overlay.a > 0) {
+    if (fade.a > 0) {
         for (int y = 0; y < kHeight; ++y)
-            blendSolidSpan(framebuffer_.row(y), kWidth, overlay, BlendFunc::alphaNonPremultiplied());
+            blendSolidSpan(framebuffer_.row(y), kWidth, fade, BlendFunc::alphaNonPremultiplied());
+    }
+    if (overlay) {
+        target_ = &framebuffer_;
+        visit(overlay, AffineTransform::identity());
+        target_ = nullptr;
     }
 }
 

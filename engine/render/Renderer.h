@@ -29,9 +29,9 @@ public:
     explicit Renderer(Context& context);
     ~Renderer() override;
 
-    // Clears the framebuffer to opaque black, draws the scene, then the overlay
-    // (normal alpha blending) over the whole frame.
-    void drawFrame(Node* scene, Color4B overlay) override;
+    // Clears the framebuffer to opaque black, draws the scene, then the fade colour
+    // (normal alpha blending) over the whole frame, then the overlay tree.
+    void drawFrame(Node* scene, Color4B fade, Node* overlay = nullptr) override;
 
     // Draws `root` and its subtree as they stand (its parents' transforms, colours
     // and opacities included) into `target`, whose pixels cover the design

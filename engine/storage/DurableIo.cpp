@@ -2,27 +2,47 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <system_error>
 
 namespace engine::storage {
 
 namespace {
 
-IoError makeError(const char* op, const std::string& path, int err) { return IoError{op, path, err}; }
+IoError makeError(const char* op, const std::string& path, int err) { return IoError{op, path, err, {}}; }
+
+const char* kindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "a directory";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "another kind of file";
+}
 
 }  // namespace
 
 std::string IoError::describe() const {
-    return "cannot " + op + " " + path + ": " + std::generic_category().message(err);
+    return "cannot " + op + " " + path + ": " + (detail.empty() ? std::generic_category().message(err) : detail);
 }
 
 ReadResult readWholeFile(FileOps& ops, const std::string& path, std::size_t maxBytes) {
     ReadResult result;
-    int fd = ops.open(path, O_RDONLY, 0);
+    int fd = ops.open(path, O_RDONLY | O_NONBLOCK, 0);
     if (fd < 0) {
         if (errno == ENOENT) return result;
         result.status = ReadResult::Status::Failed;
         result.error = makeError("open", path, errno);
+        // What open says of a socket ("No such device or address") names no cause.
+        if (errno == ENXIO) result.error.detail = "a socket or a missing device, not a regular file";
+        return result;
+    }
+    struct stat st;
+    const bool statted = ops.fstat(fd, &st) == 0;
+    if (!statted || !S_ISREG(st.st_mode)) {
+        result.status = ReadResult::Status::Failed;
+        result.error = statted ? IoError{"read", path, 0, std::string(kindOf(st.st_mode)) + ", not a regular file"}
+                               : makeError("fstat", path, errno);
+        ops.close(fd);
         return result;
     }
     char buffer[4096];
@@ -46,7 +66,7 @@ ReadResult readWholeFile(FileOps& ops, const std::string& path, std::size_t maxB
 }
 
 std::optional<IoError> writeAndSync(FileOps& ops, const std::string& path, std::string_view bytes) {
-    int fd = ops.open(path, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int fd = ops.open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
     if (fd < 0) return makeError("open", path, errno);
     std::size_t done = 0;
     while (done < bytes.size()) {

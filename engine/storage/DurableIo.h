@@ -12,10 +12,11 @@
 namespace engine::storage {
 
 struct IoError {
-    std::string op;    // "open", "write", "fsync", "close", "rename", ...
+    std::string op;      // "open", "write", "fsync", "close", "rename", ...
     std::string path;
-    int err = 0;       // errno
-    // "cannot <op> <path>: <errno text>"
+    int err = 0;         // errno
+    std::string detail;  // said instead of the errno text when set
+    // "cannot <op> <path>: <errno text or detail>"
     std::string describe() const;
 };
 
@@ -26,10 +27,13 @@ struct ReadResult {
     IoError error;       // when Failed
 };
 
-// Reads the whole file; Missing only when the path does not exist.
+// Reads the whole file; Missing only when the path does not exist. Only a regular
+// file is read: the open never waits (a FIFO with no writer would hang the game),
+// and a directory, FIFO, device or socket at the path is Failed, saying what it is.
 ReadResult readWholeFile(FileOps& ops, const std::string& path, std::size_t maxBytes);
 
-// Creates or truncates `path`, writes all of `bytes`, fsyncs and closes it.
+// Creates `path`, which must not exist (not even as a link: it is never followed),
+// writes all of `bytes`, fsyncs and closes it.
 std::optional<IoError> writeAndSync(FileOps& ops, const std::string& path, std::string_view bytes);
 
 // Makes the renames inside `dir` durable.

@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace engine::storage {
@@ -10,6 +9,7 @@ namespace engine::storage {
 int FileOps::open(const std::string& path, int flags, mode_t mode) {
     return ::open(path.c_str(), flags | O_CLOEXEC, mode);
 }
+int FileOps::fstat(int fd, struct stat* st) { return ::fstat(fd, st); }
 ssize_t FileOps::read(int fd, void* data, std::size_t size) { return ::read(fd, data, size); }
 ssize_t FileOps::write(int fd, const void* data, std::size_t size) { return ::write(fd, data, size); }
 int FileOps::fsync(int fd) { return ::fsync(fd); }

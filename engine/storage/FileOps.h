@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace engine::storage {
@@ -16,6 +17,7 @@ public:
     // Each behaves as the POSIX call of the same name: -1 (or false) with errno set
     // on failure.
     virtual int open(const std::string& path, int flags, mode_t mode);
+    virtual int fstat(int fd, struct stat* st);
     virtual ssize_t read(int fd, void* data, std::size_t size);
     virtual ssize_t write(int fd, const void* data, std::size_t size);
     virtual int fsync(int fd);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <type_traits>
 
 #include "engine/platform/Log.h"
 
@@ -37,20 +38,32 @@ const std::map<std::string, KeyValueStore::Value>& KeyValueStore::values() {
     return values_;
 }
 
-int32_t KeyValueStore::getInteger(const std::string& key, int32_t defaultValue) {
+template <class T>
+T KeyValueStore::get(const std::string& key, T defaultValue) {
     ensureLoaded();
     auto it = values_.find(key);
     if (it == values_.end()) return defaultValue;
-    const int32_t* v = std::get_if<int32_t>(&it->second);
-    return v ? *v : defaultValue;
+    if (const T* v = std::get_if<T>(&it->second)) return *v;
+    if (fromFile_.count(key)) wrongType(key, std::is_same_v<T, int32_t>);
+    return defaultValue;
 }
 
-bool KeyValueStore::getBool(const std::string& key, bool defaultValue) {
-    ensureLoaded();
-    auto it = values_.find(key);
-    if (it == values_.end()) return defaultValue;
-    const bool* v = std::get_if<bool>(&it->second);
-    return v ? *v : defaultValue;
+int32_t KeyValueStore::getInteger(const std::string& key, int32_t defaultValue) { return get(key, defaultValue); }
+bool KeyValueStore::getBool(const std::string& key, bool defaultValue) { return get(key, defaultValue); }
+
+// A file with a good checksum can still hold what no reader asks for; the other
+// values of the file are fine, so they stay, but the file is damaged all the same.
+void KeyValueStore::wrongType(const std::string& key, bool wantedInteger) {
+    const std::string& file = source_ == Source::Backup ? backupPath_ : path_;
+    fromFile_.erase(key);  // said once per key
+    log::error(kTag, "profile " + file + " holds " + format::escapedKey(key) + " as " +
+                         (wantedInteger ? "a boolean where an integer" : "an integer where a boolean") +
+                         " is expected; read as the default");
+    if (typeDamageFound_) return;
+    typeDamageFound_ = true;
+    if (source_ == Source::Main) mainGood_ = false;  // so it never becomes the backup
+    setAside(file, "has a value of the wrong type");
+    tell(Event::ResetToDefaults);
 }
 
 void KeyValueStore::setInteger(const std::string& key, int32_t value) { set(key, value); }
@@ -64,6 +77,7 @@ void KeyValueStore::set(const std::string& key, Value value) {
         return;
     }
     values_[key] = value;
+    fromFile_.erase(key);
 }
 
 void KeyValueStore::load() {
@@ -90,9 +104,12 @@ void KeyValueStore::load() {
         source_ = Source::Backup;
         log::error(kTag, std::string(mainDamaged ? "" : "profile " + path_ + " is missing; ") +
                              "loaded the backup " + backupPath_);
+        tell(Event::RestoredFromBackup);
     } else if (mainDamaged || backupDamaged) {
         log::error(kTag, "no readable profile in " + directoryOf(path_) + "; using the default values");
+        tell(Event::ResetToDefaults);
     }
+    for (const auto& entry : values_) fromFile_.insert(entry.first);
 }
 
 bool KeyValueStore::readChecked(const std::string& file, StoreValues& into, std::string& bytes, bool& damaged) {
@@ -119,39 +136,64 @@ bool KeyValueStore::readChecked(const std::string& file, StoreValues& into, std:
 }
 
 bool KeyValueStore::setAside(const std::string& file, const std::string& why) {
-    std::string problem = "no free name to keep it aside";
-    for (int n = 0; n < kMaxAsideNames; ++n) {
-        std::string aside = file + kCorruptSuffix + std::to_string(n);
-        if (ops_->exists(aside)) continue;
-        if (ops_->rename(file, aside) == 0) {
-            log::error(kTag, "profile " + file + " " + why + "; kept as " + aside);
-            return true;
-        }
-        problem = IoError{"rename", file, errno}.describe() + " to keep it aside";
-        break;
+    IoError error;
+    if (auto aside = moveAside(file, error)) {
+        log::error(kTag, "profile " + file + " " + why + "; kept as " + *aside);
+        return true;
     }
-    log::error(kTag, "profile " + file + " " + why + "; " + problem + ", so saves will not replace it");
+    log::error(kTag, "profile " + file + " " + why + "; " + error.describe() + " to keep it aside, so saves will not replace it");
     if (std::find(pendingAside_.begin(), pendingAside_.end(), file) == pendingAside_.end())
         pendingAside_.push_back(file);
     return false;
 }
 
+// Renames `file` to the lowest free <file>.corrupt-<n>; its new name, or nullopt and why not.
+std::optional<std::string> KeyValueStore::moveAside(const std::string& file, IoError& error) {
+    for (int n = 0; n < kMaxAsideNames; ++n) {
+        std::string aside = file + kCorruptSuffix + std::to_string(n);
+        if (ops_->exists(aside)) continue;
+        if (ops_->rename(file, aside) == 0) return aside;
+        error = IoError{"rename", file, errno, {}};
+        return std::nullopt;
+    }
+    error = IoError{"rename", file, 0, "no free name"};
+    return std::nullopt;
+}
+
+// Frees a temporary name for a save. What a crash left there is removed; what
+// unlink cannot remove (a directory someone made) is kept aside and reported, so
+// no stray of any kind stops the saves.
+std::optional<IoError> KeyValueStore::clearTemp(const std::string& temp) {
+    if (ops_->unlink(temp) == 0 || errno == ENOENT) return std::nullopt;
+    const IoError unlinkError{"unlink", temp, errno, {}};
+    IoError error;
+    auto aside = moveAside(temp, error);
+    if (!aside) return error;
+    log::error(kTag, "a stray " + temp + " was in the way of saves (" + unlinkError.describe() + "); kept as " + *aside);
+    return std::nullopt;
+}
+
 std::optional<IoError> KeyValueStore::backUpMain() {
     // The backup becomes the file the main name holds now: a hard link, renamed into
-    // place, so the backup is always one whole file. Without hard links, a copy of
-    // the bytes known to be in it.
+    // place, so the backup is always one whole file. Without hard links, or when the
+    // main file has gone (deleted behind our back), a copy of the bytes known to
+    // have been in it.
     std::string linkPath = backupPath_ + kTempSuffix;
-    ops_->unlink(linkPath);  // a stray from an interrupted save
+    if (auto e = clearTemp(linkPath)) return e;
     if (ops_->link(path_, linkPath) != 0) {
         int err = errno;
-        if (!noHardLinks(err)) return IoError{"link", path_, err};
+        if (err == ENOENT) {
+            log::info(kTag, "profile " + path_ + " had disappeared; the backup is the last profile saved");
+        } else if (!noHardLinks(err)) {
+            return IoError{"link", path_, err, {}};
+        }
         if (auto e = writeAndSync(*ops_, linkPath, mainBytes_)) {
             ops_->unlink(linkPath);
             return e;
         }
     }
     if (ops_->rename(linkPath, backupPath_) != 0) {
-        IoError e{"rename", linkPath, errno};
+        IoError e{"rename", linkPath, errno, {}};
         ops_->unlink(linkPath);
         return e;
     }
@@ -164,12 +206,13 @@ bool KeyValueStore::flush() {
     ensureLoaded();
     bool ok = writeToDisk();
     if (flushObserver_) flushObserver_(ok);
+    if (!ok) tell(Event::SaveFailed);
     return ok;
 }
 
 bool KeyValueStore::writeToDisk() {
     auto fail = [&](const IoError& e) {
-        log::error(kTag, "profile not saved: " + e.describe() + "; " + path_ + " keeps the previous profile");
+        log::error(kTag, "profile not saved: " + e.describe() + "; " + path_ + " is left as it was");
         return false;
     };
 
@@ -188,6 +231,7 @@ bool KeyValueStore::writeToDisk() {
         log::error(kTag, "profile not saved: a key cannot be written");
         return false;
     }
+    if (auto e = clearTemp(tempPath_)) return fail(*e);
     if (auto e = writeAndSync(*ops_, tempPath_, *bytes)) {
         ops_->unlink(tempPath_);
         return fail(*e);
@@ -199,7 +243,7 @@ bool KeyValueStore::writeToDisk() {
         }
     }
     if (ops_->rename(tempPath_, path_) != 0) {
-        IoError e{"rename", tempPath_, errno};
+        IoError e{"rename", tempPath_, errno, {}};
         ops_->unlink(tempPath_);
         return fail(e);
     }

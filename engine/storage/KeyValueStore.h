@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,9 @@ public:
     explicit KeyValueStore(Context& context);
     ~KeyValueStore() override;
 
-    // The stored value, or `defaultValue` when the key is missing or holds the other type.
+    // The stored value, or `defaultValue` when the key is missing or holds the other
+    // type. A value read from the file with the other type is damage: reported, and
+    // the file is kept aside (its other values stay in use and go into the next save).
     int32_t getInteger(const std::string& key, int32_t defaultValue);
     bool getBool(const std::string& key, bool defaultValue);
     // Sets a value in memory until the next flush(). A key that cannot be stored
@@ -50,6 +53,16 @@ public:
     // saves through it); an empty function removes it.
     using FlushObserver = std::function<void(bool ok)>;
     void setFlushObserver(FlushObserver observer);
+
+    // What the player should be told of; the game turns each into a notice. Set the
+    // observer before the first use: the load tells of what it found.
+    enum class Event {
+        SaveFailed,          // a flush() that returned false
+        RestoredFromBackup,  // the main file was damaged or missing; the backup was loaded
+        ResetToDefaults,     // damaged data was replaced by the defaults (all or some values)
+    };
+    using EventObserver = std::function<void(Event)>;
+    void setEventObserver(EventObserver observer) { eventObserver_ = std::move(observer); }
 
     using Value = StoreValue;
     const std::map<std::string, Value>& values();  // for logs and tests
@@ -70,9 +83,17 @@ private:
     // Reads and checks one file; a damaged or unreadable one is kept aside and reported.
     bool readChecked(const std::string& file, StoreValues& into, std::string& bytes, bool& damaged);
     bool setAside(const std::string& file, const std::string& why);
+    std::optional<std::string> moveAside(const std::string& file, IoError& error);
+    std::optional<IoError> clearTemp(const std::string& temp);
     std::optional<IoError> backUpMain();
     bool writeToDisk();
     void set(const std::string& key, Value value);
+    template <class T>
+    T get(const std::string& key, T defaultValue);
+    void wrongType(const std::string& key, bool wantedInteger);
+    void tell(Event event) {
+        if (eventObserver_) eventObserver_(event);
+    }
 
     Context& context_;
     FileOps* ops_;
@@ -83,7 +104,10 @@ private:
     bool mainGood_ = false;     // the main file on disk holds mainBytes_
     std::string mainBytes_;
     std::vector<std::string> pendingAside_;  // damaged files a rename could not move yet
+    std::set<std::string> fromFile_;  // keys whose value is still the one the file held
+    bool typeDamageFound_ = false;
     FlushObserver flushObserver_;
+    EventObserver eventObserver_;
 };
 
 }  // namespace engine::storage

@@ -109,6 +109,12 @@ Decoded fail(int version, std::size_t lineNumber, const std::string& what) {
 
 bool isValidKey(std::string_view key) { return !key.empty() && key.size() <= kMaxKeyBytes; }
 
+std::string escapedKey(std::string_view key) {
+    std::string out;
+    appendKey(out, key);
+    return out;
+}
+
 std::optional<std::string> encode(const StoreValues& values) {
     std::string out;
     out += kMagic;

@@ -40,6 +40,9 @@ constexpr std::size_t kMaxFileBytes = 1u << 20;
 // Whether `key` can be stored: 1 to kMaxKeyBytes bytes (any bytes; odd ones are escaped).
 bool isValidKey(std::string_view key);
 
+// The key as the file spells it (odd bytes as %XX), fit for a log line.
+std::string escapedKey(std::string_view key);
+
 // The file's bytes in the current version; nullopt when a key is not valid.
 std::optional<std::string> encode(const StoreValues& values);
 

@@ -13,6 +13,7 @@
 #include "engine/core/Scene.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/nodes/Label.h"
+#include "engine/nodes/NoticeBoard.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/RecordingBridge.h"
@@ -26,8 +27,10 @@
 #include "game/host/NendModule.h"
 #include "game/scenes/common/SceneChangeScene.h"
 #include "game/scenes/common/TouchLayer.h"
+#include "ErrorTally.h"
 #include "GameRecords.h"
 #include "HeadlessAudio.h"
+#include "Printable.h"
 #include "SceneWatch.h"
 
 namespace headless {
@@ -178,6 +181,12 @@ struct Runner::Session {
             log().event("store", f);
         });
 
+        ctx.get<engine::nodes::NoticeBoard>().setObserver([this](const std::string& text) {
+            Json f;
+            f["text"] = text;
+            log().event("notice", f);
+        });
+
         renderer = &ctx.get<engine::render::Renderer>();
         renderer->setFileObserver([this](const std::string& path, long bytes) {
             if (ownScreenshot) return;  // the script's own pictures are not the game's
@@ -243,7 +252,9 @@ struct Runner::Session {
         engine::Node* node = layerOf(driver.director().getRunningScene());
         std::stringstream parts(path);
         std::string part;
+        if (path.empty() || path.back() == '/') return nullptr;
         while (node && std::getline(parts, part, '/')) {
+            if (part.empty()) return nullptr;  // never the first child without a name
             if (engine::Node* named = node->getChildByName(part)) {
                 node = named;
                 continue;
@@ -251,7 +262,7 @@ struct Runner::Session {
             char* end = nullptr;
             long index = std::strtol(part.c_str(), &end, 10);
             const auto& children = node->childrenInDrawOrder();
-            if (part.empty() || *end != '\0' || index < 0 || index >= static_cast<long>(children.size())) return nullptr;
+            if (*end != '\0' || index < 0 || index >= static_cast<long>(children.size())) return nullptr;
             node = children[static_cast<size_t>(index)].get();
         }
         return node;
@@ -277,7 +288,7 @@ struct Runner::Session {
             touch(TouchPhase::Up, 0, {tap->x, tap->y});
         } else if (auto* p = std::get_if<Press>(&command)) {
             engine::Node* node = find(p->path);
-            if (!node) return "press " + p->path + ": no such node in " + runningClass();
+            if (!node) return "press " + printable(p->path) + ": no such node in " + runningClass();
             const auto& size = node->getContentSize();
             engine::Vec2 centre = node->convertToWorldSpace({size.width * 0.5f, size.height * 0.5f});
             touch(TouchPhase::Down, 0, centre);
@@ -289,16 +300,16 @@ struct Runner::Session {
             else app->applicationWillEnterForeground();
         } else if (auto* s = std::get_if<Screenshot>(&command)) {
             engine::Director& d = driver.director();
-            renderer->drawFrame(d.getShownScene(), d.getOverlay());
+            renderer->drawFrame(d.getShownScene(), d.getFadeColor(), d.getOverlayNode());
             ownScreenshot = true;
             bool saved = renderer->savePng(outputPath(s->file));
             ownScreenshot = false;
-            if (!saved) return "screenshot " + s->file + ": could not be written";
+            if (!saved) return "screenshot " + printable(s->file) + ": could not be written";
         } else if (auto* dump = std::get_if<Dump>(&command)) {
             engine::Node* scene = driver.director().getRunningScene();
             std::ofstream out(outputPath(dump->file), std::ios::binary);
-            out << (scene ? nodeJson(scene) : Json()).dump(1) << '\n';
-            if (!out) return "dump " + dump->file + ": could not be written";
+            out << (scene ? nodeJson(scene) : Json()).dump(1, ' ', false, Json::error_handler_t::replace) << '\n';
+            if (!out) return "dump " + printable(dump->file) + ": could not be written";
         }
         return {};
     }
@@ -317,7 +328,7 @@ RunResult Runner::run() {
     }
     if (!options_.logPath.empty() && !log_.open(options_.logPath)) {
         result.exitCode = 2;
-        result.error = "cannot write the log " + options_.logPath;
+        result.error = "cannot write the log " + printable(options_.logPath);
         return result;
     }
     // The script's own settings, unless the command line gave them.
@@ -327,7 +338,7 @@ RunResult Runner::run() {
     }
     log_.listener = options_.onEvent;
     freshProcessState();
-    engine::log::resetErrorCount();
+    ErrorTally errors;
     setFixedRandomSeed(options_.seed);
 
     engine::HeadlessDriver::Options o;
@@ -374,9 +385,9 @@ RunResult Runner::run() {
         session.app.reset();
     }
     setFixedRandomSeed(std::nullopt);
-    if (result.exitCode == 0 && engine::log::errorCount() > 0) {
+    if (result.exitCode == 0 && errors.total() > 0) {
         result.exitCode = 4;
-        result.error = std::to_string(engine::log::errorCount()) + " errors reported (missing or broken assets?)";
+        result.error = errors.summary();
     }
     return result;
 }

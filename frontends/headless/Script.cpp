@@ -1,5 +1,7 @@
 #include "Script.h"
 
+#include "Printable.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -30,6 +32,12 @@ bool parseFloat(const std::string& s, float& out) {
     return ec == std::errc() && p == end && std::isfinite(out);
 }
 
+// Name tags and indexes joined by single '/': an empty step would name no child
+// (and match one without a name).
+bool isNodePath(const std::string& path) {
+    return !path.empty() && path.front() != '/' && path.back() != '/' && path.find("//") == std::string::npos;
+}
+
 bool endsWith(const std::string& s, const std::string& suffix) {
     return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
@@ -49,7 +57,7 @@ ParseResult parseScript(const std::string& text) {
     std::string raw;
     int lineNo = 0;
     auto fail = [&](const std::string& why) {
-        result.error = "line " + std::to_string(lineNo) + ": " + why + " (\"" + raw + "\")";
+        result.error = "line " + std::to_string(lineNo) + ": " + why + " (\"" + printable(raw) + "\")";
         result.lines.clear();
         return result;
     };
@@ -86,7 +94,7 @@ ParseResult parseScript(const std::string& text) {
             if (argc != 2 || !parseFloat(w[1], t.x) || !parseFloat(w[2], t.y)) return fail("tap takes X Y");
             out.command = t;
         } else if (cmd == "press") {
-            if (argc != 1) return fail("press takes a node path");
+            if (argc != 1 || !isNodePath(w[1])) return fail("press takes a node path");
             out.command = Press{w[1]};
         } else if (cmd == "background" || cmd == "foreground") {
             if (argc != 0) return fail(cmd + " takes nothing");

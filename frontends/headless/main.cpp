@@ -7,13 +7,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iostream>
-#include <iterator>
-#include <sstream>
 #include <string>
 
+#include "Printable.h"
 #include "Runner.h"
+#include "ScriptFile.h"
 
 namespace {
 
@@ -39,11 +37,6 @@ template <class T>
 bool parseNumber(const std::string& s, T& out) {
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && p == s.data() + s.size();
-}
-
-bool readAll(std::istream& in, std::string& out) {
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
 }
 
 }  // namespace
@@ -89,31 +82,28 @@ int main(int argc, char** argv) {
                 options.host[name] = answer == "true";
             }
         } else {
-            return usageError("unknown option " + arg);
+            return usageError("unknown option " + headless::printable(arg));
         }
     }
 
-    if (!std::filesystem::is_directory(options.resources))
-        return usageError("no resources directory at " + options.resources);
+    // The error_code forms throughout: a path the system refuses is a message, not an abort.
+    std::error_code ec;
+    if (!std::filesystem::is_directory(options.resources, ec))
+        return usageError("no resources directory at " + headless::printable(options.resources));
     if (options.dataDir.empty()) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "fuwarika-XXXXXX").string();
+        std::filesystem::path tmp = std::filesystem::temp_directory_path(ec);
+        std::string pattern = ((ec ? std::filesystem::path("/tmp") : tmp) / "fuwarika-XXXXXX").string();
         if (!mkdtemp(pattern.data())) return usageError("cannot make a temporary data directory");
         options.dataDir = pattern;
         std::fprintf(stderr, "fuwarika-headless: data directory %s\n", options.dataDir.c_str());
     } else {
-        std::error_code ec;
         std::filesystem::create_directories(options.dataDir, ec);
-        if (!std::filesystem::is_directory(options.dataDir)) return usageError("cannot use data directory " + options.dataDir);
+        if (!std::filesystem::is_directory(options.dataDir, ec))
+            return usageError("cannot use data directory " + headless::printable(options.dataDir));
     }
     if (!scriptPath.empty()) {
-        bool ok;
-        if (scriptPath == "-") {
-            ok = readAll(std::cin, options.script);
-        } else {
-            std::ifstream in(scriptPath, std::ios::binary);
-            ok = in && readAll(in, options.script);
-        }
-        if (!ok) return usageError("cannot read the script " + scriptPath);
+        std::string why = headless::readScriptFile(scriptPath, options.script);
+        if (!why.empty()) return usageError("cannot read the script " + headless::printable(scriptPath) + ": " + why);
     }
 
     headless::Runner runner(options);

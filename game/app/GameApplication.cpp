@@ -2,6 +2,7 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/View.h"
+#include "game/app/PlayerNotices.h"
 #include "game/data/GameData.h"
 #include "game/host/NendHelper.h"
 #include "game/host/RankingHelper.h"
@@ -31,6 +32,7 @@ bool GameApplication::applicationDidFinishLaunching() {
     director->setDisplayStats(false);
     director->setAnimationInterval(kAnimationInterval);
 
+    installPlayerNotices();
     RankingHelper::singup();
     NendHelper::createInterStitial();
 

@@ -36,7 +36,7 @@ struct LoggingLayer : Layer {
 
 struct Drawn : FrameDrawer {
     std::vector<std::pair<Node*, uint8_t>> frames;
-    void drawFrame(Node* scene, Color4B overlay) override { frames.push_back({scene, overlay.a}); }
+    void drawFrame(Node* scene, Color4B fade, Node*) override { frames.push_back({scene, fade.a}); }
 };
 
 struct DirectorTest : ::testing::Test {

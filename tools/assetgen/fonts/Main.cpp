@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "game/app/PlayerNotices.h"
 #include "tools/assetgen/common/Style.h"
 #include "tools/assetgen/fonts/BitmapFontBuilder.h"
 
@@ -27,6 +28,8 @@ const char* const kRoundTexts[] = {
     "まだ記録がありません %d位 達成 未達成 実績解除! お知らせ 記録を保存できませんでした 記録を読めませんでした",
     "すくすく育った! ぐんぐん育った! ふわりか名人 交配の才能 交配の達人 交配の神様",
     "成長率100％を超える桃を育てる かんたんで5000円を賭けて大当たり 一時停止中 クリックで再開",
+    // The notices over the game (game/app/PlayerNotices.h).
+    kNoticeSaveFailed, kNoticeRestoredFromBackup, kNoticeResetToDefaults,
     // A few more that screens of this kind tend to need.
     "新記録 時間 秒 分 回 当 外 小 中 品質 交配 変更 戻 閉 他 設定 効果 音楽 終了 開始 次 前",
     "×÷…‥♪☆★○●◎△▽→←↑↓〜・、。「」『』【】（）！？＋－＝％＆＠＃：；",

@@ -1,0 +1,101 @@
+// What the player is told when the profile is not kept as it should be, as the
+// runner logs it: a save that fails, a profile restored from its backup or reset.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Runner.h"
+#include "engine/storage/StoreFormat.h"
+#include "game/app/PlayerNotices.h"
+#include "support/Paths.h"
+#include "support/RenderTestKit.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using headless::Json;
+
+std::vector<Json> eventsOf(const headless::Runner& runner, const std::string& type) {
+    std::vector<Json> out;
+    const std::string& text = runner.log().text();
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        Json j = Json::parse(text.substr(at, end - at));
+        if (j["type"] == type) out.push_back(j);
+        at = end + 1;
+    }
+    return out;
+}
+
+headless::RunnerOptions optionsFor(const std::string& dataDir, const std::string& script) {
+    headless::RunnerOptions o;
+    o.resources = testsupport::resourcesDir();
+    o.dataDir = dataDir;
+    o.seed = 1;
+    o.script = script;
+    o.draw = false;
+    return o;
+}
+
+std::string profile(int level) { return *engine::storage::format::encode({{"LEVEL", level}}); }
+
+}  // namespace
+
+TEST(Notices, ADamagedProfileAtStartIsToldOverTheLogo) {
+    struct Case {
+        const char* name;
+        bool mainDamaged, backupGood;
+        const char* notice;
+        int level;
+    } cases[] = {
+        {"damaged main, good backup", true, true, kNoticeRestoredFromBackup, 7},
+        {"missing main, good backup", false, true, kNoticeRestoredFromBackup, 7},
+        {"damaged main, no backup", true, false, kNoticeResetToDefaults, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string dir = testsupport::makeTempDir("notice-start");
+        if (c.mainDamaged) testsupport::writeText(dir + "/profile.store", "fuwarika-store 2\nint LEVEL 9\n");
+        if (c.backupGood) testsupport::writeText(dir + "/profile.store.bak", profile(7));
+        headless::Runner runner(optionsFor(dir, "until MainMenuScene\n"));
+        headless::RunResult r = runner.run();
+        std::vector<Json> notices = eventsOf(runner, "notice");
+        ASSERT_EQ(notices.size(), 1u) << runner.log().text();
+        EXPECT_EQ(notices[0]["text"], c.notice);
+        EXPECT_EQ(notices[0]["frame"], 61) << "the loading step, one second in";
+        EXPECT_EQ(eventsOf(runner, "final")[0]["gameData"]["level"], c.level);
+        // The run reports the damage, and says it was the store's.
+        EXPECT_EQ(r.exitCode, 4);
+        EXPECT_NE(r.error.find("store"), std::string::npos) << r.error;
+        EXPECT_EQ(r.error.find("assets"), std::string::npos) << r.error;
+    }
+}
+
+TEST(Notices, ASaveThatFailsAtTheRouletteResultIsToldOverIt) {
+    const std::string dir = testsupport::makeTempDir("notice-save");
+    const std::string shots = testsupport::makeTempDir("notice-shots");
+    headless::RunnerOptions o = optionsFor(dir,
+        "until MainMenuScene\npress NODE_MENU/2\nuntil HelpScene\ntap 320 480\nuntil MatingScene\nwait 30\n"
+        "press LEVEL_BTN/0\nwait 120\ndown 0 320 105.6\nup 0 320 105.6\nwait 90\n"
+        "screenshot " + shots + "/save-failed.png\nwait 200\n");
+    // The data directory goes away under the game (a cleaner, a removed card), so
+    // the roulette's save cannot be written.
+    o.onEvent = [dir](const Json& e) {
+        if (e["type"] == "scene" && e["event"] == "entered" && e["scene"] == "MatingScene") fs::remove_all(dir);
+    };
+    headless::Runner runner(o);
+    headless::RunResult r = runner.run();
+    EXPECT_EQ(r.exitCode, 4) << r.error;
+    EXPECT_NE(r.error.find("store"), std::string::npos) << r.error;
+
+    std::vector<Json> saves = eventsOf(runner, "store");
+    std::vector<Json> notices = eventsOf(runner, "notice");
+    ASSERT_EQ(saves.size(), 1u);
+    EXPECT_EQ(saves[0]["ok"], false);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0]["text"], kNoticeSaveFailed);
+    EXPECT_EQ(notices[0]["frame"], saves[0]["frame"]) << "told in the frame of the save";
+    EXPECT_TRUE(fs::exists(shots + "/save-failed.png"));
+}
