@@ -13,15 +13,6 @@ namespace {
 
 std::string errnoText(int err) { return std::strerror(err); }
 
-const char* kindOf(mode_t mode) {
-    if (S_ISDIR(mode)) return "a folder";
-    if (S_ISFIFO(mode)) return "a FIFO";
-    if (S_ISCHR(mode)) return "a character device";
-    if (S_ISBLK(mode)) return "a block device";
-    if (S_ISSOCK(mode)) return "a socket";
-    return "not a plain file";
-}
-
 struct Descriptor {
     int fd;
     ~Descriptor() { ::close(fd); }  // nothing was written, so a failed close loses nothing
@@ -43,7 +34,7 @@ bool readInto(const std::string& path, std::size_t maxBytes, Bytes& out, std::st
         return false;
     }
     if (!S_ISREG(st.st_mode)) {
-        error = std::string("is ") + kindOf(st.st_mode) + ", not a regular file";
+        error = std::string("is ") + describeFileKind(st.st_mode) + ", not a regular file";
         return false;
     }
     const auto size = static_cast<std::uint64_t>(st.st_size);
@@ -84,6 +75,15 @@ bool readFile(const std::string& path, std::size_t maxBytes, std::string& out, s
 
 bool readFile(const std::string& path, std::size_t maxBytes, std::vector<uint8_t>& out, std::string& error) {
     return readInto(path, maxBytes, out, error);
+}
+
+const char* describeFileKind(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a plain file";
 }
 
 std::string describeSize(std::uint64_t bytes) {

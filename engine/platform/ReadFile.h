@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace engine::platform {
@@ -19,6 +20,10 @@ namespace engine::platform {
 // regular file or larger than `maxBytes`.
 bool readFile(const std::string& path, std::size_t maxBytes, std::string& out, std::string& error);
 bool readFile(const std::string& path, std::size_t maxBytes, std::vector<uint8_t>& out, std::string& error);
+
+// What a file of this st_mode is, in the words of the reasons above ("a folder",
+// "a FIFO", "a character device", ...), for readers that check files their own way.
+const char* describeFileKind(mode_t mode);
 
 // A size in the words of the reasons above: "300 bytes", "4 MiB", "1.5 GiB".
 std::string describeSize(std::uint64_t bytes);

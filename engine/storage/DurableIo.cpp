@@ -1,5 +1,7 @@
 #include "engine/storage/DurableIo.h"
 
+#include "engine/platform/ReadFile.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,14 +12,6 @@ namespace engine::storage {
 namespace {
 
 IoError makeError(const char* op, const std::string& path, int err) { return IoError{op, path, err, {}}; }
-
-const char* kindOf(mode_t mode) {
-    if (S_ISDIR(mode)) return "a directory";
-    if (S_ISFIFO(mode)) return "a FIFO";
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-    if (S_ISSOCK(mode)) return "a socket";
-    return "another kind of file";
-}
 
 }  // namespace
 
@@ -40,11 +34,15 @@ ReadResult readWholeFile(FileOps& ops, const std::string& path, std::size_t maxB
     const bool statted = ops.fstat(fd, &st) == 0;
     if (!statted || !S_ISREG(st.st_mode)) {
         result.status = ReadResult::Status::Failed;
-        result.error = statted ? IoError{"read", path, 0, std::string(kindOf(st.st_mode)) + ", not a regular file"}
-                               : makeError("fstat", path, errno);
+        if (statted) result.error = IoError{"read", path, 0, std::string("it is ") + platform::describeFileKind(st.st_mode) + ", not a regular file"};
+        else result.error = makeError("fstat", path, errno);
         ops.close(fd);
         return result;
     }
+    // Plain blocking reads from here on: some file systems answer EAGAIN to a
+    // non-blocking read of a regular file.
+    const int flags = ops.fcntl(fd, F_GETFL, 0);
+    if (flags != -1) ops.fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     char buffer[4096];
     while (result.bytes.size() <= maxBytes) {
         ssize_t n = ops.read(fd, buffer, sizeof buffer);

@@ -10,6 +10,7 @@ int FileOps::open(const std::string& path, int flags, mode_t mode) {
     return ::open(path.c_str(), flags | O_CLOEXEC, mode);
 }
 int FileOps::fstat(int fd, struct stat* st) { return ::fstat(fd, st); }
+int FileOps::fcntl(int fd, int cmd, int arg) { return ::fcntl(fd, cmd, arg); }
 ssize_t FileOps::read(int fd, void* data, std::size_t size) { return ::read(fd, data, size); }
 ssize_t FileOps::write(int fd, const void* data, std::size_t size) { return ::write(fd, data, size); }
 int FileOps::fsync(int fd) { return ::fsync(fd); }

@@ -18,6 +18,7 @@ public:
     // on failure.
     virtual int open(const std::string& path, int flags, mode_t mode);
     virtual int fstat(int fd, struct stat* st);
+    virtual int fcntl(int fd, int cmd, int arg);
     virtual ssize_t read(int fd, void* data, std::size_t size);
     virtual ssize_t write(int fd, const void* data, std::size_t size);
     virtual int fsync(int fd);

@@ -1,6 +1,6 @@
 // Reading the runner's script: a regular file, a pipe (`--script <(...)`) or standard
-// input ("-"), up to a size no script needs; anything else (a directory, a device)
-// is refused with the reason, never read.
+// input ("-"), up to a size no script needs; anything else (a folder, a device) is
+// refused with the reason, never read.
 #pragma once
 
 #include <cstddef>

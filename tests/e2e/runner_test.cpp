@@ -2,10 +2,17 @@
 // message that names the line.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <thread>
 
 #include "Runner.h"
 #include "Script.h"
+#include "ScriptFile.h"
 #include "support/Paths.h"
 
 namespace {
@@ -32,8 +39,22 @@ INSTANTIATE_TEST_SUITE_P(Runner, ScriptErrors,
                       BadLine{"touch_arguments", "down 0 1", "line 1: down takes"},
                       BadLine{"not_a_number", "tap 1 x", "line 1: tap takes"},
                       BadLine{"nan", "tap nan 1", "line 1: tap takes"},
-                      BadLine{"screenshot_png", "screenshot a.jpg", "line 1: screenshot takes"}),
+                      BadLine{"screenshot_png", "screenshot a.jpg", "line 1: screenshot takes"},
+                      // An empty step would name the first child without a name.
+                      BadLine{"empty_step", "press NODE_MENU//0", "line 1: press takes a node path"},
+                      BadLine{"leading_slash", "press /0", "line 1: press takes a node path"},
+                      BadLine{"trailing_slash", "press NODE_MENU/", "line 1: press takes a node path"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Runner, ABadLineIsEchoedCutAndEscaped) {
+    std::string line = "jump \x01\x1b[2J" + std::string(500, 'x') + std::string(1, '\0') + "\xff";
+    headless::ParseResult r = headless::parseScript("wait 1\n" + line + "\n");
+    ASSERT_FALSE(r.ok());
+    EXPECT_NE(r.error.find("line 2: unknown command (\"jump \\x01\\x1B[2Jxxx"), std::string::npos) << r.error;
+    EXPECT_NE(r.error.find("xxx...\")"), std::string::npos) << r.error;
+    EXPECT_LT(r.error.size(), 200u);
+    for (unsigned char c : r.error) EXPECT_GE(c, 0x20) << "a control byte reached the terminal";
+}
 
 TEST(Runner, CommentsBlankLinesAndEveryCommandParse) {
     headless::ParseResult r = headless::parseScript(
@@ -79,6 +100,51 @@ TEST(Runner, FramesCapTheRunAndLifecycleStopsTime) {
     const std::string& log = runner.log().text();
     EXPECT_NE(log.find("{\"frame\":31,\"type\":\"input\",\"event\":\"background\"}"), std::string::npos);
     EXPECT_NE(log.find("\"op\":\"pauseMusic\""), std::string::npos);
+}
+
+TEST(Runner, ScriptFilesAreRegularFilesOrPipesOfASaneSize) {
+    const std::string dir = testsupport::makeTempDir("runner-script");
+    std::ofstream(dir + "/ok.txt") << "wait 1\n";
+    std::ofstream(dir + "/big.txt") << std::string(2000, '#');
+    ASSERT_EQ(mkfifo((dir + "/pipe").c_str(), 0600), 0);
+    std::thread writer([&] { std::ofstream(dir + "/pipe") << "wait 2\n"; });
+    struct Case {
+        const char* name;
+        std::string path;
+        const char* error;  // part of it; "" for a script read
+        const char* text;
+    } cases[] = {
+        {"regular file", dir + "/ok.txt", "", "wait 1\n"},
+        {"pipe", dir + "/pipe", "", "wait 2\n"},
+        {"folder", dir, "a folder, not a regular file", ""},
+        {"device", "/dev/zero", "a character device, not a regular file", ""},
+        {"too large", dir + "/big.txt", "larger than the 1000 bytes", ""},
+        {"missing", dir + "/none.txt", "No such file or directory", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text = "stale";
+        std::string error = headless::readScriptFile(c.path, text, 1000);
+        if (*c.error) EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        else EXPECT_EQ(error, "");
+        EXPECT_EQ(text, c.text);
+    }
+    writer.join();
+}
+
+TEST(Runner, TheCommandRefusesAFolderForAScriptWithExitTwo) {
+    const std::string dir = testsupport::makeTempDir("runner-cli");
+    const std::string command = std::string(FUWARIKA_BINARY_DIR) + "/bin/fuwarika-headless --data-dir " + dir +
+                                " --script " + dir + " 2>&1";
+    FILE* out = popen(command.c_str(), "r");
+    ASSERT_NE(out, nullptr);
+    std::string said;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, out)) said += buffer;
+    int status = pclose(out);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by a signal: " << said;
+    EXPECT_EQ(WEXITSTATUS(status), 2) << said;
+    EXPECT_NE(said.find("cannot read the script " + dir + ": is a folder, not a regular file"), std::string::npos) << said;
 }
 
 }  // namespace
