@@ -202,6 +202,19 @@ std::optional<IoError> KeyValueStore::backUpMain() {
 
 void KeyValueStore::setFlushObserver(FlushObserver observer) { flushObserver_ = std::move(observer); }
 
+void KeyValueStore::setEventObserver(EventObserver observer) {
+    eventObserver_ = std::move(observer);
+    if (!eventObserver_) return;
+    std::vector<Event> earlier = std::move(unheard_);
+    unheard_.clear();
+    for (Event e : earlier) eventObserver_(e);
+}
+
+void KeyValueStore::tell(Event event) {
+    if (eventObserver_) eventObserver_(event);
+    else unheard_.push_back(event);
+}
+
 bool KeyValueStore::flush() {
     ensureLoaded();
     bool ok = writeToDisk();

@@ -54,15 +54,16 @@ public:
     using FlushObserver = std::function<void(bool ok)>;
     void setFlushObserver(FlushObserver observer);
 
-    // What the player should be told of; the game turns each into a notice. Set the
-    // observer before the first use: the load tells of what it found.
+    // What the player should be told of; the game turns each into a notice. What
+    // happened before an observer was set (a load on an early first use) is told to
+    // the first one when it is set.
     enum class Event {
         SaveFailed,          // a flush() that returned false
         RestoredFromBackup,  // the main file was damaged or missing; the backup was loaded
         ResetToDefaults,     // damaged data was replaced by the defaults (all or some values)
     };
     using EventObserver = std::function<void(Event)>;
-    void setEventObserver(EventObserver observer) { eventObserver_ = std::move(observer); }
+    void setEventObserver(EventObserver observer);
 
     using Value = StoreValue;
     const std::map<std::string, Value>& values();  // for logs and tests
@@ -91,9 +92,7 @@ private:
     template <class T>
     T get(const std::string& key, T defaultValue);
     void wrongType(const std::string& key, bool wantedInteger);
-    void tell(Event event) {
-        if (eventObserver_) eventObserver_(event);
-    }
+    void tell(Event event);
 
     Context& context_;
     FileOps* ops_;
@@ -108,6 +107,7 @@ private:
     bool typeDamageFound_ = false;
     FlushObserver flushObserver_;
     EventObserver eventObserver_;
+    std::vector<Event> unheard_;
 };
 
 }  // namespace engine::storage

@@ -41,13 +41,22 @@ TEST(StoreEvents, TheLoadTellsWhatItHadToDo) {
         std::string dir = testsupport::makeTempDir("store-events");
         if (std::string(c.main) != "missing") writeFile(dir + "/profile.store", fileFor(c.main, 2));
         if (std::string(c.backup) != "missing") writeFile(dir + "/profile.store.bak", fileFor(c.backup, 1));
-        LogCatcher log;
-        Session s(dir);
-        std::vector<Event> told;
-        s.store.setEventObserver([&](Event e) { told.push_back(e); });
-        s.store.getInteger("LEVEL", 1);
-        s.store.getInteger("MONEY", 1000);
-        EXPECT_EQ(told, c.told);
+        for (bool observerFirst : {true, false}) {
+            SCOPED_TRACE(observerFirst ? "observer set before the load" : "load before the observer");
+            std::string caseDir = dir + (observerFirst ? "/a" : "/b");
+            std::filesystem::create_directory(caseDir);
+            for (const char* f : {"/profile.store", "/profile.store.bak"})
+                if (std::filesystem::exists(dir + f)) std::filesystem::copy_file(dir + f, caseDir + f);
+            LogCatcher log;
+            Session s(caseDir);
+            std::vector<Event> told;
+            auto listen = [&] { s.store.setEventObserver([&](Event e) { told.push_back(e); }); };
+            if (observerFirst) listen();
+            s.store.getInteger("LEVEL", 1);
+            s.store.getInteger("MONEY", 1000);
+            if (!observerFirst) listen();
+            EXPECT_EQ(told, c.told);
+        }
     }
 }
 
