@@ -27,7 +27,7 @@ public:
     // The band: full width, this high, its centre this far up the screen (a fraction
     // of the height), black at this opacity.
     static constexpr float kBandHeight = 64.0f;
-    static constexpr float kBandCentre = 0.75f;
+    static constexpr float kBandCentre = 0.5f;
     static constexpr uint8_t kBandOpacity = 170;
 
     explicit NoticeBoard(Context& context);

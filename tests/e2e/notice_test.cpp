@@ -73,29 +73,43 @@ TEST(Notices, ADamagedProfileAtStartIsToldOverTheLogo) {
     }
 }
 
-TEST(Notices, ASaveThatFailsAtTheRouletteResultIsToldOverIt) {
-    const std::string dir = testsupport::makeTempDir("notice-save");
-    const std::string shots = testsupport::makeTempDir("notice-shots");
-    headless::RunnerOptions o = optionsFor(dir,
-        "until MainMenuScene\npress NODE_MENU/2\nuntil HelpScene\ntap 320 480\nuntil MatingScene\nwait 30\n"
-        "press LEVEL_BTN/0\nwait 120\ndown 0 320 105.6\nup 0 320 105.6\nwait 90\n"
-        "screenshot " + shots + "/save-failed.png\nwait 200\n");
-    // The data directory goes away under the game (a cleaner, a removed card), so
-    // the roulette's save cannot be written.
-    o.onEvent = [dir](const Json& e) {
-        if (e["type"] == "scene" && e["event"] == "entered" && e["scene"] == "MatingScene") fs::remove_all(dir);
+// Wherever the game saves from, a save that fails is told over the screen it was
+// made from: the roulette's turn, and the play left for the background.
+TEST(Notices, ASaveThatFailsIsToldOverTheScreenItWasMadeFrom) {
+    struct Case {
+        const char* name;
+        const char* scene;  // the data directory goes once this scene is entered
+        std::string script;
+    } cases[] = {
+        {"roulette result", "MatingScene",
+         "until MainMenuScene\npress NODE_MENU/2\nuntil HelpScene\ntap 320 480\nuntil MatingScene\nwait 30\n"
+         "press LEVEL_BTN/0\nwait 120\ndown 0 320 105.6\nup 0 320 105.6\nwait 90\n"},
+        {"play", "GameScene",
+         "until MainMenuScene\npress NODE_MENU/0\nuntil HelpScene\ntap 320 480\nuntil GameScene\nwait 250\n"
+         "background\nforeground\nwait 30\n"},
     };
-    headless::Runner runner(o);
-    headless::RunResult r = runner.run();
-    EXPECT_EQ(r.exitCode, 4) << r.error;
-    EXPECT_NE(r.error.find("store"), std::string::npos) << r.error;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string dir = testsupport::makeTempDir("notice-save");
+        const std::string shot = testsupport::makeTempDir("notice-shots") + "/save-failed.png";
+        headless::RunnerOptions o = optionsFor(dir, c.script + "screenshot " + shot + "\nwait 200\n");
+        // The data directory goes away under the game (a cleaner, a removed card),
+        // so the next save cannot be written.
+        o.onEvent = [dir, scene = std::string(c.scene)](const Json& e) {
+            if (e["type"] == "scene" && e["event"] == "entered" && e["scene"] == scene) fs::remove_all(dir);
+        };
+        headless::Runner runner(o);
+        headless::RunResult r = runner.run();
+        EXPECT_EQ(r.exitCode, 4) << r.error;
+        EXPECT_NE(r.error.find("store"), std::string::npos) << r.error;
 
-    std::vector<Json> saves = eventsOf(runner, "store");
-    std::vector<Json> notices = eventsOf(runner, "notice");
-    ASSERT_EQ(saves.size(), 1u);
-    EXPECT_EQ(saves[0]["ok"], false);
-    ASSERT_EQ(notices.size(), 1u);
-    EXPECT_EQ(notices[0]["text"], kNoticeSaveFailed);
-    EXPECT_EQ(notices[0]["frame"], saves[0]["frame"]) << "told in the frame of the save";
-    EXPECT_TRUE(fs::exists(shots + "/save-failed.png"));
+        std::vector<Json> saves = eventsOf(runner, "store");
+        std::vector<Json> notices = eventsOf(runner, "notice");
+        ASSERT_EQ(saves.size(), 1u) << runner.log().text();
+        EXPECT_EQ(saves[0]["ok"], false);
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_EQ(notices[0]["text"], kNoticeSaveFailed);
+        EXPECT_EQ(notices[0]["frame"], saves[0]["frame"]) << "told in the frame of the save";
+        EXPECT_TRUE(fs::exists(shot));
+    }
 }
