@@ -1,9 +1,11 @@
 // What the scenes rely on in the images beyond their existence: groups that
 // share one place or one column have one size, the gauge fill fits its frame,
-// backgrounds cover the screen, confetti are light enough for a tint to show,
-// and images drawn with the screen blend carry no colour where they are clear.
+// backgrounds cover the screen, confetti are light enough for a tint to show, the
+// level buttons read when tinted grey, and images drawn with the screen blend
+// carry no colour where they are clear.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -78,6 +80,28 @@ TEST(ImageProperties, confettiAreLightSoTheirTintShows) {
             }
         ASSERT_GT(count, 0) << path;
         EXPECT_GE(sum / count, 220) << path << ": a dark piece would hide the random tint";
+    }
+}
+
+// A stake the player cannot pay tints the level buttons (64, 64, 64), a quarter of
+// every channel. Tinted, the face (the median of the opaque pixels) must stay a
+// grey, not black (the saturated faces these replaced came to 44), with the label
+// and rim (the darkest twentieth) well below it.
+TEST(ImageProperties, levelButtonsStayReadableWhenTintedGrey) {
+    for (const char* path : {"RouletteMenu/RouletteEasyBtn.png", "RouletteMenu/RouletteNormalBtn.png",
+                             "RouletteMenu/RouletteHardBtn.png"}) {
+        const Image img = load(path);
+        std::vector<double> tinted;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const auto p = img.pixel(x, y);
+                if (p.a == 255) tinted.push_back((0.299 * p.r + 0.587 * p.g + 0.114 * p.b) * 64 / 255);
+            }
+        ASSERT_FALSE(tinted.empty()) << path;
+        std::sort(tinted.begin(), tinted.end());
+        const double face = tinted[tinted.size() / 2], ink = tinted[tinted.size() / 20];
+        EXPECT_GE(face, 52) << path;
+        EXPECT_LE(ink, face - 20) << path;
     }
 }
 

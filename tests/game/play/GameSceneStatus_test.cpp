@@ -7,6 +7,7 @@
 #include "engine/nodes/Label.h"
 #include "engine/render/Renderer.h"
 #include "PlayFixture.h"
+#include "support/ScreenBounds.h"
 
 namespace {
 
@@ -79,6 +80,40 @@ TEST_F(GameSceneStatus, GaugeGlowAndGrowthLabelByRate) {
         EXPECT_NEAR(growth->getScale(), c.scale, 1e-4);
         EXPECT_NEAR(play->growthDispScale, c.scale, 1e-4);
     }
+}
+
+// The growth label's largest look: the widest text, the rate at the cap, at the
+// largest scale, 3 plus the pulse of the gain that reached it; and the time label at
+// its largest, in the last frame with its tick's pulse. The growth label keeps a
+// margin to the screen's edges and stays clear of the time label; at scale 1 it
+// sits inside the gauge.
+TEST_F(GameSceneStatus, TheLabelsFitTheScreenTheGaugeAndEachOther) {
+    build();
+    auto* growth = play->getChildByName<Label>("GROWTH_DISP");
+    g_GameStatus.growth = 0;
+    play->growthDispPulse = 0;
+    play->updateStatusDisp();
+    ASSERT_FLOAT_EQ(growth->getScale(), 1);
+    const engine::Rect gauge = play->getChildByName("GAGE_EFF")->getBoundingBox();
+    const engine::Rect small = testsupport::inkOnScreen(*growth);
+    EXPECT_GE(small.minX(), gauge.minX());
+    EXPECT_LE(small.maxX(), gauge.maxX());
+    EXPECT_GE(small.minY(), gauge.minY());
+    EXPECT_LE(small.maxY(), gauge.maxY());
+
+    g_GameStatus.growth = 999999999;
+    play->growthDispPulse = 1.5f;  // half the base scale of 3
+    play->timeLeft = 1;
+    play->timeDispPulse = 0.8f;
+    play->updateStatusDisp();
+    ASSERT_EQ(growth->getString(), "10000.00%");
+    ASSERT_FLOAT_EQ(growth->getScale(), 4.5f);
+    ASSERT_GT(timeLabel()->getScale(), 3.7f);
+    const engine::Rect large = testsupport::inkOnScreen(*growth), time = testsupport::inkOnScreen(*timeLabel());
+    constexpr float kMargin = 16;
+    EXPECT_GE(large.minX(), kMargin);
+    EXPECT_LE(large.maxX(), 640 - kMargin);
+    EXPECT_GE(large.minY(), time.maxY());
 }
 
 TEST_F(GameSceneStatus, PulsesAddToTheScaleAndDecay) {

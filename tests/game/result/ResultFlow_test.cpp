@@ -397,16 +397,18 @@ TEST_F(ResultFlow, RevealPlaysItsSoundOnceAndLaysOutTheRows) {
     for (const auto& c : audio->calls())
         if (c.op == "playEffect" && c.path == "Sound/Se/Result.ogg") ++results;
     EXPECT_EQ(results, 1);
-    // The mark (100 x 60) is centred half its own size up and right of the value's
-    // right end, on rows 0 and 4.
+    // The mark is centred half its own size up and right of the value's right end,
+    // on rows 0 and 4.
     const struct { const char* name; int row; } marks[] = {{"NODE_EXP_MULTI", 0}, {"NODE_PRICE_MULTI", 4}};
     for (const auto& m : marks) {
         auto* mark = result->getChildByName(m.name);
         ASSERT_TRUE(mark) << m.name;
         EXPECT_FALSE(mark->isVisible());
         EXPECT_FLOAT_EQ(mark->getRotation(), 25.0f);
-        EXPECT_FLOAT_EQ(mark->getPositionX(), ResultScene::kValueX + 50) << m.name;
-        EXPECT_FLOAT_EQ(mark->getPositionY(), ResultScene::kRowY[m.row] + 30) << m.name;
+        const engine::Size size = mark->getContentSize();
+        ASSERT_GT(size.width, 0) << m.name;
+        EXPECT_FLOAT_EQ(mark->getPositionX(), ResultScene::kValueX + size.width / 2) << m.name;
+        EXPECT_FLOAT_EQ(mark->getPositionY(), ResultScene::kRowY[m.row] + size.height / 2) << m.name;
     }
     auto* glow = result->getChildByName<engine::nodes::Label>("PRICE_EFF");
     ASSERT_TRUE(glow);

@@ -8,6 +8,7 @@
 #include "game/data/GameData.h"
 #include "game/data/GameStatus.h"
 #include "game/scenes/result/ResultScene.h"
+#include "tools/assetgen/images/HelpFigures.h"
 
 namespace {
 
@@ -120,6 +121,26 @@ TEST(ValuationPrecision, PriceIsTheFusedSumOfTheTwoTermsTruncated) {
     auto scene = engine::make<ResultScene>();
     EXPECT_FLOAT_EQ(scene->getSugar(), 15.004f);
     EXPECT_FLOAT_EQ(scene->getSize(), 160.0f);
+    g_GameData = savedData;
+    g_GameStatus = savedStatus;
+}
+
+// Help picture 1 teaches the result with an example: its figures must be the ones
+// the game gives for that growth and those qualities.
+TEST(ValuationExample, TheResultHelpPictureShowsWhatTheGameGives) {
+    namespace help = assetgen::images::help;
+    engine::Context context;
+    const GameData savedData = g_GameData;
+    const GameStatus savedStatus = g_GameStatus;
+    g_GameStatus.growth = help::kExampleGrowth;
+    g_GameData.sugar = g_GameData.fragrance = g_GameData.color = g_GameData.size = help::kExampleQuality;
+    auto scene = engine::make<ResultScene>();
+    char price[32];
+    std::snprintf(price, sizeof price, "%d円", scene->getPrice());
+    EXPECT_EQ(shown("%.2f%%", g_GameStatus.getGrowthRate()), help::kExampleFigures[0]);
+    EXPECT_EQ(shown("%.1f度", scene->getSugar()), help::kExampleFigures[1]);
+    EXPECT_EQ(shown("%.1fg", scene->getSize()), help::kExampleFigures[2]);
+    EXPECT_EQ(std::string(price), help::kExampleFigures[3]);
     g_GameData = savedData;
     g_GameStatus = savedStatus;
 }

@@ -91,9 +91,13 @@ int main(int argc, char** argv) {
     growth.fntPath = "fonts/GrouwthFont_Area-export.fnt";
     growth.faceName = "GrouwthFont";
     growth.faceFiles = {assetgen::fonts::kBlackFile};
-    growth.px = 34;
+    // The play scales its growth label up to 4.5 (3, plus the pulse of a gain) with
+    // "10000.00%" at the cap: at this size that is about 580 of the screen's 640
+    // points, and at scale 1 the label sits inside the 36-point gauge. The time
+    // label shares the font and, near the end, no longer meets the growth label.
+    growth.px = 17;
     // White with a faint cool shade, so the play's colour tints read true.
-    growth.style = GlyphStyle{0.5, 4.0, palette::kWhite, Rgb::hex(0xe4e4ee), Rgb::hex(0x3b2a48)};
+    growth.style = GlyphStyle{0.3, 2.5, palette::kWhite, Rgb::hex(0xe4e4ee), Rgb::hex(0x3b2a48)};
     growth.chars = sortedUnique(codePoints("0123456789.%: +-"));
     growth.lineFitsInk = true;
     failed += buildBitmapFont(out, growth) ? 0 : 1;

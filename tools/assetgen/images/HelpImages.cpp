@@ -7,6 +7,7 @@
 #include "tools/assetgen/common/Canvas.h"
 #include "tools/assetgen/common/Draw.h"
 #include "tools/assetgen/images/Families.h"
+#include "tools/assetgen/images/HelpFigures.h"
 
 namespace assetgen::images {
 namespace {
@@ -117,7 +118,7 @@ bool result(const std::string& path) {
     setColour(cr, kGold);
     cairo_stroke(cr);
     const char* names[] = {"成長率", "糖度", "サイズ", "価格"};
-    const char* values[] = {"120.00%", "15.3度", "163.2g", "208円"};
+    const char* const* values = help::kExampleFigures;
     TextLook n;
     n.px = 28;
     n.outlineWidth = 5;

@@ -155,16 +155,13 @@ bool window(const std::string& path, int w, int h, WindowLook look, double title
 }
 
 bool multiply(const std::string& path) {
-    Canvas c(100, 60);
+    // The result places the mark by half its size beside the value's right end and
+    // pulses it up to 1.5 turned by 25 degrees: this small a pill stays inside the
+    // result window at full pulse (its right end near x 605 of the window's 617).
+    Canvas c(66, 36);
     cairo_t* cr = c.cr();
-    starPath(cr, 50, 30, 30, 22, 12);
-    cairo_save(cr);
-    cairo_translate(cr, 50, 30);
-    cairo_scale(cr, 1.6, 0.95);
-    cairo_translate(cr, -50, -30);
-    cairo_restore(cr);
-    roundedRectPath(cr, 6, 8, 88, 44, 22);
-    setVerticalGradient(cr, 8, Rgb::hex(0xff8aa8), 52, Rgb::hex(0xff4f7b));
+    roundedRectPath(cr, 1.5, 1.5, 63, 33, 16.5);
+    setVerticalGradient(cr, 1.5, Rgb::hex(0xff8aa8), 34.5, Rgb::hex(0xff4f7b));
     cairo_fill_preserve(cr);
     cairo_set_line_width(cr, 3);
     setColour(cr, kWhite);
@@ -172,35 +169,39 @@ bool multiply(const std::string& path) {
     TextLook t;
     t.family = fonts::kBoldFamily;
     t.bolder = true;
-    t.px = 34;
+    t.px = 26;
     t.fill = kLemon;
     t.fillBottom = kGold;
     t.outline = Rgb::hex(0xb0284e);
-    drawText(cr, "×5", 50, 30, t);
+    t.outlineWidth = 5;
+    drawText(cr, "×5", 33, 18, t);
     return c.save(path);
 }
 
 bool newRecord(const std::string& path) {
-    // Low enough (36) that, 35 points above the price's middle, it clears the digits.
-    Canvas c(180, 38);
+    // Centred 35 points above the price's middle, the picture's lower half lies on
+    // the price's digits and stays empty; the ribbon in the upper half fits between
+    // the price's top (its glow reaches 1 point above the middle of the picture) and
+    // the row above (34 points above the middle).
+    Canvas c(180, 68);
     cairo_t* cr = c.cr();
-    cairo_move_to(cr, 3, 2);
-    cairo_line_to(cr, 177, 2);
-    cairo_line_to(cr, 167, 19);
-    cairo_line_to(cr, 177, 36);
-    cairo_line_to(cr, 3, 36);
-    cairo_line_to(cr, 13, 19);
+    cairo_move_to(cr, 3, 3.5);
+    cairo_line_to(cr, 177, 3.5);
+    cairo_line_to(cr, 168, 17);
+    cairo_line_to(cr, 177, 30.5);
+    cairo_line_to(cr, 3, 30.5);
+    cairo_line_to(cr, 12, 17);
     cairo_close_path(cr);
-    setVerticalGradient(cr, 2, kLemon, 36, kGoldDeep);
+    setVerticalGradient(cr, 3.5, kLemon, 30.5, kGoldDeep);
     cairo_fill_preserve(cr);
     cairo_set_line_width(cr, 3);
     setColour(cr, kWhite);
     cairo_stroke(cr);
     TextLook t;
-    t.px = 24;
+    t.px = 20;
     t.outline = kGoldDeep.darker(0.4);
     t.outlineWidth = 5;
-    drawText(cr, "新記録!", 90, 19, t);
+    drawText(cr, "新記録!", 90, 17, t);
     return c.save(path);
 }
 

@@ -191,14 +191,25 @@ bool moneyPlate(const std::string& path) {
 }
 
 bool levelButton(const std::string& path, const std::string& label, int speed, Rgb body) {
+    // A pale face with a deep label: a stake the player cannot pay for tints the
+    // button (64, 64, 64), a quarter of every channel, and only a face this light
+    // still reads as a dimmed grey button with its label on it.
     // The menu spaces these by 0.8 of their height, so the face keeps a margin.
     Canvas c(300, 88);
     cairo_t* cr = c.cr();
-    drawButton(cr, 6, 9, 288, 70, "", ButtonLook{body, -1, 0, 6});
+    drawButton(cr, 6, 9, 288, 70, "", ButtonLook{body.lighter(0.72), -1, 0, 6});
+    // The face's rim in the button's own colour, so each still reads as its kind.
+    roundedRectPath(cr, 7.5, 10.5, 285, 61, 30.5);
+    cairo_set_line_width(cr, 3);
+    setColour(cr, body);
+    cairo_stroke(cr);
+    const Rgb ink = body.darker(0.42);
     TextLook t;
     t.px = 34;
-    t.outline = body.darker(0.45);
-    t.outlineWidth = 7;
+    t.fill = t.fillBottom = ink;
+    t.outline = kWhite;
+    t.outlineWidth = 6;
+    t.bold = 1.0;
     drawText(cr, label, 132, 41, t);
     // Chevrons for the light's speed: one, two or three.
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
@@ -211,7 +222,7 @@ bool levelButton(const std::string& path, const std::string& label, int speed, R
             cairo_line_to(cr, x - 7, 51);
         }
         cairo_set_line_width(cr, pass == 0 ? 9 : 4.5);
-        setColour(cr, pass == 0 ? body.darker(0.45) : kWhite);
+        setColour(cr, pass == 0 ? kWhite : ink);
         cairo_stroke(cr);
     }
     return c.save(path);

@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
             s.text(values[i], 524.8, ys[i], 1, i == 4 ? 60 : 42, i == 4 ? palette::kGold : palette::kWhite);
         }
         s.put("Menu/NewRecord.png", 524.8, 295.6 + 35, 1, 0.5);
-        s.put("Menu/Multiply.png", 524.8 + 50, 295.6 + 30, 0.5, 0.5, 1, 1, 25);
+        s.put("Menu/Multiply.png", 524.8 + 33, 295.6 + 18, 0.5, 0.5, 1, 1, 25);  // half its 66 x 36
         s.put("Menu/TwitterBtn.png", 448, 96);
         s.put("Back.png", 544, 96);
         s.canvas.save(out + "/mock_result.png");
