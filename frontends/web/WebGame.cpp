@@ -22,8 +22,8 @@
 #include "game/app/StartHook.h"
 
 // The page's side (page/game.js): show a frame, keep the saves.
-EM_JS(void, fuwarika_present, (const uint8_t* rgba, int width, int height, float x, float y, float w, float h), {
-    Module.fuwarika.present(rgba, width, height, x, y, w, h);
+EM_JS(void, fuwarika_present, (const uint8_t* rgba, int width, int height), {
+    Module.fuwarika.present(rgba, width, height);
 });
 EM_JS(void, fuwarika_sync_saves, (), { Module.fuwarika.syncSaves(); });
 
@@ -137,9 +137,8 @@ void WebGame::present() {
         std::memcpy(&p, fb + 4 * i, 4);
         shown_[i] = p | 0xFF000000u;  // RGBA in memory: alpha is the high byte
     }
-    engine::Rect vp = director().getOpenGLView()->getViewportRect();
     fuwarika_present(reinterpret_cast<const uint8_t*>(shown_.data()), engine::render::Renderer::kWidth,
-                     engine::render::Renderer::kHeight, vp.minX(), vp.minY(), vp.size.width, vp.size.height);
+                     engine::render::Renderer::kHeight);
 }
 
 void WebGame::pullAudio(float* out, int frames) { mixer_->pull(out, size_t(frames)); }

@@ -52,6 +52,8 @@ public:
     void displayFrame(double millis);
     // Runs exactly `frames` frames now and shows the picture.
     void step(int frames);
+    // Runs them without showing them.
+    void runFrames(int frames);
 
     // Fills `frames` stereo frames at 48 kHz; silence before the mixer exists.
     void pullAudio(float* out, int frames);
@@ -60,7 +62,6 @@ public:
     const uint8_t* pixels() const;
 
 private:
-    void runFrames(int n);
     void present();
     engine::Director& director();
 

@@ -51,6 +51,12 @@ EMSCRIPTEN_KEEPALIVE const char* fuwarika_status() {
     return lastStatus.c_str();
 }
 EMSCRIPTEN_KEEPALIVE const uint8_t* fuwarika_pixels() { return game->pixels(); }
+// Runs frames without showing them; the milliseconds they took (the benchmark).
+EMSCRIPTEN_KEEPALIVE double fuwarika_time_frames(int frames) {
+    double start = emscripten_get_now();
+    game->runFrames(frames);
+    return emscripten_get_now() - start;
+}
 
 }  // extern "C"
 

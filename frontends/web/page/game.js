@@ -30,44 +30,40 @@
   let started = false;
   let hidden = document.hidden;
 
-  // ---- the picture: the 640x960 framebuffer, letterboxed into the canvas ----
-  const frame = document.createElement("canvas");
-  const frameContext = frame.getContext("2d");
+  // ---- the picture: the 640x960 framebuffer is the canvas; the page scales the
+  // canvas to the largest box of its shape the window holds (show-all), placed on
+  // whole device pixels, and the compositor does the scaling ----
   const screen = canvas.getContext("2d", { alpha: false });
   let image = null;
 
-  function present(pointer, width, height, x, y, w, h) {
-    if (frame.width !== width || frame.height !== height) {
-      frame.width = width;
-      frame.height = height;
-      image = null;
+  function present(pointer, width, height) {
+    if (canvas.width !== width || canvas.height !== height) {
+      canvas.width = width;
+      canvas.height = height;
+      resize();
     }
     // A view straight onto the wasm memory; made again when the memory grows.
     if (!image || image.data.buffer !== HEAPU8.buffer || image.pointer !== pointer) {
       image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pointer, width * height * 4), width, height);
       image.pointer = pointer;
     }
-    frameContext.putImageData(image, 0, 0);
-    screen.fillStyle = "#000";
-    screen.fillRect(0, 0, canvas.width, canvas.height);
-    screen.imageSmoothingEnabled = true;
-    screen.imageSmoothingQuality = "high";
-    screen.drawImage(frame, x, y, w, h);
+    screen.putImageData(image, 0, 0);
     if (loading.style.display !== "none") loading.style.display = "none";
   }
 
   function resize() {
     const ratio = window.devicePixelRatio || 1;
-    const width = Math.max(1, Math.round(canvas.clientWidth * ratio));
-    const height = Math.max(1, Math.round(canvas.clientHeight * ratio));
-    if (canvas.width !== width || canvas.height !== height) {
-      canvas.width = width;
-      canvas.height = height;
-    }
-    if (started) Module._fuwarika_resize(width, height);
+    const W = window.innerWidth * ratio, H = window.innerHeight * ratio;
+    const scale = Math.min(W / canvas.width, H / canvas.height);
+    const w = Math.round(canvas.width * scale), h = Math.round(canvas.height * scale);
+    canvas.style.width = w / ratio + "px";
+    canvas.style.height = h / ratio + "px";
+    canvas.style.left = Math.round((W - w) / 2) / ratio + "px";
+    canvas.style.top = Math.round((H - h) / 2) / ratio + "px";
   }
+  canvas.width = 640;
+  canvas.height = 960;
   window.addEventListener("resize", resize);
-  if (window.ResizeObserver) new ResizeObserver(resize).observe(canvas);
   resize();
 
   // ---- pointers: each finger (or the mouse's left button) is one touch ----
@@ -140,7 +136,7 @@
     postRun: [
       () => {
         started = true;
-        resize();
+        Module._fuwarika_resize(canvas.width, canvas.height);
         visibility(document.hidden);
         audio.start();
       },
@@ -162,6 +158,7 @@
     status: () => JSON.parse(UTF8ToString(Module._fuwarika_status())),
     pixels: () => HEAPU8.slice(Module._fuwarika_pixels(), Module._fuwarika_pixels() + 640 * 960 * 4),
     touch: (phase, id, x, y) => Module._fuwarika_touch(phase, id, x, y),
+    time: (n) => Module._fuwarika_time_frames(n),
     audio,
     saving: () => syncing,
   };

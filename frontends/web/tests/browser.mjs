@@ -46,6 +46,7 @@ export async function openPage(browser, url, { width = 640, height = 960, scale 
   page.on("console", (m) => page.lines.push(m.text()));
   page.on("pageerror", (e) => page.lines.push("pageerror: " + e.message));
   await page.setViewport({ width, height, deviceScaleFactor: scale, hasTouch: touch, isMobile: touch });
+  await page.bringToFront();  // a page behind another is hidden, which is the game's background
   await page.goto(url);
   return page;
 }
@@ -69,13 +70,20 @@ export async function startSite() {
   const site = process.env.FUWARIKA_SITE || new URL("../../../build/web/site", import.meta.url).pathname;
   const server = await serve(site);
   const browser = await launch();
+  let open = true;
+  const closeServer = async () => {
+    if (!open) return;
+    open = false;
+    server.closeAllConnections?.();
+    await new Promise((r) => server.close(r));
+  };
   return {
     url: `http://127.0.0.1:${server.address().port}/`,
     browser,
+    closeServer,
     async stop() {
       await browser.close();
-      server.closeAllConnections?.();
-      await new Promise((r) => server.close(r));
+      await closeServer();
     },
   };
 }
@@ -88,8 +96,11 @@ export async function stepUntil(page, name, limit = 3000) {
   return page.evaluate((name, limit) => {
     for (let i = 0; i < limit; ++i) {
       const s = window.fuwarika.status();
-      if (s.scene === name && s.entered) return s.frame;
-      window.fuwarika.step(1);
+      if (s.scene === name && s.entered) {
+        window.fuwarika.step(0);  // shows the frame reached
+        return s.frame;
+      }
+      window.fuwarika.time(1);
     }
     throw new Error("no " + name + " in " + limit + " frames; at " + JSON.stringify(window.fuwarika.status()));
   }, name, limit);

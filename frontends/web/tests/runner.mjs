@@ -5,10 +5,11 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 
-export function runScript(script, seed) {
+export function runScript(script, seed, unbound = []) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), "fuwarika-runner-"));
   const log = path.join(dir, "events.jsonl");
   const args = ["--seed", String(seed), "--script", "-", "--data-dir", dir, "--log", log];
+  for (const method of unbound) args.push("--unbound", method);
   if (process.env.FUWARIKA_RESOURCES) args.push("--resources", process.env.FUWARIKA_RESOURCES);
   const run = spawnSync(process.env.FUWARIKA_HEADLESS, args, { input: script, encoding: "utf8" });
   if (run.status !== 0) throw new Error(`runner failed (${run.status}): ${run.stderr}`);

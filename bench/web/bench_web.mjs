@@ -1,0 +1,73 @@
+// The web game's speed against the native build's, in one run: the same play
+// (bench_play's script and seed: a 20-second play with a tap every 6 frames and a
+// slide every 40), drawn, timed frame by frame natively (build/bin/bench_play)
+// and in Debian's Chromium (the game's frames only, not the page's showing of
+// them). Last line: "web/native: R", the ratio of milliseconds a play frame.
+//   node bench/web/bench_web.mjs [BUILD_DIR]   (BUILD_DIR: build, with build/web/site)
+import { spawnSync } from "node:child_process";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
+const build = path.resolve(process.argv[2] || path.join(root, "build"));
+process.env.FUWARIKA_SITE ||= path.join(build, "web/site");
+const { openPage, startSite, started, stepUntil } = await import(path.join(root, "frontends/web/tests/browser.mjs"));
+
+// Native: bench_play's own figure for the same play.
+const native = spawnSync(path.join(build, "bin/bench_play"), { encoding: "utf8" });
+const drawn = /drawn: (\d+) play frames in ([\d.]+) s \(([\d.]+) ms a frame\)/.exec(native.stdout || "");
+if (native.status !== 0 || !drawn) {
+  console.error("bench_web: bench_play failed:\n" + native.stdout + native.stderr);
+  process.exit(1);
+}
+const nativeMs = Number(drawn[3]);
+
+// The same script, in the page: design points to canvas pixels at 640x960 are one
+// to one (y flipped); every frame is timed inside the page.
+function script() {
+  const s = [["tap", 170, 372], ["untilHelp"], ["tap", 320, 480], ["untilGame"], ["wait", 200]];
+  for (let f = 0; f < 1240; f += 40) {
+    for (let t = 0; t < 4; ++t) s.push(["tap", 330, 300], ["wait", 5]);
+    s.push(["down", 320, 300], ["move", 360, 300], ["move", 400, 300], ["move", 330, 300], ["move", 280, 300], ["up", 280, 300], ["wait", 12]);
+  }
+  return s;
+}
+
+const site = await startSite();
+let webMs, frames, startup;
+try {
+  const t0 = Date.now();
+  const page = await openPage(site.browser, site.url + "?seed=11&clock=manual");
+  await started(page);
+  startup = Date.now() - t0;
+  await stepUntil(page, "MainMenuScene");
+  const result = await page.evaluate((commands) => {
+    const f = window.fuwarika;
+    let ms = 0, frames = 0;
+    const frame = () => {
+      const inPlay = f.status().scene === "GameScene";
+      const t = f.time(1);
+      if (inPlay) { ms += t; ++frames; }
+    };
+    const until = (name) => { while (!(f.status().scene === name && f.status().entered)) frame(); };
+    for (const [op, x, y] of commands) {
+      if (op === "tap") { f.touch(0, 0, x, 960 - y); frame(); f.touch(2, 0, x, 960 - y); }
+      else if (op === "down") f.touch(0, 0, x, 960 - y);
+      else if (op === "move") f.touch(1, 0, x, 960 - y);
+      else if (op === "up") f.touch(2, 0, x, 960 - y);
+      else if (op === "wait") for (let i = 0; i < x; ++i) frame();
+      else if (op === "untilHelp") until("HelpScene");
+      else if (op === "untilGame") until("GameScene");
+    }
+    while (f.status().scene === "GameScene") frame();
+    return { ms, frames };
+  }, script());
+  webMs = result.ms / result.frames;
+  frames = result.frames;
+} finally {
+  await site.stop();
+}
+console.log(`page opened to the game running: ${startup} ms`);
+console.log(`native: ${drawn[1]} play frames, ${nativeMs.toFixed(3)} ms a frame`);
+console.log(`web: ${frames} play frames, ${webMs.toFixed(3)} ms a frame`);
+console.log(`web/native: ${(webMs / nativeMs).toFixed(2)}`);

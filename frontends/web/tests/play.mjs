@@ -1,0 +1,50 @@
+// Plays a runner script (wait, until, tap, down, move, up) in the page with the
+// manual clock, the touches as real touch events at the canvas's letterboxed
+// place, so the browser's game meets exactly the input the runner's does.
+import { stepUntil } from "./browser.mjs";
+
+export async function playScript(page, script) {
+  const cdp = await page.createCDPSession();
+  const box = await page.evaluate(() => {
+    const r = document.getElementById("game").getBoundingClientRect();
+    return { left: r.left, top: r.top, width: r.width, height: r.height };
+  });
+  // Design points (y up) to CSS pixels on the letterboxed canvas.
+  const at = (x, y) => ({ x: box.left + (x * box.width) / 640, y: box.top + ((960 - y) * box.height) / 960 });
+  const fingers = new Map();
+  const send = (type) =>
+    cdp.send("Input.dispatchTouchEvent", { type, touchPoints: [...fingers.entries()].map(([id, p]) => ({ ...p, id })) });
+  // Frames run unshown (showing a 3x canvas in software is slow); the end is shown.
+  const step = (n) => page.evaluate((n) => window.fuwarika.time(n), n);
+
+  for (const raw of script.split("\n")) {
+    const line = raw.replace(/#.*/, "").trim();
+    if (!line) continue;
+    const [op, ...rest] = line.split(/\s+/);
+    const n = rest.map(Number);
+    if (op === "wait") await step(n[0]);
+    else if (op === "until") await stepUntil(page, rest[0]);
+    else if (op === "tap") {
+      fingers.set(0, at(n[0], n[1]));
+      await send("touchStart");
+      await step(1);
+      fingers.delete(0);
+      await send("touchEnd");
+    } else if (op === "down" || op === "move") {
+      fingers.set(n[0], at(n[1], n[2]));
+      await send(op === "down" ? "touchStart" : "touchMove");
+    } else if (op === "up") {
+      fingers.delete(n[0]);
+      await send("touchEnd");
+    } else throw new Error("playScript: no such command here: " + line);
+  }
+  await page.evaluate(() => window.fuwarika.step(0));
+  await cdp.detach();
+}
+
+// The host methods a web page has no host for: the runner leaves them unbound too.
+export const unboundOnTheWeb = [
+  "unlockAchievement", "stepAchievement", "openAchievementView", "showAdBanner", "hideAdBanner",
+  "showAdInterstitial", "isClosedAdInterstitial", "postHighScore", "openRanking", "setUnityAdsDebugMode",
+  "canUnityAdsShow", "showUnityAds", "isSkipUnityAds",
+];
