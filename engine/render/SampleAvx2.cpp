@@ -99,9 +99,28 @@ __attribute__((target("avx2"), always_inline)) inline __m256i across(__m256i lef
     return _mm256_srli_epi16(_mm256_add_epi16(sum, _mm256_set1_epi16(128)), 8);
 }
 
-// Eight pixels whose texels all lie inside the frame, one pixel a 32-bit lane:
-// each texel split into its red-blue and green-alpha halves, two channels a lane,
-// so one multiply serves two channels of eight pixels. Same pixels as mixFour.
+// Eight pixels from their four texels, one pixel a 32-bit lane: each texel split
+// into its red-blue and green-alpha halves, two channels a lane, so one multiply
+// serves two channels of eight pixels. Same pixels as mixFour.
+__attribute__((target("avx2"), always_inline)) inline __m256i mixEight(__m256i tl, __m256i tr, __m256i bl, __m256i br,
+                                                                       __m256i u, __m256i v) {
+    // Weights of 0..256 in both 16-bit halves of each lane.
+    const __m256i mask = _mm256_set1_epi32(0xffff), half = _mm256_set1_epi32(128), full = _mm256_set1_epi16(256);
+    __m256i wx = _mm256_srli_epi32(_mm256_add_epi32(_mm256_and_si256(u, mask), half), 8);
+    __m256i wy = _mm256_srli_epi32(_mm256_add_epi32(_mm256_and_si256(v, mask), half), 8);
+    wx = _mm256_or_si256(wx, _mm256_slli_epi32(wx, 16));
+    wy = _mm256_or_si256(wy, _mm256_slli_epi32(wy, 16));
+    const __m256i iwx = _mm256_sub_epi16(full, wx), iwy = _mm256_sub_epi16(full, wy);
+    const __m256i even = _mm256_set1_epi32(0x00ff00ff);
+    const __m256i rb = across(down(_mm256_and_si256(tl, even), _mm256_and_si256(bl, even), wy, iwy),
+                              down(_mm256_and_si256(tr, even), _mm256_and_si256(br, even), wy, iwy), wx, iwx);
+    const __m256i ga = across(down(_mm256_srli_epi16(tl, 8), _mm256_srli_epi16(bl, 8), wy, iwy),
+                              down(_mm256_srli_epi16(tr, 8), _mm256_srli_epi16(br, 8), wy, iwy), wx, iwx);
+    return _mm256_or_si256(rb, _mm256_slli_epi16(ga, 8));
+}
+
+// Eight pixels whose texels all lie inside the frame, each texel pair loaded on
+// its own.
 template <bool SkipClear>
 __attribute__((target("avx2"), always_inline)) inline void plainEight(uint8_t* out, const uint8_t* texels,
                                                                       size_t stride, __m256i u, __m256i v) {
@@ -128,25 +147,57 @@ __attribute__((target("avx2"), always_inline)) inline void plainEight(uint8_t* o
     constexpr int kApart = _MM_SHUFFLE(3, 1, 2, 0);
     const __m256i t0 = _mm256_shuffle_epi32(top0, kApart), t1 = _mm256_shuffle_epi32(top1, kApart);
     const __m256i b0 = _mm256_shuffle_epi32(bot0, kApart), b1 = _mm256_shuffle_epi32(bot1, kApart);
-    const __m256i tl = _mm256_unpacklo_epi64(t0, t1), tr = _mm256_unpackhi_epi64(t0, t1);
-    const __m256i bl = _mm256_unpacklo_epi64(b0, b1), br = _mm256_unpackhi_epi64(b0, b1);
     const __m256i order = _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7);  // its own inverse
-    u = _mm256_permutevar8x32_epi32(u, order);
-    v = _mm256_permutevar8x32_epi32(v, order);
-    // Weights of 0..256 in both 16-bit halves of each lane.
-    const __m256i mask = _mm256_set1_epi32(0xffff), half = _mm256_set1_epi32(128), full = _mm256_set1_epi16(256);
-    __m256i wx = _mm256_srli_epi32(_mm256_add_epi32(_mm256_and_si256(u, mask), half), 8);
-    __m256i wy = _mm256_srli_epi32(_mm256_add_epi32(_mm256_and_si256(v, mask), half), 8);
-    wx = _mm256_or_si256(wx, _mm256_slli_epi32(wx, 16));
-    wy = _mm256_or_si256(wy, _mm256_slli_epi32(wy, 16));
-    const __m256i iwx = _mm256_sub_epi16(full, wx), iwy = _mm256_sub_epi16(full, wy);
-    const __m256i even = _mm256_set1_epi32(0x00ff00ff);
-    const __m256i rb = across(down(_mm256_and_si256(tl, even), _mm256_and_si256(bl, even), wy, iwy),
-                              down(_mm256_and_si256(tr, even), _mm256_and_si256(br, even), wy, iwy), wx, iwx);
-    const __m256i ga = across(down(_mm256_srli_epi16(tl, 8), _mm256_srli_epi16(bl, 8), wy, iwy),
-                              down(_mm256_srli_epi16(tr, 8), _mm256_srli_epi16(br, 8), wy, iwy), wx, iwx);
-    const __m256i mixed = _mm256_or_si256(rb, _mm256_slli_epi16(ga, 8));
+    const __m256i mixed = mixEight(_mm256_unpacklo_epi64(t0, t1), _mm256_unpackhi_epi64(t0, t1),
+                                   _mm256_unpacklo_epi64(b0, b1), _mm256_unpackhi_epi64(b0, b1),
+                                   _mm256_permutevar8x32_epi32(u, order), _mm256_permutevar8x32_epi32(v, order));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_permutevar8x32_epi32(mixed, order));
+}
+
+// Eight pixels of a magnified quad, whose upper-left texels lie in columns
+// xa .. xa + 6 and rows ya .. ya + spread (spread at most 2): the texel rows they
+// read are loaded whole, eight texels from xa, and each pixel's texels picked from
+// them in registers, in place of sixteen loads. Same pixels as plainEight.
+template <bool SkipClear>
+__attribute__((target("avx2"), always_inline)) inline void windowEight(uint8_t* out, const uint8_t* texels,
+                                                                       size_t stride, int xa, int ya, int spread,
+                                                                       __m256i u, __m256i v) {
+    // Rows ya .. ya + spread + 1; the ones past that repeat the last.
+    const uint8_t* base = texels + size_t(ya) * stride + size_t(xa) * 4;
+    const __m256i r0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base));
+    const __m256i r1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + stride));
+    const __m256i r2 =
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + size_t(std::min(2, spread + 1)) * stride));
+    const __m256i r3 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + size_t(spread + 1) * stride));
+    if constexpr (SkipClear) {
+        const __m256i alphaBytes = _mm256_set1_epi32(int32_t(0xFF000000u));
+        if (_mm256_testz_si256(_mm256_or_si256(_mm256_or_si256(r0, r1), _mm256_or_si256(r2, r3)), alphaBytes)) {
+            std::memset(out, 0, 32);  // clear texels make clear pixels
+            return;
+        }
+    }
+    const __m256i left = _mm256_sub_epi32(_mm256_srai_epi32(u, 16), _mm256_set1_epi32(xa));
+    const __m256i right = _mm256_add_epi32(left, _mm256_set1_epi32(1));
+    __m256i tl = _mm256_permutevar8x32_epi32(r0, left), tr = _mm256_permutevar8x32_epi32(r0, right);
+    __m256i bl = _mm256_permutevar8x32_epi32(r1, left), br = _mm256_permutevar8x32_epi32(r1, right);
+    if (spread > 0) {
+        // Pixels whose upper row is ya + 1 (or ya + 2) move down a row (or two).
+        const __m256i dy = _mm256_sub_epi32(_mm256_srai_epi32(v, 16), _mm256_set1_epi32(ya));
+        const __m256i once = _mm256_cmpgt_epi32(dy, _mm256_setzero_si256());
+        const __m256i l2 = _mm256_permutevar8x32_epi32(r2, left), rr2 = _mm256_permutevar8x32_epi32(r2, right);
+        tl = _mm256_blendv_epi8(tl, bl, once);
+        tr = _mm256_blendv_epi8(tr, br, once);
+        bl = _mm256_blendv_epi8(bl, l2, once);
+        br = _mm256_blendv_epi8(br, rr2, once);
+        if (spread > 1) {
+            const __m256i twice = _mm256_cmpgt_epi32(dy, _mm256_set1_epi32(1));
+            tl = _mm256_blendv_epi8(tl, l2, twice);
+            tr = _mm256_blendv_epi8(tr, rr2, twice);
+            bl = _mm256_blendv_epi8(bl, _mm256_permutevar8x32_epi32(r3, left), twice);
+            br = _mm256_blendv_epi8(br, _mm256_permutevar8x32_epi32(r3, right), twice);
+        }
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), mixEight(tl, tr, bl, br, u, v));
 }
 
 // Four pixels at the frame's edges: each texel read clamped into it.
@@ -178,26 +229,39 @@ __attribute__((target("avx2"))) void sampleAll(uint8_t* out, const uint8_t* texe
     __m128i uu = _mm_setr_epi32(u, u + du, u + 2 * du, u + 3 * du);
     __m128i vv = _mm_setr_epi32(v, v + dv, v + 2 * dv, v + 3 * dv);
     const __m128i stepU = _mm_set1_epi32(4 * du), stepV = _mm_set1_epi32(4 * dv);
-    // Eight at a time through the inside run, four at its ends.
     __m256i u8 = _mm256_setr_m128i(uu, _mm_add_epi32(uu, stepU)), v8 = _mm256_setr_m128i(vv, _mm_add_epi32(vv, stepV));
     const __m256i step8U = _mm256_set1_epi32(8 * du), step8V = _mm256_set1_epi32(8 * dv);
     const __m256i step4U = _mm256_set1_epi32(4 * du), step4V = _mm256_set1_epi32(4 * dv);
     int i = 0;
-    while (i + 4 <= n) {
-        if (i >= from && i + 8 <= to) {
+    for (; i + 4 <= n && i < from; i += 4) {
+        clampedFour<SkipClear>(out + size_t(i) * 4, texels, stride, bounds, _mm256_castsi256_si128(u8),
+                               _mm256_castsi256_si128(v8));
+        u8 = _mm256_add_epi32(u8, step4U);
+        v8 = _mm256_add_epi32(v8, step4V);
+    }
+    // Eight at a time through the inside run. The ranges of eight pixels' upper-left
+    // texels run from the first pixel's by these.
+    const int32_t lowU = std::min(0, 7 * du), highU = std::max(0, 7 * du);
+    const int32_t lowV = std::min(0, 7 * dv), highV = std::max(0, 7 * dv);
+    const int width = int(stride / 4);
+    for (int32_t ua = u + i * du, va = v + i * dv; i + 8 <= to; i += 8, ua += 8 * du, va += 8 * dv) {
+        const int xa = (ua + lowU) >> 16, ya = (va + lowV) >> 16;
+        const int columns = ((ua + highU) >> 16) - xa, spread = ((va + highV) >> 16) - ya;
+        if (columns <= 6 && spread <= 2 && xa + 8 <= width)
+            windowEight<SkipClear>(out + size_t(i) * 4, texels, stride, xa, ya, spread, u8, v8);
+        else
             plainEight<SkipClear>(out + size_t(i) * 4, texels, stride, u8, v8);
-            u8 = _mm256_add_epi32(u8, step8U);
-            v8 = _mm256_add_epi32(v8, step8V);
-            i += 8;
-            continue;
-        }
+        u8 = _mm256_add_epi32(u8, step8U);
+        v8 = _mm256_add_epi32(v8, step8V);
+    }
+    // Four at a time past it.
+    for (; i + 4 <= n; i += 4) {
         uu = _mm256_castsi256_si128(u8);
         vv = _mm256_castsi256_si128(v8);
         if (i >= from && i + 4 <= to) plainFour<SkipClear>(out + size_t(i) * 4, texels, stride, uu, vv);
         else clampedFour<SkipClear>(out + size_t(i) * 4, texels, stride, bounds, uu, vv);
         u8 = _mm256_add_epi32(u8, step4U);
         v8 = _mm256_add_epi32(v8, step4V);
-        i += 4;
     }
     uu = _mm256_castsi256_si128(u8);
     vv = _mm256_castsi256_si128(v8);

@@ -294,40 +294,50 @@ TEST(Rasterizer, TurnedQuadsFilterLikeTheTextbookBilinear) {
 
 // The CPU's own sampler and the portable one draw the same picture: turned quads
 // over a texture with clear patches of coloured texels (which a screen blend,
-// ignoring alpha, must still see) and with a tint.
+// ignoring alpha, must still see) and with a tint. The turns and scales take
+// every way the vector loops have: texel pairs loaded one by one (shrunk, or
+// turned steeply), texel rows loaded whole (magnified, with pixels spread over
+// one, two or three rows), the frame's right edge where a row would run past
+// the texture, and the clamped pixels at the quad's rim.
 TEST(Rasterizer, CpuSpecificSamplerMatchesThePortableOneBitForBit) {
     std::mt19937 rng(5);
     std::uniform_int_distribution<int> byte(0, 255);
-    Image texture(16, 16);
-    for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 16; ++x)
+    Image texture(40, 24);
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 40; ++x)
             texture.setPixel(x, y, Color4B(uint8_t(byte(rng)), uint8_t(byte(rng)), uint8_t(byte(rng)),
                                            (x / 4 + y / 4) % 2 ? 0 : uint8_t(byte(rng))));
     const BlendFunc pairs[] = {BlendFunc::alphaNonPremultiplied(), BlendFunc::additive(),
                                {gl::ONE_MINUS_DST_COLOR, gl::ONE}, {gl::ZERO, gl::SRC_COLOR}};
+    const struct {
+        float degrees, scaleX, scaleY;
+    } turns[] = {{0, 3.3f, 1.7f}, {9, 3.3f, 2.1f}, {141, 2.6f, 1.7f}, {260, 3.3f, 2.1f}, {12, 2.2f, 2.2f},
+                 {40, 2.2f, 2.2f}, {80, 6.1f, 5.3f}, {3, 1.2f, 1.1f},  {1, 1.05f, 1.3f},
+                 {30, 0.7f, 0.8f}};
     for (const BlendFunc& pair : pairs) {
-        for (float degrees : {0.0f, 9.0f, 141.0f, 260.0f}) {
-            Image pictures[2] = {Image(80, 80, Color4B(40, 80, 120, 255)), Image(80, 80, Color4B(40, 80, 120, 255))};
+        for (const auto& turn : turns) {
+            Image pictures[2] = {Image(160, 160, Color4B(40, 80, 120, 255)), Image(160, 160, Color4B(40, 80, 120, 255))};
             for (int k = 0; k < 2; ++k) {
                 useCpuSpecificLoops(k == 1);
                 TexturedQuad q;
-                q.width = 16;
-                q.height = 16;
-                const float r = degrees * 3.14159265f / 180;
-                q.toTarget = AffineTransform::translation(40.2f, 39.9f) *
-                             AffineTransform::make(std::cos(r) * 3.3f, std::sin(r) * 2.1f, -std::sin(r) * 2.6f,
-                                                   std::cos(r) * 1.7f, 0, 0) *
-                             AffineTransform::translation(-8, -8);
+                q.width = 40;
+                q.height = 24;
+                const float r = turn.degrees * 3.14159265f / 180;
+                q.toTarget = AffineTransform::translation(80.2f, 79.9f) *
+                             AffineTransform::make(std::cos(r) * turn.scaleX, std::sin(r) * turn.scaleX,
+                                                   -std::sin(r) * turn.scaleY, std::cos(r) * turn.scaleY, 0, 0) *
+                             AffineTransform::translation(-20, -12);
                 q.texture = &texture;
-                q.region = {0, 0, 16, 16};
-                q.toTexel = AffineTransform::make(1, 0, 0, -1, 0, 16);
+                q.region = {0, 0, 40, 24};
+                q.toTexel = AffineTransform::make(1, 0, 0, -1, 0, 24);
                 q.color = Color4B(230, 200, 255, 190);
                 q.blend = pair;
                 drawQuad(pictures[k], q);
             }
             useCpuSpecificLoops(true);
             ASSERT_EQ(0, std::memcmp(pictures[0].data(), pictures[1].data(), pictures[0].byteSize()))
-                << "pair " << pair.src << "," << pair.dst << " at " << degrees << " degrees";
+                << "pair " << pair.src << "," << pair.dst << " at " << turn.degrees << " degrees, scale "
+                << turn.scaleX << " x " << turn.scaleY;
         }
     }
 }
