@@ -155,20 +155,21 @@ __attribute__((target("avx2"), always_inline)) inline void plainEight(uint8_t* o
 }
 
 // Eight pixels of a magnified quad, whose upper-left texels lie in columns
-// xa .. xa + 6 and rows ya .. ya + spread (spread at most 2): the texel rows they
-// read are loaded whole, eight texels from xa, and each pixel's texels picked from
-// them in registers, in place of sixteen loads. Same pixels as plainEight.
-template <bool SkipClear>
-__attribute__((target("avx2"), always_inline)) inline void windowEight(uint8_t* out, const uint8_t* texels,
+// xa .. xa + 6 and rows ya .. ya + spread (spread at most MaxSpread, 1 or 2): the
+// texel rows they read are loaded whole, eight texels from xa, and each pixel's
+// texels picked from them in registers, in place of sixteen loads. Same pixels as
+// plainEight.
+template <bool SkipClear, int MaxSpread>
+__attribute__((target("avx2"), always_inline)) inline void windowEight(uint8_t* out, const uint8_t* base,
                                                                        size_t stride, int xa, int ya, int spread,
                                                                        __m256i u, __m256i v) {
-    // Rows ya .. ya + spread + 1; the ones past that repeat the last.
-    const uint8_t* base = texels + size_t(ya) * stride + size_t(xa) * 4;
+    // Rows ya .. ya + spread + 1 from base (at texel xa of row ya); the ones past
+    // that repeat the last.
     const __m256i r0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base));
     const __m256i r1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + stride));
     const __m256i r2 =
         _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + size_t(std::min(2, spread + 1)) * stride));
-    const __m256i r3 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + size_t(spread + 1) * stride));
+    const __m256i r3 = MaxSpread < 2 ? r2 : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + size_t(spread + 1) * stride));
     if constexpr (SkipClear) {
         const __m256i alphaBytes = _mm256_set1_epi32(int32_t(0xFF000000u));
         if (_mm256_testz_si256(_mm256_or_si256(_mm256_or_si256(r0, r1), _mm256_or_si256(r2, r3)), alphaBytes)) {
@@ -180,24 +181,40 @@ __attribute__((target("avx2"), always_inline)) inline void windowEight(uint8_t* 
     const __m256i right = _mm256_add_epi32(left, _mm256_set1_epi32(1));
     __m256i tl = _mm256_permutevar8x32_epi32(r0, left), tr = _mm256_permutevar8x32_epi32(r0, right);
     __m256i bl = _mm256_permutevar8x32_epi32(r1, left), br = _mm256_permutevar8x32_epi32(r1, right);
-    if (spread > 0) {
-        // Pixels whose upper row is ya + 1 (or ya + 2) move down a row (or two).
-        const __m256i dy = _mm256_sub_epi32(_mm256_srai_epi32(v, 16), _mm256_set1_epi32(ya));
-        const __m256i once = _mm256_cmpgt_epi32(dy, _mm256_setzero_si256());
-        const __m256i l2 = _mm256_permutevar8x32_epi32(r2, left), rr2 = _mm256_permutevar8x32_epi32(r2, right);
-        tl = _mm256_blendv_epi8(tl, bl, once);
-        tr = _mm256_blendv_epi8(tr, br, once);
-        bl = _mm256_blendv_epi8(bl, l2, once);
-        br = _mm256_blendv_epi8(br, rr2, once);
-        if (spread > 1) {
-            const __m256i twice = _mm256_cmpgt_epi32(dy, _mm256_set1_epi32(1));
-            tl = _mm256_blendv_epi8(tl, l2, twice);
-            tr = _mm256_blendv_epi8(tr, rr2, twice);
-            bl = _mm256_blendv_epi8(bl, _mm256_permutevar8x32_epi32(r3, left), twice);
-            br = _mm256_blendv_epi8(br, _mm256_permutevar8x32_epi32(r3, right), twice);
-        }
+    // Pixels whose upper row is ya + 1 (or ya + 2) move down a row (or two).
+    const __m256i dy = _mm256_sub_epi32(_mm256_srai_epi32(v, 16), _mm256_set1_epi32(ya));
+    const __m256i once = _mm256_cmpgt_epi32(dy, _mm256_setzero_si256());
+    const __m256i l2 = _mm256_permutevar8x32_epi32(r2, left), rr2 = _mm256_permutevar8x32_epi32(r2, right);
+    tl = _mm256_blendv_epi8(tl, bl, once);
+    tr = _mm256_blendv_epi8(tr, br, once);
+    bl = _mm256_blendv_epi8(bl, l2, once);
+    br = _mm256_blendv_epi8(br, rr2, once);
+    if (MaxSpread > 1 && spread > 1) {
+        const __m256i twice = _mm256_cmpgt_epi32(dy, _mm256_set1_epi32(1));
+        tl = _mm256_blendv_epi8(tl, l2, twice);
+        tr = _mm256_blendv_epi8(tr, rr2, twice);
+        bl = _mm256_blendv_epi8(bl, _mm256_permutevar8x32_epi32(r3, left), twice);
+        br = _mm256_blendv_epi8(br, _mm256_permutevar8x32_epi32(r3, right), twice);
     }
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), mixEight(tl, tr, bl, br, u, v));
+}
+
+// The eights of [i, i + 8 * groups), every one of which windowEight can take:
+// the rows of texels its pixels read start at (ua + lowU, va + lowV) and reach
+// (va + highV) for the group at ua, va.
+template <bool SkipClear, int MaxSpread>
+__attribute__((target("avx2"), always_inline)) inline void windowRun(uint8_t* out, const uint8_t* texels,
+                                                                     size_t stride, int groups, int32_t ua, int32_t va,
+                                                                     int32_t du, int32_t dv, int32_t lowU, int32_t lowV,
+                                                                     int32_t highV, __m256i& u8, __m256i& v8) {
+    const __m256i step8U = _mm256_set1_epi32(8 * du), step8V = _mm256_set1_epi32(8 * dv);
+    for (int g = 0; g < groups; ++g, ua += 8 * du, va += 8 * dv, out += 32) {
+        const int xa = (ua + lowU) >> 16, ya = (va + lowV) >> 16;
+        windowEight<SkipClear, MaxSpread>(out, texels + ptrdiff_t(ya) * ptrdiff_t(stride) + ptrdiff_t(xa) * 4, stride,
+                                          xa, ya, ((va + highV) >> 16) - ya, u8, v8);
+        u8 = _mm256_add_epi32(u8, step8U);
+        v8 = _mm256_add_epi32(v8, step8V);
+    }
 }
 
 // Four pixels at the frame's edges: each texel read clamped into it.
@@ -244,11 +261,27 @@ __attribute__((target("avx2"))) void sampleAll(uint8_t* out, const uint8_t* texe
     const int32_t lowU = std::min(0, 7 * du), highU = std::max(0, 7 * du);
     const int32_t lowV = std::min(0, 7 * dv), highV = std::max(0, 7 * dv);
     const int width = int(stride / 4);
+    const int groups = std::max(0, (to - i) / 8);
+    // Rows whose eights all fit windowEight: columns and rows spread no more than
+    // six and two, and the last eight texels of a row stay in the texture.
+    const int32_t ua = u + i * du, va = v + i * dv, uz = ua + (groups - 1) * 8 * du;
+    const bool fits = groups > 0 && highU - lowU <= 6 * 65536 && highV - lowV <= 2 * 65536 &&
+                      std::max((ua + lowU) >> 16, (uz + lowU) >> 16) + 8 <= width;
+    if (fits) {
+        if (highV - lowV <= 65536)
+            windowRun<SkipClear, 1>(out + size_t(i) * 4, texels, stride, groups, ua, va, du, dv, lowU, lowV, highV, u8,
+                                    v8);
+        else
+            windowRun<SkipClear, 2>(out + size_t(i) * 4, texels, stride, groups, ua, va, du, dv, lowU, lowV, highV, u8,
+                                    v8);
+        i += 8 * groups;
+    }
     for (int32_t ua = u + i * du, va = v + i * dv; i + 8 <= to; i += 8, ua += 8 * du, va += 8 * dv) {
         const int xa = (ua + lowU) >> 16, ya = (va + lowV) >> 16;
         const int columns = ((ua + highU) >> 16) - xa, spread = ((va + highV) >> 16) - ya;
         if (columns <= 6 && spread <= 2 && xa + 8 <= width)
-            windowEight<SkipClear>(out + size_t(i) * 4, texels, stride, xa, ya, spread, u8, v8);
+            windowEight<SkipClear, 2>(out + size_t(i) * 4, texels + size_t(ya) * stride + size_t(xa) * 4, stride, xa,
+                                      ya, spread, u8, v8);
         else
             plainEight<SkipClear>(out + size_t(i) * 4, texels, stride, u8, v8);
         u8 = _mm256_add_epi32(u8, step8U);
