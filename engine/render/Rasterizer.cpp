@@ -96,6 +96,8 @@ struct Sampler {
     bool skipClear;
     // Whether this CPU's own loops may run (decided once per quad).
     bool cpuLoops;
+    // Bytes from a texel to the one read a few target rows further down.
+    ptrdiff_t ahead;
 
     // The texels of one pixel, clamped at the region's edges: the top pair and the
     // bottom pair, each as two packed pixels.
@@ -241,10 +243,8 @@ std::vector<uint32_t>& mixedRow(int n) {
 
 // Samples n pixels along a row, u and v in 16.16 texel coordinates already moved
 // by half a texel so that the integer part names the upper-left texel.
-void sampleBilinear(uint32_t* out, const Image& texture, const PixelRect& region, int32_t u, int32_t v, int32_t du,
-                    int32_t dv, double invDu, double invDv, int n, bool skipClear, bool cpuLoops) {
-    const Sampler s{texture.data(), size_t(texture.width()) * 4, region.x0, region.x1 - 1, region.y0, region.y1 - 1,
-                    skipClear, cpuLoops};
+void sampleBilinear(uint32_t* out, const Sampler& s, int32_t u, int32_t v, int32_t du, int32_t dv, double invDu,
+                    double invDv, int n) {
     const bool rowInside = unsigned((v >> 16) - s.ry0) < unsigned(s.ry1 - s.ry0);
     if (dv == 0 && du > 0 && du <= 65536 && rowInside) {
         sampleAlongRow(out, s, u, v, du, n);
@@ -258,7 +258,7 @@ void sampleBilinear(uint32_t* out, const Image& texture, const PixelRect& region
     const int bounds[4] = {s.rx0, s.rx1, s.ry0, s.ry1};
     if (s.cpuLoops &&
         avx2::sampleRow(reinterpret_cast<uint8_t*>(out), s.texels, s.stride, bounds, from, to, n, u, v, du, dv,
-                        s.skipClear))
+                        s.ahead, s.skipClear))
         return;
     // Pairs throughout: clamped ones at the ends, plain ones between; a last
     // single pixel is mixed as a pair with itself.
@@ -386,11 +386,20 @@ void drawQuad(Image& target, const TexturedQuad& q, PixelRect clip) {
     const bool direct = texture && isWholeTexelTranslation(toTexel);
     const EdgePair acrossWidth(toQuad.a, 0.0, q.width), acrossHeight(toQuad.b, 0.0, q.height);
     const SpanBlender blendRow(q.color, blend, q.textureOpaque);
-    const bool skipClear = blend == BlendFunc::alphaNonPremultiplied() || blend == BlendFunc::additive();
-    const bool cpuLoops = cpuSpecificLoopsAllowed() && avx2::supported();
     uint32_t* row = texture ? scratchRow(clip.x1 - clip.x0).data() : nullptr;
     const int32_t du = toFixed(toTexel.a);
     const int32_t dv = toFixed(toTexel.b);
+    const size_t stride = texture ? size_t(texture->width()) * 4 : 0;
+    // Rows a few below this one read texels about four texels on; asked for early,
+    // they have arrived when those rows come.
+    const double rows = std::clamp(4 / std::max(std::hypot(double(toTexel.c), double(toTexel.d)), 1e-3), 1.0, 16.0);
+    const ptrdiff_t ahead =
+        ptrdiff_t(std::lround(rows * toTexel.d)) * ptrdiff_t(stride) + ptrdiff_t(std::lround(rows * toTexel.c)) * 4;
+    const Sampler sampler{texture ? texture->data() : nullptr, stride, region.x0, region.x1 - 1, region.y0,
+                          region.y1 - 1,
+                          // A clear source changes nothing under these (a screen blend ignores alpha).
+                          blend == BlendFunc::alphaNonPremultiplied() || blend == BlendFunc::additive(),
+                          cpuSpecificLoopsAllowed() && avx2::supported(), ahead};
     const double invDu = du ? 1.0 / du : 0, invDv = dv ? 1.0 / dv : 0;
 
     for (int j = rowFirst; j < rowLast; ++j) {
@@ -416,8 +425,7 @@ void drawQuad(Image& target, const TexturedQuad& q, PixelRect clip) {
                 continue;
             }
         }
-        sampleBilinear(row, *texture, region, toFixed(u - 0.5), toFixed(v - 0.5), du, dv, invDu, invDv, n, skipClear,
-                       cpuLoops);
+        sampleBilinear(row, sampler, toFixed(u - 0.5), toFixed(v - 0.5), du, dv, invDu, invDv, n);
         blendRow(dst, reinterpret_cast<const uint8_t*>(row), n);
     }
 }

@@ -199,6 +199,15 @@ __attribute__((target("avx2"), always_inline)) inline void windowEight(uint8_t* 
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), mixEight(tl, tr, bl, br, u, v));
 }
 
+// Asks for the texels `ahead` bytes from p early: rows of a turned quad a few
+// below this one read them first, and they would otherwise wait on memory.
+__attribute__((target("avx2"), always_inline)) inline void fetchAhead(const uint8_t* p, ptrdiff_t ahead,
+                                                                      size_t stride) {
+    const uintptr_t at = reinterpret_cast<uintptr_t>(p) + uintptr_t(ahead);  // may lie outside: never read
+    _mm_prefetch(reinterpret_cast<const char*>(at), _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char*>(at + stride), _MM_HINT_T0);
+}
+
 // The eights of [i, i + 8 * groups), every one of which windowEight can take:
 // the rows of texels its pixels read start at (ua + lowU, va + lowV) and reach
 // (va + highV) for the group at ua, va.
@@ -206,12 +215,14 @@ template <bool SkipClear, int MaxSpread>
 __attribute__((target("avx2"), always_inline)) inline void windowRun(uint8_t* out, const uint8_t* texels,
                                                                      size_t stride, int groups, int32_t ua, int32_t va,
                                                                      int32_t du, int32_t dv, int32_t lowU, int32_t lowV,
-                                                                     int32_t highV, __m256i& u8, __m256i& v8) {
+                                                                     int32_t highV, ptrdiff_t ahead, __m256i& u8,
+                                                                     __m256i& v8) {
     const __m256i step8U = _mm256_set1_epi32(8 * du), step8V = _mm256_set1_epi32(8 * dv);
     for (int g = 0; g < groups; ++g, ua += 8 * du, va += 8 * dv, out += 32) {
         const int xa = (ua + lowU) >> 16, ya = (va + lowV) >> 16;
-        windowEight<SkipClear, MaxSpread>(out, texels + ptrdiff_t(ya) * ptrdiff_t(stride) + ptrdiff_t(xa) * 4, stride,
-                                          xa, ya, ((va + highV) >> 16) - ya, u8, v8);
+        const uint8_t* base = texels + ptrdiff_t(ya) * ptrdiff_t(stride) + ptrdiff_t(xa) * 4;
+        fetchAhead(base, ahead, stride);
+        windowEight<SkipClear, MaxSpread>(out, base, stride, xa, ya, ((va + highV) >> 16) - ya, u8, v8);
         u8 = _mm256_add_epi32(u8, step8U);
         v8 = _mm256_add_epi32(v8, step8V);
     }
@@ -242,7 +253,7 @@ __attribute__((target("avx2"), always_inline)) inline void clampedFour(uint8_t* 
 template <bool SkipClear>
 __attribute__((target("avx2"))) void sampleAll(uint8_t* out, const uint8_t* texels, size_t stride, const int* bounds,
                                                int from, int to, int n, int32_t u, int32_t v, int32_t du,
-                                               int32_t dv) {
+                                               int32_t dv, ptrdiff_t ahead) {
     __m128i uu = _mm_setr_epi32(u, u + du, u + 2 * du, u + 3 * du);
     __m128i vv = _mm_setr_epi32(v, v + dv, v + 2 * dv, v + 3 * dv);
     const __m128i stepU = _mm_set1_epi32(4 * du), stepV = _mm_set1_epi32(4 * dv);
@@ -269,19 +280,20 @@ __attribute__((target("avx2"))) void sampleAll(uint8_t* out, const uint8_t* texe
                       std::max((ua + lowU) >> 16, (uz + lowU) >> 16) + 8 <= width;
     if (fits) {
         if (highV - lowV <= 65536)
-            windowRun<SkipClear, 1>(out + size_t(i) * 4, texels, stride, groups, ua, va, du, dv, lowU, lowV, highV, u8,
-                                    v8);
+            windowRun<SkipClear, 1>(out + size_t(i) * 4, texels, stride, groups, ua, va, du, dv, lowU, lowV, highV,
+                                    ahead, u8, v8);
         else
-            windowRun<SkipClear, 2>(out + size_t(i) * 4, texels, stride, groups, ua, va, du, dv, lowU, lowV, highV, u8,
-                                    v8);
+            windowRun<SkipClear, 2>(out + size_t(i) * 4, texels, stride, groups, ua, va, du, dv, lowU, lowV, highV,
+                                    ahead, u8, v8);
         i += 8 * groups;
     }
     for (int32_t ua = u + i * du, va = v + i * dv; i + 8 <= to; i += 8, ua += 8 * du, va += 8 * dv) {
         const int xa = (ua + lowU) >> 16, ya = (va + lowV) >> 16;
         const int columns = ((ua + highU) >> 16) - xa, spread = ((va + highV) >> 16) - ya;
+        const uint8_t* base = texels + ptrdiff_t(ya) * ptrdiff_t(stride) + ptrdiff_t(xa) * 4;
+        fetchAhead(base, ahead, stride);
         if (columns <= 6 && spread <= 2 && xa + 8 <= width)
-            windowEight<SkipClear, 2>(out + size_t(i) * 4, texels + size_t(ya) * stride + size_t(xa) * 4, stride, xa,
-                                      ya, spread, u8, v8);
+            windowEight<SkipClear, 2>(out + size_t(i) * 4, base, stride, xa, ya, spread, u8, v8);
         else
             plainEight<SkipClear>(out + size_t(i) * 4, texels, stride, u8, v8);
         u8 = _mm256_add_epi32(u8, step8U);
@@ -357,10 +369,10 @@ bool horizontalRun(uint8_t* out, const uint8_t* mixed, int xlo, int first, int l
 }
 
 bool sampleRow(uint8_t* out, const uint8_t* texels, size_t stride, const int bounds[4], int from, int to, int n,
-               int32_t u, int32_t v, int32_t du, int32_t dv, bool skipClear) {
+               int32_t u, int32_t v, int32_t du, int32_t dv, ptrdiff_t ahead, bool skipClear) {
     if (!supported()) return false;
-    if (skipClear) sampleAll<true>(out, texels, stride, bounds, from, to, n, u, v, du, dv);
-    else sampleAll<false>(out, texels, stride, bounds, from, to, n, u, v, du, dv);
+    if (skipClear) sampleAll<true>(out, texels, stride, bounds, from, to, n, u, v, du, dv, ahead);
+    else sampleAll<false>(out, texels, stride, bounds, from, to, n, u, v, du, dv, ahead);
     return true;
 }
 
@@ -369,7 +381,8 @@ bool sampleRow(uint8_t* out, const uint8_t* texels, size_t stride, const int bou
 #else
 
 namespace engine::render::avx2 {
-bool sampleRow(uint8_t*, const uint8_t*, size_t, const int[4], int, int, int, int32_t, int32_t, int32_t, int32_t, bool) {
+bool sampleRow(uint8_t*, const uint8_t*, size_t, const int[4], int, int, int, int32_t, int32_t, int32_t, int32_t,
+               ptrdiff_t, bool) {
     return false;
 }
 bool horizontalRun(uint8_t*, const uint8_t*, int, int, int, int32_t, int32_t) { return false; }
