@@ -6,11 +6,12 @@
 // result. Prints per scene the median, the 99th percentile and the worst frame
 // with its number and what happened in it; a 60 Hz frame has 16.7 ms.
 //
-//   bench_session [--runs N] [--resources DIR]
-//
+// Frames start at 60 a second, as on a device, so that the worker has the time
+// between them; each frame is timed from its start to the end of its drawing.
 // Each run is a fresh game in a fresh data directory (the same seed, so the same
 // frames); the table is the median over the runs. Pin it to a core for figures
-// worth comparing (taskset -c N).
+// worth comparing (taskset -c N; the worker then shares that core, as on a phone
+// with one free core). Options: see kUsage.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -20,11 +21,19 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "Runner.h"
 #include "SessionScript.h"
 #include "game/data/GameData.h"
 
 namespace {
+
+const char* kUsage =
+    "usage: bench_session [--runs N] [--resources DIR] [--no-workers] [--flat-out]\n"
+    "  --no-workers  every file read and decoded on the frame thread, where it is needed\n"
+    "  --flat-out    each frame right after the last, not at 60 a second (the workers\n"
+    "                then have no time between frames; a run takes 15 s instead of 100)\n";
 
 std::string sessionScript() {
     std::string s = e2e::firstSession();
@@ -56,6 +65,7 @@ struct Run {
     std::map<long, std::string> did;  // what each frame did, from its events
     std::map<std::string, Row> rows;
     std::vector<std::string> order;   // scenes in the order first seen
+    std::vector<std::string> misses;  // files read without being decoded ahead
     Row all;
 };
 
@@ -97,15 +107,25 @@ std::string describe(const headless::Json& e) {
     return type;
 }
 
-Run runOnce(const std::string& resources, const std::string& dir) {
+struct Settings {
+    std::string resources = FUWARIKA_SOURCE_DIR "/resources";
+    int runs = 3;
+    bool workers = true;
+    bool realTime = true;
+};
+
+Run runOnce(const Settings& settings, const std::string& dir) {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     Run run;
     int menus = 0;
     bool topLevel = false;
+    std::string lastScene;
     headless::RunnerOptions o;
-    o.resources = resources;
+    o.resources = settings.resources;
     o.dataDir = dir;
+    o.workers = settings.workers;
+    o.realTime = settings.realTime;
     o.seed = 5;
     o.script = sessionScript();
     o.mixer = true;
@@ -114,21 +134,24 @@ Run runOnce(const std::string& resources, const std::string& dir) {
         std::string& did = run.did[e["frame"]];
         const std::string words = describe(e);
         if (did.find(words) == std::string::npos) did += (did.empty() ? "" : ", ") + words;
-        // The fourth arrival at the menu: the producer has since climbed to the
-        // top, as a profile saved in a later session would have it.
-        if (e["type"] == "scene" && e["event"] == "entered" && e["scene"] == "MainMenuScene" && ++menus == 4) {
-            g_GameData.level = 9999;
-            topLevel = true;
-        }
     };
     o.onFrame = [&](long frame, double seconds, const std::string& scene) {
         run.frames.push_back({frame, seconds * 1000, topLevel && scene == "GameScene" ? kTopPlay : scene});
+        // On the fourth arrival at the menu the producer has climbed to the top, as
+        // a profile saved in a later session would have it. (Between frames, so
+        // that every run plays the same.)
+        if (scene == "MainMenuScene" && lastScene != scene && ++menus == 4) {
+            g_GameData.level = 9999;
+            topLevel = true;
+        }
+        lastScene = scene;
     };
     headless::RunResult r = headless::Runner(o).run();
     if (r.exitCode != 0) {
         std::fprintf(stderr, "bench_session: the session failed: %s\n", r.error.c_str());
         std::exit(1);
     }
+    run.misses = r.misses;
     std::map<std::string, std::vector<const Frame*>> byScene;
     std::vector<const Frame*> all;
     for (const Frame& f : run.frames) {
@@ -157,24 +180,33 @@ double median(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string resources = FUWARIKA_SOURCE_DIR "/resources";
-    int runs = 3;
+    Settings settings;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--runs" && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
-        else if (arg == "--resources" && i + 1 < argc) resources = argv[++i];
+        if (arg == "--runs" && i + 1 < argc) settings.runs = std::max(1, std::atoi(argv[++i]));
+        else if (arg == "--resources" && i + 1 < argc) settings.resources = argv[++i];
+        else if (arg == "--no-workers") settings.workers = false;
+        else if (arg == "--flat-out") settings.realTime = false;
         else {
-            std::fprintf(stderr, "usage: bench_session [--runs N] [--resources DIR]\n");
+            std::fprintf(stderr, "%s", kUsage);
             return 2;
         }
     }
-    const std::string dir = (std::filesystem::temp_directory_path() / "fuwarika-bench-session").string();
+    // One directory per process: runs side by side (pinned to different cores) must
+    // not clear each other's.
+    const std::string dir =
+        (std::filesystem::temp_directory_path() / ("fuwarika-bench-session-" + std::to_string(getpid()))).string();
     std::vector<Run> results;
-    for (int i = 0; i < runs; ++i) {
-        results.push_back(runOnce(resources, dir));
+    for (int i = 0; i < settings.runs; ++i) {
+        results.push_back(runOnce(settings, dir));
         const Run& r = results.back();
         std::printf("run %d: %zu frames, worst %.2f ms (frame %ld), p99 %.2f ms\n", i + 1, r.frames.size(),
                     r.all.worst, r.all.worstFrame, r.all.p99);
+    }
+    if (settings.workers && !results.front().misses.empty()) {
+        std::printf("read without being decoded ahead:");
+        for (const std::string& key : results.front().misses) std::printf(" %s", key.c_str());
+        std::printf("\n");
     }
     std::filesystem::remove_all(dir);
 

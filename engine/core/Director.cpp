@@ -7,6 +7,7 @@
 #include "engine/core/FrameDrawer.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/TimeTolerance.h"
+#include "engine/core/Worker.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/platform/Log.h"
 
@@ -96,6 +97,7 @@ void Director::mainLoop(float dt) {
     if (!animating_ || inLoop_) return;
     inLoop_ = true;
     ++frames_;
+    if (Worker* worker = ctx_.find<Worker>()) worker->frameStarted();
     scheduler_.update(dt);
     advanceFade(dt);
     applyRequests();

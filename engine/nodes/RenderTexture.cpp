@@ -1,6 +1,7 @@
 #include "engine/nodes/RenderTexture.h"
 
 #include "engine/core/Context.h"
+#include "engine/core/Worker.h"
 #include "engine/platform/Log.h"
 #include "engine/render/Renderer.h"
 
@@ -42,15 +43,19 @@ void RenderTexture::drawNode(Node* node) {
 }
 
 std::string RenderTexture::saveToFile(const std::string& fileName, ImageFormat format) {
-    const std::string path = Context::current().paths().writable(fileName);
-    std::string error;
-    const bool saved = format == ImageFormat::JPEG ? texture_->image().saveJpeg(path, kJpegQuality, error)
-                                                   : texture_->image().savePng(path, error);
-    if (!saved) {
+    Context& context = Context::current();
+    const std::string path = context.paths().writable(fileName);
+    if (format == ImageFormat::JPEG) {
+        // Encoding takes longer than drawing the frame that asked for it.
+        context.get<Worker>().writeFile(path, [image = texture_->image(), path] {
+            std::string error;
+            return image.saveJpeg(path, kJpegQuality, error) ? std::string() : error;
+        });
+    } else if (std::string error; !texture_->image().savePng(path, error)) {
         log::error("render", "cannot save " + path + ": " + error);
         return {};
     }
-    Context::current().get<render::Renderer>().fileWritten(path);
+    context.get<render::Renderer>().fileWritten(path);
     return path;
 }
 

@@ -1,7 +1,7 @@
 // Render-to-texture: an offscreen RGBA target of w x h pixels placed like a node
 // (its content rectangle is what it captures), into which a node tree is drawn as
 // it stands, and which saves as JPEG (no alpha) or PNG under the writable
-// directory. Failures to save are reported and returned, never thrown.
+// directory. Failures to save are reported, never thrown.
 #pragma once
 
 #include <string>
@@ -24,8 +24,11 @@ public:
     // opacities) over what the target holds.
     void drawNode(Node* node);
 
-    // Saves under Context::paths().writable(fileName); the full path, or empty
-    // (and a report) when the file could not be written.
+    // Saves under Context::paths().writable(fileName) and returns the full path. A
+    // JPEG is encoded from a copy of the picture on the worker: read it only after
+    // Worker::awaitFile(path), which reports a failure (as the frame does a fixed
+    // number of frames later if nobody asks). A PNG is written at once: empty (and a
+    // report) when it could not be.
     std::string saveToFile(const std::string& fileName, ImageFormat format = ImageFormat::JPEG);
 
     render::Texture* getTexture() const { return texture_.get(); }

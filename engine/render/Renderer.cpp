@@ -1,7 +1,5 @@
 #include "engine/render/Renderer.h"
 
-#include <filesystem>
-
 #include "engine/core/Director.h"
 #include "engine/core/Node.h"
 #include "engine/platform/Log.h"
@@ -96,10 +94,7 @@ bool Renderer::savePng(const std::string& path) {
 }
 
 void Renderer::fileWritten(const std::string& path) {
-    if (!fileObserver_) return;
-    std::error_code ec;
-    const auto bytes = std::filesystem::file_size(path, ec);
-    fileObserver_(path, ec ? -1L : long(bytes));
+    if (fileObserver_) fileObserver_(path);
 }
 
 }  // namespace engine::render

@@ -55,10 +55,12 @@ public:
     int quadsDrawn() const { return quadsDrawn_; }
 
     // Told of every picture file written through the renderer (frame PNGs,
-    // render-texture saves): its full path and size in bytes. Empty: nobody.
-    using FileObserver = std::function<void(const std::string& path, long bytes)>;
+    // render-texture saves) by its full path, in the order they were asked for. A
+    // JPEG may still be on its way: read it after Worker::awaitFile(path). Empty:
+    // nobody.
+    using FileObserver = std::function<void(const std::string& path)>;
     void setFileObserver(FileObserver observer) { fileObserver_ = std::move(observer); }
-    // Called by writers after a file has been written whole.
+    // Called by writers once a file is written, or given to the worker to write.
     void fileWritten(const std::string& path);
 
     // Told of every quad drawn into the framebuffer, mapped to its pixels, just

@@ -12,17 +12,40 @@ bool EventLog::open(const std::string& path) {
     return file_ != nullptr;
 }
 
-void EventLog::event(const std::string& type, const Json& fields) {
+Json EventLog::stamped(const std::string& type, const Json& fields) const {
     Json line;
     line["frame"] = frame_;
     line["type"] = type;
     for (auto it = fields.begin(); it != fields.end(); ++it) line[it.key()] = it.value();
-    writeLine(line.dump(-1, ' ', false, Json::error_handler_t::replace));
-    if (listener) listener(line);
+    return line;
 }
 
-void EventLog::raw(const Json& object) {
-    writeLine(object.dump(-1, ' ', false, Json::error_handler_t::replace));
+void EventLog::event(const std::string& type, const Json& fields) { put({stamped(type, fields), nullptr}); }
+
+void EventLog::raw(const Json& object) { put({object, nullptr, true}); }
+
+void EventLog::eventLater(const std::string& type, const Json& fields, Finish finish) {
+    put({stamped(type, fields), std::move(finish)});
+}
+
+void EventLog::put(Held held) {
+    held_.push_back(std::move(held));
+    settle(false);
+}
+
+void EventLog::settle(bool wait) {
+    while (!held_.empty()) {
+        Held& next = held_.front();
+        if (next.finish && !next.finish(next.record, wait)) return;
+        const Held done = std::move(next);
+        held_.pop_front();
+        write(done);
+    }
+}
+
+void EventLog::write(const Held& held) {
+    writeLine(held.record.dump(-1, ' ', false, Json::error_handler_t::replace));
+    if (listener && !held.raw) listener(held.record);
 }
 
 void EventLog::writeLine(const std::string& line) {

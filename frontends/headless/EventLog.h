@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdio>
+#include <deque>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -32,13 +33,31 @@ public:
     // Writes an object as given (the final record has its own key order).
     void raw(const Json& object);
 
+    // A record some of whose fields are known only later (a picture still being
+    // written): it keeps its place, and the records after it wait in memory until
+    // `finish` has added them. finish(record, wait) answers false while it cannot
+    // yet; with wait true it must.
+    using Finish = std::function<bool(Json& record, bool wait)>;
+    void eventLater(const std::string& type, const Json& fields, Finish finish);
+    // Writes what no unfinished record holds back any more; with wait, everything.
+    void settle(bool wait);
+
     const std::string& text() const { return memory_; }
     // Told of every record as it is written (benchmarks time the scenes with it).
     std::function<void(const Json&)> listener;
     bool keepInMemory = false;
 
 private:
+    struct Held {
+        Json record;
+        Finish finish;  // empty: complete already
+        bool raw = false;
+    };
+    Json stamped(const std::string& type, const Json& fields) const;
+    void put(Held held);
+    void write(const Held& held);
     void writeLine(const std::string& line);
+    std::deque<Held> held_;
     std::FILE* file_ = nullptr;
     long frame_ = 1;
     std::string memory_;

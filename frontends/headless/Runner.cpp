@@ -4,13 +4,16 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <thread>
 
 #include "engine/core/Director.h"
 #include "engine/core/HeadlessDriver.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Worker.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/NoticeBoard.h"
@@ -107,6 +110,7 @@ struct Runner::Session {
     SceneWatch scenes;
     bool ownScreenshot = false;
     long frameCap;
+    std::chrono::steady_clock::time_point nextFrame{};
 
     Session(Runner& r, const engine::HeadlessDriver::Options& o)
         : runner(r), driver(o), frameCap(r.options_.frames.value_or(-1)) {}
@@ -120,15 +124,22 @@ struct Runner::Session {
     bool frame() {
         if (capReached()) return false;
         stampNextFrame();
+        using Clock = std::chrono::steady_clock;
+        const Clock::time_point start = Clock::now();
+        driver.step(1);
         if (runner.options_.onFrame) {
-            const auto start = std::chrono::steady_clock::now();
-            driver.step(1);
-            const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+            const std::chrono::duration<double> took = Clock::now() - start;
             runner.options_.onFrame(static_cast<long>(driver.frame()), took.count(), runningClass());
-        } else {
-            driver.step(1);
+        }
+        if (runner.options_.realTime) {
+            // The next frame starts a 60th of a second after this one did, or at
+            // once when this one took longer.
+            const auto interval = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / 60));
+            nextFrame = std::max(nextFrame, start) + interval;
+            std::this_thread::sleep_until(nextFrame);
         }
         stampNextFrame();
+        log().settle(false);
         // The log has them; a long run keeps no list.
         audio->clearCalls();
         bridge->clearCalls();
@@ -188,7 +199,7 @@ struct Runner::Session {
         });
 
         renderer = &ctx.get<engine::render::Renderer>();
-        renderer->setFileObserver([this](const std::string& path, long bytes) {
+        renderer->setFileObserver([this](const std::string& path) {
             if (ownScreenshot) return;  // the script's own pictures are not the game's
             // Paths inside the data directory are logged relative to it, so two runs
             // in different directories log the same.
@@ -199,8 +210,16 @@ struct Runner::Session {
             Json f;
             f["op"] = "write";
             f["path"] = shown;
-            f["bytes"] = bytes;
-            log().event("file", f);
+            // The size once the picture is whole: a JPEG is still being encoded.
+            log().eventLater("file", f, [this, path](Json& record, bool wait) {
+                engine::Worker& worker = driver.context().get<engine::Worker>();
+                if (!wait && !worker.fileReady(path)) return false;
+                if (wait) worker.awaitFile(path);
+                std::error_code ec;
+                const auto bytes = std::filesystem::file_size(path, ec);
+                record["bytes"] = ec ? -1L : long(bytes);
+                return true;
+            });
         });
         driver.director().setDrawingEnabled(runner.options_.draw);
 
@@ -347,6 +366,7 @@ RunResult Runner::run() {
     o.createView = false;  // the game makes its own "fuwarika" view
     {
         Session session(*this, o);
+        if (!options_.workers) session.driver.context().get<engine::Worker>().setEnabled(false);
         session.install();
         // The profile a recorded session started from, before the game reads it.
         auto& store = session.driver.context().get<engine::storage::KeyValueStore>();
@@ -379,6 +399,8 @@ RunResult Runner::run() {
             while (session.frame()) {}
         }
         result.frames = static_cast<long>(session.driver.frame());
+        log_.settle(true);
+        result.misses = session.driver.context().get<engine::Worker>().misses();
 
         log_.raw(finalRecord(result.frames));
         session.scenes.detach();

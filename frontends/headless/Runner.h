@@ -8,6 +8,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "EventLog.h"
 #include "Script.h"
@@ -25,7 +26,11 @@ struct RunnerOptions {
     std::string logPath;                   // empty: keep the log in memory
     bool draw = true;                      // draw every frame (screenshots always draw)
     bool mixer = false;                    // decode the sounds in the real mixer (no device)
-    std::function<void(const Json&)> onEvent;  // every event as it is logged
+    bool workers = true;                   // false: no worker thread (FUWARIKA_WORKERS=0 also)
+    bool realTime = false;                 // keep to 60 frames a second, as a device does
+    // Every event as it is written: a file's record, and those after it, once the
+    // file is whole (its frame field says when it happened).
+    std::function<void(const Json&)> onEvent;
     // After every frame: its number, how long it took and the running scene's class.
     std::function<void(long frame, double seconds, const std::string& scene)> onFrame;
 };
@@ -34,6 +39,8 @@ struct RunResult {
     int exitCode = 0;        // 0: the script ran to its end
     std::string error;       // why not, for the user
     long frames = 0;         // frames run
+    // Files the game read without having had them decoded ahead (Worker::misses).
+    std::vector<std::string> misses;
 };
 
 class Runner {

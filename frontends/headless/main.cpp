@@ -26,6 +26,8 @@ const char* kUsage =
     "  --unbound NAME       that host method cannot be bound\n"
     "  --log FILE           write the event log (JSON Lines) to FILE\n"
     "  --no-draw            skip drawing frames (screenshots still draw)\n"
+    "  --mixer              decode the sounds in the real mixer (no device)\n"
+    "  --no-workers         read and decode every file on the frame thread, where it is needed\n"
     "  -h, --help           this text\n";
 
 int usageError(const std::string& message) {
@@ -58,6 +60,10 @@ int main(int argc, char** argv) {
             return 0;
         } else if (arg == "--no-draw") {
             options.draw = false;
+        } else if (arg == "--mixer") {
+            options.mixer = true;
+        } else if (arg == "--no-workers") {
+            options.workers = false;
         } else if (arg == "--resources" || arg == "--data-dir" || arg == "--seed" || arg == "--frames" ||
                    arg == "--script" || arg == "--host" || arg == "--unbound" || arg == "--log") {
             if (!value(v)) return usageError(arg + " needs a value");

@@ -9,6 +9,7 @@
 
 #include "engine/core/HeadlessDriver.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Worker.h"
 #include "engine/nodes/RenderTexture.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/render/Renderer.h"
@@ -89,14 +90,15 @@ TEST_F(RenderTextureTest, JpegComesBackCloseToItsSourceAndPngExactly) {
     shot->clear(Color4B(0, 0, 0, 255));
     shot->drawNode(layer_.get());
 
-    std::vector<std::pair<std::string, long>> written;
-    driver_.context().get<Renderer>().setFileObserver(
-        [&](const std::string& path, long bytes) { written.emplace_back(path, bytes); });
+    std::vector<std::string> written;
+    driver_.context().get<Renderer>().setFileObserver([&](const std::string& path) { written.push_back(path); });
+    const Image picture = shot->image();
     const std::string jpeg = shot->saveToFile("screenshot.jpg");
     EXPECT_EQ(jpeg, dir_ + "/screenshot.jpg");
-    ASSERT_EQ(written.size(), 1u);
-    EXPECT_EQ(written[0].first, jpeg);
-    EXPECT_EQ(written[0].second, long(std::filesystem::file_size(jpeg)));
+    EXPECT_EQ(written, std::vector<std::string>{jpeg});
+    // Drawing into the target again must not reach the picture being encoded.
+    shot->clear(Color4B(255, 0, 0, 255));
+    driver_.context().get<Worker>().awaitFile(jpeg);
     std::string error;
     std::optional<Image> back = Image::load(jpeg, error);
     ASSERT_TRUE(back) << error;
@@ -107,7 +109,7 @@ TEST_F(RenderTextureTest, JpegComesBackCloseToItsSourceAndPngExactly) {
     int worst = 0;
     for (size_t i = 0; i < back->byteSize(); i += 4) {
         for (int k = 0; k < 3; ++k) {
-            const int d = std::abs(back->data()[i + k] - shot->image().data()[i + k]);
+            const int d = std::abs(back->data()[i + k] - picture.data()[i + k]);
             total += d;
             worst = std::max(worst, d);
         }
@@ -126,8 +128,12 @@ TEST_F(RenderTextureTest, AFailedSaveIsReportedAndLeavesNothingBehind) {
     testsupport::ErrorLog log;
     driver_.context().paths().writableDir = dir_ + "/no/such/dir";
     RefPtr<RenderTexture> shot = RenderTexture::create(8, 8);
-    EXPECT_EQ(shot->saveToFile("screenshot.jpg"), "");
+    const std::string jpeg = shot->saveToFile("screenshot.jpg");
+    driver_.context().get<Worker>().awaitFile(jpeg);
     EXPECT_EQ(log.count("screenshot.jpg"), 1);
+    EXPECT_FALSE(std::filesystem::exists(jpeg));
+    EXPECT_EQ(shot->saveToFile("shot.png", ImageFormat::PNG), "");
+    EXPECT_EQ(log.count("shot.png"), 1);
     EXPECT_FALSE(RenderTexture::create(0, 10));
     EXPECT_FALSE(RenderTexture::create(100000, 100000));
 }

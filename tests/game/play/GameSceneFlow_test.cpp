@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/armature/Armature.h"
+#include "engine/core/Worker.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Menu.h"
 #include "game/effects/Support.h"
@@ -265,6 +266,8 @@ TEST_F(GameSceneFlow, TimeOverEndsThePlayWritesTheScreenshotAndAsksForTheResultT
         }
     EXPECT_TRUE(endShown);
 
+    // Encoded in the background: whole once the worker says so.
+    driver.context().get<engine::Worker>().awaitFile(writable + "/screenshot.jpg");
     std::ifstream shot(writable + "/screenshot.jpg", std::ios::binary);
     ASSERT_TRUE(shot.good());
     std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(shot)), {});

@@ -1,0 +1,180 @@
+// Work off the frame thread, for one thing only: reading, decoding and encoding
+// files ahead of need (images, sounds, the screenshot). A job is a plain function
+// of what it was given; it never touches the scene graph, the dispatcher, the
+// store or the context. The frame thread takes a job's result at the point where
+// the game asks for the file: at once when it is done, waiting while it runs, and
+// running it itself when no worker has started it. So the same things happen in
+// the same order on the frame thread with the workers on or off, only sooner.
+//
+// One background thread. Off (no thread, jobs are not even made ahead: every file is read
+// where it is asked for, as if there were no worker) with FUWARIKA_WORKERS=0 in the
+// environment, setEnabled(false), or in a build without threads (FUWARIKA_WORKERS
+// off in CMake; the web build without pthreads).
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/core/Context.h"
+
+#if defined(FUWARIKA_NO_WORKERS) || (defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__))
+#define FUWARIKA_HAS_WORKERS 0
+#else
+#define FUWARIKA_HAS_WORKERS 1
+#include <thread>
+#endif
+
+namespace engine {
+
+// One piece of work: queued, running (on a worker or where it was taken), done.
+class Job {
+public:
+    virtual ~Job() = default;
+    bool done() const;
+    // Runs it here unless someone has started it, then waits until it is done.
+    void finish();
+
+protected:
+    virtual void run() = 0;
+
+private:
+    friend class Worker;
+    bool claim();  // queued -> running; false when someone else has it
+    void complete();
+
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    enum class State { Queued, Running, Done } state_ = State::Queued;
+};
+
+// A job with a result. The taker moves the result out: the task itself may end on
+// the worker's thread.
+template <class T>
+class Task : public Job {
+public:
+    explicit Task(std::function<T()> work) : work_(std::move(work)) {}
+    // The result; finishes the job first. What the work threw is thrown here.
+    T& get() {
+        finish();
+        if (failure_) std::rethrow_exception(failure_);
+        return *result_;
+    }
+
+private:
+    void run() override {
+        try {
+            result_.emplace(work_());
+        } catch (...) {
+            failure_ = std::current_exception();
+        }
+        work_ = nullptr;
+    }
+    std::function<T()> work_;
+    std::optional<T> result_;
+    std::exception_ptr failure_;
+};
+
+class Worker : public Service {
+public:
+    // How many frames a file write may take before the frame thread settles it
+    // (waits if need be and reports a failure): a fixed number, so a failure is
+    // reported in the same frame however fast the machine is.
+    static constexpr uint64_t kWriteSettleFrames = 30;
+
+    explicit Worker(Context& context);
+    // A job running now finishes and pending writes are completed; prefetched
+    // results nobody took are dropped.
+    ~Worker() override;
+
+    // On unless the build has no threads or the environment says FUWARIKA_WORKERS=0.
+    static bool enabledByDefault();
+    bool enabled() const { return enabled_; }
+    // Off finishes what is queued first (on this thread, in order), then runs no more.
+    void setEnabled(bool on);
+
+    // Files ahead of need, each under a key naming its kind and full path, taken in
+    // the order asked for; `next` puts it ahead of the others (the pictures of a file
+    // being read now). Callable from any thread: a job asks for the files its file
+    // names. Nothing when off or when the key is there already.
+    template <class T>
+    void prefetch(const std::string& key, std::function<T()> work, bool next = false) {
+        if (!enabled_) return;
+        auto task = std::make_shared<Task<T>>(std::move(work));
+        std::lock_guard lock(mutex_);
+        if (stopping_ || prefetched_.count(key)) return;
+        prefetched_[key] = task;
+        if (next) queue_.push_front(task);
+        else queue_.push_back(task);
+        startLocked();
+        wake_.notify_one();
+    }
+    // The job prefetched under key, handed over once; null when there is none (a
+    // miss, remembered for misses()). The frame thread's side.
+    template <class T>
+    std::shared_ptr<Task<T>> take(const std::string& key) {
+        std::shared_ptr<Job> job;
+        {
+            std::lock_guard lock(mutex_);
+            auto it = prefetched_.find(key);
+            if (it == prefetched_.end()) {
+                if (enabled_ && missed_.insert(key).second) misses_.push_back(key);
+                return nullptr;
+            }
+            job = std::move(it->second);
+            prefetched_.erase(it);
+        }
+        return std::dynamic_pointer_cast<Task<T>>(job);
+    }
+    // Keys taken without a prefetch while on, once each, in order (what a scene's
+    // file list forgot).
+    std::vector<std::string> misses() const;
+
+    // A file written in the background (the job answers the failure, empty when
+    // the file is whole). Until it is settled, readers of the path must awaitFile.
+    void writeFile(const std::string& path, std::function<std::string()> write);
+    // Whether every write of path is done (nothing to wait for).
+    bool fileReady(const std::string& path) const;
+    // Waits for the writes of path and reports any that failed.
+    void awaitFile(const std::string& path);
+    // Called by the director at the start of each frame: settles the writes begun
+    // kWriteSettleFrames frames ago.
+    void frameStarted();
+
+private:
+    struct Write {
+        std::string path;
+        std::shared_ptr<Task<std::string>> job;
+        uint64_t settleFrame;
+    };
+    void startLocked();
+    void loop();
+    void settle(Write& write);
+
+    std::atomic<bool> enabled_;
+    uint64_t frame_ = 0;
+    std::vector<Write> writes_;  // frame thread only
+
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::shared_ptr<Job>> queue_;
+    std::map<std::string, std::shared_ptr<Job>> prefetched_;
+    std::vector<std::string> misses_;
+    std::set<std::string> missed_;
+    bool stopping_ = false;
+#if FUWARIKA_HAS_WORKERS
+    std::thread thread_;
+#endif
+};
+
+}  // namespace engine
