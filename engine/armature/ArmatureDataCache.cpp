@@ -1,10 +1,26 @@
 #include "engine/armature/ArmatureDataCache.h"
 
 #include "engine/armature/ArmatureParser.h"
+#include "engine/core/Worker.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/ReadFile.h"
+#include "engine/render/TextureCache.h"
 
 namespace engine::armature {
+
+namespace {
+
+// Reads and checks a file: all of a load but keeping it. Any thread.
+ParseResult loadFile(const std::string& file, const std::string& assetPath) {
+    std::string text, why;
+    if (!platform::readFile(file, ParseLimits::maxTextBytes, text, why))
+        return {nullptr, assetPath + ": " + why + " (" + file + ")"};
+    return parseArmature(text, assetPath);
+}
+
+std::string keyOf(const std::string& file) { return "armature:" + file; }
+
+}  // namespace
 
 ArmatureDataCache::ArmatureDataCache(Context& context) : context_(context) {}
 
@@ -20,14 +36,31 @@ bool ArmatureDataCache::addArmatureFileInfo(const std::string& assetPath) {
         return true;
     }
     const std::string file = context_.paths().asset(assetPath);
-    std::string text, why;
-    if (!platform::readFile(file, ParseLimits::maxTextBytes, text, why))
-        return fail(assetPath, assetPath + ": " + why + " (" + file + ")");
-    return addArmatureFromText(text, assetPath);
+    std::shared_ptr<Task<ParseResult>> ahead;
+    if (Worker* worker = context_.find<Worker>()) ahead = worker->take<ParseResult>(keyOf(file));
+    return keep(ahead ? std::move(ahead->get()) : loadFile(file, assetPath), assetPath);
+}
+
+void ArmatureDataCache::prefetch(const std::string& assetPath) {
+    if (isFileLoaded(assetPath)) return;
+    Worker& worker = context_.get<Worker>();
+    const std::string file = context_.paths().asset(assetPath);
+    worker.prefetch<ParseResult>(keyOf(file), [&worker, file, assetPath, paths = context_.paths()] {
+        ParseResult r = loadFile(file, assetPath);
+        // The bones' pictures are what takes the time when the armature is shown.
+        if (r.data)
+            for (const BoneData& b : r.data->bones)
+                if (b.display.kind == DisplayData::Kind::Image)
+                    render::TextureCache::prefetchFile(worker, paths.asset(b.display.name));
+        return r;
+    });
 }
 
 bool ArmatureDataCache::addArmatureFromText(const std::string& text, const std::string& assetPath) {
-    ParseResult r = parseArmature(text, assetPath);
+    return keep(parseArmature(text, assetPath), assetPath);
+}
+
+bool ArmatureDataCache::keep(ParseResult r, const std::string& assetPath) {
     if (!r.data) return fail(assetPath, r.error);
     removeArmatureFileInfo(assetPath);
     if (byName_.count(r.data->name))

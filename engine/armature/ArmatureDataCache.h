@@ -12,6 +12,8 @@
 
 namespace engine::armature {
 
+struct ParseResult;
+
 class ArmatureDataCache : public Service {
 public:
     explicit ArmatureDataCache(Context& context);
@@ -22,6 +24,10 @@ public:
     bool addArmatureFileInfo(const std::string& assetPath);
     // The same from text already in memory; assetPath names it and places its images.
     bool addArmatureFromText(const std::string& text, const std::string& assetPath);
+    // Reads and checks the file, and decodes its bones' pictures, on the worker, so
+    // that addArmatureFileInfo and the armature's nodes find them ready. Nothing
+    // when it is loaded already or the worker is off; reports nothing.
+    void prefetch(const std::string& assetPath);
 
     // The armature of that name, or null.
     std::shared_ptr<const ArmatureData> getArmatureData(const std::string& armatureName) const;
@@ -35,6 +41,7 @@ public:
 
 private:
     bool fail(const std::string& assetPath, const std::string& message);
+    bool keep(ParseResult result, const std::string& assetPath);
 
     Context& context_;
     std::map<std::string, std::shared_ptr<const ArmatureData>> byName_;

@@ -33,6 +33,11 @@ public:
     virtual void stopAllEffects() = 0;
     virtual float effectsVolume() const = 0;
     virtual void setEffectsVolume(float v) = 0;
+
+    // The game will play this file soon: a backend that decodes may start now, off
+    // the frame thread. Nothing that sounds or is recorded changes.
+    virtual void prefetchMusic(const std::string&) {}
+    virtual void prefetchEffect(const std::string&) {}
 };
 
 // Plays nothing, remembers the volumes and whether music "plays", so the game

@@ -5,6 +5,7 @@
 
 #include "engine/audio/MusicStream.h"
 #include "engine/core/Context.h"
+#include "engine/core/Worker.h"
 #include "engine/platform/Log.h"
 
 namespace engine::audio {
@@ -38,6 +39,53 @@ struct EffectSource {
 std::string resolve(const std::string& path) {
     Context* c = Context::currentOrNull();
     return c ? c->paths().asset(path) : path;
+}
+
+// What a worker makes of a sound file ahead of need; the reason when it fails.
+struct EffectLoad {
+    std::shared_ptr<const SoundData> data;
+    std::string error;
+};
+struct MusicLoad {
+    std::shared_ptr<const FileBytes> bytes;
+    std::unique_ptr<MusicStream> stream;
+    std::string error;
+};
+
+EffectLoad loadEffect(const std::string& full) {
+    EffectLoad loaded;
+    FileBytes bytes;
+    if (readSoundFile(full, bytes, loaded.error)) loaded.data = decodeSound(bytes, loaded.error);
+    return loaded;
+}
+
+// Prefetched music loops (every piece the game plays does); a caller that wants it
+// once says so before it plays, which prefill() leaves open. `held`: the file's
+// bytes when the mixer has them already.
+MusicLoad loadMusic(const std::string& full, std::shared_ptr<const FileBytes> held) {
+    MusicLoad loaded;
+    std::shared_ptr<const FileBytes> bytes = std::move(held);
+    if (!bytes) {
+        auto read = std::make_shared<FileBytes>();
+        if (!readSoundFile(full, *read, loaded.error)) return loaded;
+        bytes = std::move(read);
+    }
+    loaded.stream = MusicStream::open(bytes, true, loaded.error);
+    if (!loaded.stream) return loaded;
+    loaded.stream->prefill();
+    loaded.bytes = std::move(bytes);
+    return loaded;
+}
+
+Worker* worker() {
+    Context* c = Context::currentOrNull();
+    return c ? c->find<Worker>() : nullptr;
+}
+
+template <class T>
+std::shared_ptr<Task<T>> prefetched(const std::string& key) {
+    Worker* w = worker();
+    return w ? w->take<T>(key) : nullptr;
 }
 
 }  // namespace
@@ -80,17 +128,41 @@ void Mixer::preloadMusic(const std::string& path) {
     }
 }
 
-void Mixer::playMusic(const std::string& path, bool loop) {
-    std::unique_ptr<MusicStream> next;
-    if (auto bytes = musicBytes(path)) {
-        std::string why;
-        next = MusicStream::open(bytes, loop, why);
-        if (!next) {
-            report(path, why);
-            heldMusic_.reset();
-            heldMusicPath_.clear();
+void Mixer::prefetchMusic(const std::string& path) {
+    // Even a piece playing now: each play needs a stream of its own.
+    const std::string full = resolve(path);
+    auto held = heldMusicPath_ == path ? heldMusic_ : nullptr;
+    if (Context* c = Context::currentOrNull())
+        c->get<Worker>().prefetch<MusicLoad>("music:" + full, [full, held] { return loadMusic(full, held); });
+}
+
+std::unique_ptr<MusicStream> Mixer::openMusic(const std::string& path, bool loop) {
+    std::unique_ptr<MusicStream> stream;
+    std::string why;
+    if (auto ahead = prefetched<MusicLoad>("music:" + resolve(path))) {
+        MusicLoad& loaded = ahead->get();
+        if (loaded.stream) {
+            heldMusicPath_ = path;
+            heldMusic_ = std::move(loaded.bytes);
+            stream = std::move(loaded.stream);
+            stream->setLooping(loop);
+            return stream;
         }
+        why = loaded.error;
+    } else if (auto bytes = musicBytes(path)) {
+        stream = MusicStream::open(bytes, loop, why);
+        if (stream) return stream;
+    } else {
+        return nullptr;  // musicBytes has said why
     }
+    report(path, why);
+    heldMusic_.reset();
+    heldMusicPath_.clear();
+    return nullptr;
+}
+
+void Mixer::playMusic(const std::string& path, bool loop) {
+    std::unique_ptr<MusicStream> next = openMusic(path, loop);
     {
         std::lock_guard lock(mutex_);
         std::swap(music_, next);
@@ -153,16 +225,22 @@ bool Mixer::holdsMusicData() const {
 std::shared_ptr<const SoundData> Mixer::effect(const std::string& path) {
     auto found = effects_.find(path);
     if (found != effects_.end()) return found->second;
-    FileBytes bytes;
-    std::string why;
-    std::shared_ptr<const SoundData> data;
-    if (readSoundFile(resolve(path), bytes, why)) data = decodeSound(bytes, why);
-    if (!data) report(path, why);
-    effects_[path] = data;  // a broken file stays broken: no retry on every play
-    return data;
+    const std::string full = resolve(path);
+    auto ahead = prefetched<EffectLoad>("sound:" + full);
+    EffectLoad loaded = ahead ? std::move(ahead->get()) : loadEffect(full);
+    if (!loaded.data) report(path, loaded.error);
+    effects_[path] = loaded.data;  // a broken file stays broken: no retry on every play
+    return loaded.data;
 }
 
 void Mixer::preloadEffect(const std::string& path) { effect(path); }
+
+void Mixer::prefetchEffect(const std::string& path) {
+    if (effects_.count(path)) return;
+    const std::string full = resolve(path);
+    if (Context* c = Context::currentOrNull())
+        c->get<Worker>().prefetch<EffectLoad>("sound:" + full, [full] { return loadEffect(full); });
+}
 
 unsigned Mixer::playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) {
     auto data = effect(path);

@@ -55,6 +55,12 @@ public:
     float effectsVolume() const override;
     void setEffectsVolume(float v) override;
 
+    // Reads and decodes on the context's worker (engine/core/Worker.h): an effect
+    // whole, music as far as its opened stream's first window; playing then takes
+    // them ready. A file that cannot be played is reported when it is played.
+    void prefetchMusic(const std::string& path) override;
+    void prefetchEffect(const std::string& path) override;
+
     // Fills `frames` frames of interleaved stereo (left, right) at kRate, each sample
     // within -1..1 (a sum past full scale is turned down, not clipped). Called by
     // the output device from its own thread.
@@ -77,6 +83,7 @@ private:
 
     std::shared_ptr<const SoundData> effect(const std::string& path);
     std::shared_ptr<const FileBytes> musicBytes(const std::string& path);
+    std::unique_ptr<MusicStream> openMusic(const std::string& path, bool loop);
     void report(const std::string& path, const std::string& why) const;
     StereoGain effectGain(const Voice& v) const;  // mutex held
     void mixMusic(float* out, size_t n);         // mutex held

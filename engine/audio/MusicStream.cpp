@@ -49,6 +49,10 @@ MusicStream::~MusicStream() {
     if (decoder_) stb_vorbis_close(decoder_);
 }
 
+void MusicStream::prefill() {
+    if (passLength_ > 0 && filled_ == 0) prepare(0, std::min(kWindowFrames, passLength_) - 1);
+}
+
 void MusicStream::prepare(int64_t from, int64_t to) {
     const int64_t end = start_ + filled_;
     from = std::clamp(from, start_, end);

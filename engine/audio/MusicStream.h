@@ -29,6 +29,11 @@ public:
     int channels() const { return channels_; }
     int rate() const { return rate_; }
 
+    // Decodes the start, so the first pull has it ready; never past the end of the
+    // first pass, so whether it loops may still be chosen after. Opening thread.
+    void prefill();
+    void setLooping(bool loop) { loop_ = loop; }
+
     // Makes frames from..to (absolute indexes since the start, counting on across
     // loops) readable; frames before `from` are dropped. from never goes back.
     void prepare(int64_t from, int64_t to);

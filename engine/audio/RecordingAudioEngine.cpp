@@ -142,6 +142,14 @@ void RecordingAudioEngine::setEffectsVolume(float v) {
     record(withValue("effectVolume", v));
 }
 
+void RecordingAudioEngine::prefetchMusic(const std::string& path) {
+    if (behind_) behind_->prefetchMusic(path);
+}
+
+void RecordingAudioEngine::prefetchEffect(const std::string& path) {
+    if (behind_) behind_->prefetchEffect(path);
+}
+
 std::vector<std::string> RecordingAudioEngine::ops() const {
     std::vector<std::string> out;
     out.reserve(calls_.size());

@@ -54,6 +54,9 @@ public:
     void resumeAllEffects() override;
     void stopAllEffects() override;
     void setEffectsVolume(float v) override;
+    // Not recorded: they change nothing; the engine behind hears them.
+    void prefetchMusic(const std::string& path) override;
+    void prefetchEffect(const std::string& path) override;
 
     // Called after each call is recorded; an empty function removes it.
     void setObserver(Observer observer) { observer_ = std::move(observer); }

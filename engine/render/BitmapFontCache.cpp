@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine/core/Worker.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/ReadFile.h"
 #include "engine/render/TextureCache.h"
@@ -25,27 +26,62 @@ void reportDropped(const std::string& full, const std::vector<char32_t>& dropped
                        " outside its page or on a page that did not load, left out (" + list + ")");
 }
 
+struct FontLoad {
+    RefPtr<BitmapFont> font;
+    std::string error;  // the whole report
+};
+
+// Reads and parses a .fnt file. Any thread.
+FontLoad loadFont(const std::string& full) {
+    FontLoad loaded;
+    std::string text, why;
+    if (!platform::readFile(full, BitmapFont::kMaxFileBytes, text, why)) {
+        loaded.error = "cannot read bitmap font " + full + ": " + why;
+        return loaded;
+    }
+    loaded.font = BitmapFont::parse(text, why);
+    if (!loaded.font) loaded.error = "bitmap font " + full + " is broken: " + why;
+    return loaded;
+}
+
+std::string folderOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string keyOf(const std::string& full) { return "font:" + full; }
+
 }  // namespace
 
 BitmapFontCache::BitmapFontCache(Context& context) : context_(context) {}
+
+void BitmapFontCache::prefetch(const std::string& fntPath) {
+    if (fonts_.count(fntPath)) return;
+    Worker& worker = context_.get<Worker>();
+    const std::string full = context_.paths().asset(fntPath);
+    worker.prefetch<FontLoad>(keyOf(full), [&worker, full, folder = folderOf(fntPath), paths = context_.paths()] {
+        FontLoad loaded = loadFont(full);
+        if (loaded.font)
+            for (const std::string& file : loaded.font->pageFiles())
+                TextureCache::prefetchFile(worker, paths.asset(folder + file));
+        return loaded;
+    });
+}
 
 RefPtr<BitmapFont> BitmapFontCache::font(const std::string& fntPath) {
     auto it = fonts_.find(fntPath);
     if (it != fonts_.end()) return it->second;
 
     const std::string full = context_.paths().asset(fntPath);
-    std::string text, error;
-    if (!platform::readFile(full, BitmapFont::kMaxFileBytes, text, error)) {
-        log::errorOnce("font:" + full, "render", "cannot read bitmap font " + full + ": " + error);
+    std::shared_ptr<Task<FontLoad>> ahead;
+    if (Worker* worker = context_.find<Worker>()) ahead = worker->take<FontLoad>(keyOf(full));
+    FontLoad loaded = ahead ? std::move(ahead->get()) : loadFont(full);
+    if (!loaded.font) {
+        log::errorOnce("font:" + full, "render", loaded.error);
         return nullptr;
     }
-    RefPtr<BitmapFont> font = BitmapFont::parse(text, error);
-    if (!font) {
-        log::errorOnce("font:" + full, "render", "bitmap font " + full + " is broken: " + error);
-        return nullptr;
-    }
-    const size_t slash = fntPath.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? std::string() : fntPath.substr(0, slash + 1);
+    RefPtr<BitmapFont> font = std::move(loaded.font);
+    const std::string folder = folderOf(fntPath);
     std::vector<RefPtr<Texture>> pages;
     bool any = false;
     for (const std::string& file : font->pageFiles()) {

@@ -18,6 +18,9 @@ public:
     // The font of a .fnt file, or null when it is missing or malformed, or none of
     // its pages can be loaded.
     RefPtr<BitmapFont> font(const std::string& fntPath);
+    // Reads the font and decodes its pages on the worker, so that font() finds
+    // them ready; nothing when it is loaded already or the worker is off.
+    void prefetch(const std::string& fntPath);
     void removeAll() { fonts_.clear(); }
 
 private:

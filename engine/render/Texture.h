@@ -13,6 +13,8 @@ namespace engine::render {
 class Texture : public Ref {
 public:
     explicit Texture(Image image, std::string path = {});
+    // With isOpaque() already known (the worker that decoded it looked).
+    Texture(Image image, std::string path, bool opaque);
 
     const Image& image() const { return image_; }
     // For render targets: change the pixels, then call contentChanged().

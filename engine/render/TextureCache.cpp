@@ -1,8 +1,28 @@
 #include "engine/render/TextureCache.h"
 
+#include "engine/core/Worker.h"
 #include "engine/platform/Log.h"
 
 namespace engine::render {
+
+namespace {
+
+struct ImageLoad {
+    std::optional<Image> image;
+    bool opaque = false;  // a scan of every pixel: done where it was decoded
+    std::string error;
+};
+
+ImageLoad loadImage(const std::string& full) {
+    ImageLoad loaded;
+    loaded.image = Image::load(full, loaded.error);
+    loaded.opaque = loaded.image && loaded.image->isOpaque();
+    return loaded;
+}
+
+std::string keyOf(const std::string& fullPath) { return "image:" + fullPath; }
+
+}  // namespace
 
 TextureCache::TextureCache(Context& context) : context_(context) {}
 
@@ -13,15 +33,26 @@ RefPtr<Texture> TextureCache::addImage(const std::string& path) {
         return nullptr;
     }
     const std::string full = context_.paths().asset(path);
-    std::string error;
-    std::optional<Image> image = Image::load(full, error);
-    if (!image) {
-        log::errorOnce("texture:" + full, "render", "cannot load image " + full + ": " + error);
+    std::shared_ptr<Task<ImageLoad>> ahead;
+    if (Worker* worker = context_.find<Worker>()) ahead = worker->take<ImageLoad>(keyOf(full));
+    ImageLoad loaded = ahead ? std::move(ahead->get()) : loadImage(full);
+    if (!loaded.image) {
+        log::errorOnce("texture:" + full, "render", "cannot load image " + full + ": " + loaded.error);
         return nullptr;
     }
-    RefPtr<Texture> texture = make<Texture>(std::move(*image), path);
+    RefPtr<Texture> texture = make<Texture>(std::move(*loaded.image), path, loaded.opaque);
     textures_[path] = texture;
     return texture;
+}
+
+void TextureCache::prefetch(const std::string& path) {
+    if (path.empty() || find(path)) return;
+    const std::string full = context_.paths().asset(path);
+    context_.get<Worker>().prefetch<ImageLoad>(keyOf(full), [full] { return loadImage(full); });
+}
+
+void TextureCache::prefetchFile(Worker& worker, const std::string& full) {
+    worker.prefetch<ImageLoad>(keyOf(full), [full] { return loadImage(full); }, true);
 }
 
 Texture* TextureCache::find(const std::string& path) const {

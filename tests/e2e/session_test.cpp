@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "Runner.h"
+#include "engine/core/Worker.h"
 #include "SessionScript.h"
 #include "support/Paths.h"
 #include "support/StoreFile.h"
@@ -19,21 +22,32 @@ struct Session {
     Json final;
     int exitCode = 0;
     std::string text;
+    std::vector<std::string> misses;
 };
 
-Session run(const std::string& script, const std::string& dataDir, bool videoReady) {
+// How the files are read: on the worker or where they are needed, with the
+// sounds decoded by the real mixer or only recorded.
+struct Reading {
+    bool workers = true;
+    bool mixer = false;
+};
+
+Session run(const std::string& script, const std::string& dataDir, bool videoReady, Reading reading = {}) {
     headless::RunnerOptions o;
     o.resources = testsupport::resourcesDir();
     o.dataDir = dataDir;
     o.seed = 5;
     o.script = script;
     o.draw = false;
+    o.workers = reading.workers;
+    o.mixer = reading.mixer;
     if (videoReady) o.host["canUnityAdsShow"] = true;
     headless::Runner runner(o);
     headless::RunResult r = runner.run();
     Session s;
     s.exitCode = r.exitCode;
     s.text = runner.log().text();
+    s.misses = r.misses;
     size_t at = 0;
     while (at < s.text.size()) {
         size_t end = s.text.find('\n', at);
@@ -213,11 +227,47 @@ TEST_F(FirstSession, ARestartReadsTheSavedProfileBack) {
     EXPECT_TRUE(ofType(again, "store").empty());  // reading never writes
 }
 
-TEST(Session, TheSameSeedGivesTheSameLogByteForByte) {
-    Session a = run(e2e::firstSession(), testsupport::makeTempDir("e2e-same-a"), true);
-    Session b = run(e2e::firstSession(), testsupport::makeTempDir("e2e-same-b"), true);
-    ASSERT_FALSE(a.text.empty());
-    EXPECT_TRUE(a.text == b.text) << "the two logs differ";
+std::string fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The workers change when files are read, never what is seen or logged: the same
+// seed gives the same log byte for byte, and the same screenshot, however the
+// files are read.
+TEST(Session, TheSameSeedGivesTheSameLogByteForByteWithTheWorkersOnOrOff) {
+    const struct {
+        const char* name;
+        Reading reading;
+    } cases[] = {{"workers on, recorder", {true, false}},
+                 {"workers on, mixer", {true, true}},
+                 {"workers off, mixer", {false, true}},
+                 {"workers off, recorder", {false, false}}};
+    Session first;
+    std::string firstShot;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string dir = testsupport::makeTempDir("e2e-same");
+        Session s = run(e2e::firstSession(), dir, true, c.reading);
+        const std::string shot = fileBytes(dir + "/screenshot.jpg");
+        ASSERT_FALSE(s.text.empty());
+        ASSERT_FALSE(shot.empty());
+        if (first.text.empty()) {
+            first = s;
+            firstShot = shot;
+            continue;
+        }
+        EXPECT_TRUE(s.text == first.text) << "the logs differ";
+        EXPECT_TRUE(shot == firstShot) << "the screenshots differ";
+    }
+}
+
+// Every file of the session but the logo's own picture (needed in the first
+// frame) was decoded ahead: the scenes' file lists miss nothing they read.
+TEST(Session, EveryFileButTheLogoIsReadAheadOfNeed) {
+    if (!engine::Worker::enabledByDefault()) GTEST_SKIP() << "no worker in this build or environment";
+    Session s = run(e2e::firstSession(), testsupport::makeTempDir("e2e-ahead"), true, {true, true});
+    EXPECT_EQ(s.misses, std::vector<std::string>{"image:" + testsupport::resourcesDir() + "/Logo.png"});
 }
 
 // A hand-edited profile with every quality at 0 and a play left alone: log10(0)

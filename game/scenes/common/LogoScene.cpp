@@ -10,18 +10,13 @@
 #include "game/data/GameData.h"
 #include "game/data/GameStatus.h"
 #include "game/scenes/SceneFactories.h"
+#include "game/scenes/SceneFiles.h"
+#include "game/scenes/common/SceneChangeScene.h"
 #include "game/sound/SoundManager.h"
 
 using namespace engine::actions;
 
 namespace {
-
-// Everything a play, a result or the roulette may click, loaded before the menu.
-constexpr const char* kPreloadedSe[] = {
-    "Sound/Se/End.ogg",         "Sound/Se/Go.ogg",          "Sound/Se/Ready.ogg",
-    "Sound/Se/Puni.ogg",        "Sound/Se/RouletteMove.ogg", "Sound/Se/RouletteStop.ogg",
-    "Sound/Se/TimeCount.ogg",   "Sound/Se/TimeCountRed.ogg",
-};
 
 constexpr float kOn = 100.0f, kOff = 0.0f;
 
@@ -33,6 +28,9 @@ LogoScene::~LogoScene() = default;
 
 bool LogoScene::init() {
     if (!TouchLayer::init()) return false;
+    // Decoded while the logo fades in: the loading step's files, then the menu's.
+    scenes::preload(scenes::logoStepFiles());
+    scenes::preload(scenes::nextFiles(SceneChangeScene::NEXT_MAIN_MENU, -1));
     auto bg = engine::nodes::Sprite::create();
     bg->setTextureRect(engine::Rect(0, 0, 640, 960));
     bg->setColor(engine::Color3B::white());
@@ -60,7 +58,9 @@ void LogoScene::loadResources() {
     SoundManager* sound = SoundManager::getInstance();
     engine::Context::current().get<engine::render::SpriteFrameCache>().addSpriteFramesWithFile("Moji.plist",
                                                                                                "Moji.png");
-    for (const char* se : kPreloadedSe) sound->preloadSe(se);
+    // Everything a play, a result or the roulette may click, loaded before the menu.
+    for (const scenes::File& se : scenes::logoStepFiles())
+        if (se.kind == scenes::File::Effect) sound->preloadSe(se.path.c_str());
     g_GameData.loadHighScore();
     // The snapshot must hold the loaded profile, so the menu counts nothing up.
     g_GameStatus.reset();

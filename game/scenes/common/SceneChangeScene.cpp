@@ -6,12 +6,17 @@
 #include "game/host/AdmobHelper.h"
 #include "game/host/NendHelper.h"
 #include "game/scenes/SceneFactories.h"
+#include "game/scenes/SceneFiles.h"
 
 SceneChangeScene::NEXT SceneChangeScene::pendingNext = SceneChangeScene::NEXT_NONE;
 
 void SceneChangeScene::nextScene(TouchLayer* from, NEXT next) {
     if (!from) return;
     pendingNext = next;
+    // The target's files are decoded while the fade runs.
+    int flag = 0, type = 0;
+    const bool help = helpFor(next, flag, type) && !g_GameData.helpShown[flag];
+    scenes::preload(scenes::nextFiles(next, help ? type : -1));
     from->TransitionFade(createScene());
 }
 

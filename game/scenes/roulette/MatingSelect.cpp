@@ -10,6 +10,7 @@
 #include "game/data/GameData.h"
 #include "game/data/GameStatus.h"
 #include "game/effects/Support.h"
+#include "game/scenes/SceneFiles.h"
 #include "game/scenes/common/SceneChangeScene.h"
 #include "game/scenes/common/WayOut.h"
 #include "game/scenes/roulette/MatingScene.h"
@@ -25,6 +26,7 @@ namespace {
 
 constexpr const char* kClick = "Sound/Se/Puni.ogg";
 constexpr const char* kFont = "fonts/Nikumaru.fnt";
+constexpr const char* kBgm = "Sound/Bgm/Roulette.ogg";
 constexpr int kBgmFadeFrames = 20;
 constexpr int kZSelection = 8;
 const Vec2 kSignShown(320, 835.2f);
@@ -57,7 +59,7 @@ void squashAway(engine::Node* node) {
 }  // namespace
 
 void MatingScene::setMenuButton() {
-    SoundManager::getInstance()->playBgm("Sound/Bgm/Roulette.ogg", true);
+    SoundManager::getInstance()->playBgm(kBgm, true);
     if (!getChildByName("NODE_KANBAN")) buildTitleSign();
     if (auto* sign = getChildByName("NODE_KANBAN"))
         sign->runAction(act::EaseBackOut::create(act::MoveTo::create(0.6f, kSignShown)));
@@ -164,6 +166,8 @@ void MatingScene::setLevel(int level) {
     if (level < LEVEL_EASY || level > LEVEL_HARD) return;
     click();
     SoundManager::getInstance()->stopBgm(kBgmFadeFrames);
+    // It plays again when the turn is over.
+    scenes::preload({{scenes::File::Music, kBgm}});
     for (auto& button : levelButtons) button.reset();
     rouletteLevel = level;
 
