@@ -194,7 +194,7 @@ std::vector<uint32_t>& mixedRow(int n) {
     const int xlo = u >> 16;
     const int xhi = int((int64_t(u) + int64_t(n - 1) * du) >> 16) + 1;
     const int count = xhi - xlo + 1;
-    uint32_t* mixed = mixedRow(count + 1).data();
+    uint32_t* mixed = mixedRow(count + 8).data();  // the vector loops read eight texels at a time
     const uint16_t wy = weightOf(v);
     const uint8_t* top = s.texels + size_t(v >> 16) * s.stride;
     const uint8_t* bottom = top + s.stride;

@@ -318,13 +318,38 @@ __attribute__((target("avx2"))) void sampleAll(uint8_t* out, const uint8_t* texe
     }
 }
 
+// The horizontal half for eight pixels whose texel pairs lie among the eight mixed
+// texels from xa: picked in registers from one load.
+__attribute__((target("avx2"), always_inline)) inline void acrossEight(uint8_t* out, const uint8_t* window, int xa,
+                                                                       __m256i u) {
+    const __m256i texels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(window));
+    const __m256i left = _mm256_sub_epi32(_mm256_srai_epi32(u, 16), _mm256_set1_epi32(xa));
+    const __m256i l = _mm256_permutevar8x32_epi32(texels, left);
+    const __m256i r = _mm256_permutevar8x32_epi32(texels, _mm256_add_epi32(left, _mm256_set1_epi32(1)));
+    __m256i wx = _mm256_srli_epi32(_mm256_add_epi32(_mm256_and_si256(u, _mm256_set1_epi32(0xffff)), _mm256_set1_epi32(128)), 8);
+    wx = _mm256_or_si256(wx, _mm256_slli_epi32(wx, 16));
+    const __m256i iwx = _mm256_sub_epi16(_mm256_set1_epi16(256), wx), even = _mm256_set1_epi32(0x00ff00ff);
+    const __m256i rb = across(_mm256_and_si256(l, even), _mm256_and_si256(r, even), wx, iwx);
+    const __m256i ga = across(_mm256_srli_epi16(l, 8), _mm256_srli_epi16(r, 8), wx, iwx);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_or_si256(rb, _mm256_slli_epi16(ga, 8)));
+}
+
 __attribute__((target("avx2"))) void horizontalAll(uint8_t* out, const uint8_t* mixed, int xlo, int first,
                                                    int last, int32_t u, int32_t du) {
+    int i = first;
+    if (7 * int64_t(du) <= 6 * 65536) {
+        // Magnified: eight pixels' pairs lie within eight mixed texels.
+        __m256i u8 = _mm256_add_epi32(_mm256_set1_epi32(u), _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
+                                                                               _mm256_set1_epi32(du)));
+        const __m256i step8 = _mm256_set1_epi32(8 * du);
+        for (; i + 8 <= last; i += 8, u += 8 * du, u8 = _mm256_add_epi32(u8, step8))
+            acrossEight(out + size_t(i) * 4, mixed + size_t((u >> 16) - xlo) * 4, u >> 16, u8);
+    }
     __m128i uu = _mm_setr_epi32(u, u + du, u + 2 * du, u + 3 * du);
     const __m128i stepU = _mm_set1_epi32(4 * du), base = _mm_set1_epi32(xlo);
     const __m128i mask = _mm_set1_epi32(0xffff), half = _mm_set1_epi32(128), both = _mm_set1_epi32(0x10001);
     const __m256i zero = _mm256_setzero_si256();
-    for (int i = first; i < last; i += 4, uu = _mm_add_epi32(uu, stepU)) {
+    for (; i < last; i += 4, uu = _mm_add_epi32(uu, stepU)) {
         const __m128i offsets = _mm_slli_epi32(_mm_sub_epi32(_mm_srai_epi32(uu, 16), base), 2);
         const __m256i texels = _mm256_setr_epi64x(
             pairAt(mixed + _mm_cvtsi128_si32(offsets)), pairAt(mixed + _mm_extract_epi32(offsets, 1)),

@@ -23,7 +23,7 @@ bool sampleRow(uint8_t* out, const uint8_t* texels, size_t stride, const int bou
 bool verticalRun(uint8_t* out, const uint8_t* top, const uint8_t* bottom, int count, uint16_t wy);
 
 // The horizontal half of the same for a row whose two texel rows are already
-// mixed into `mixed` (texel x at mixed + (x - xlo) * 4, one spare at the end).
+// mixed into `mixed` (texel x at mixed + (x - xlo) * 4, eight spare at the end).
 bool horizontalRun(uint8_t* out, const uint8_t* mixed, int xlo, int first, int last, int32_t u, int32_t du);
 
 }  // namespace engine::render::avx2

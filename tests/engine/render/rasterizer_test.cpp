@@ -312,7 +312,7 @@ TEST(Rasterizer, CpuSpecificSamplerMatchesThePortableOneBitForBit) {
     const struct {
         float degrees, scaleX, scaleY;
     } turns[] = {{0, 3.3f, 1.7f}, {9, 3.3f, 2.1f}, {141, 2.6f, 1.7f}, {260, 3.3f, 2.1f}, {12, 2.2f, 2.2f},
-                 {40, 2.2f, 2.2f}, {80, 6.1f, 5.3f}, {3, 1.2f, 1.1f},  {1, 1.05f, 1.3f},
+                 {40, 2.2f, 2.2f}, {80, 6.1f, 5.3f}, {3, 1.2f, 1.1f},  {1, 1.05f, 1.3f}, {0, 1.1f, 1.2f},
                  {30, 0.7f, 0.8f}};
     for (const BlendFunc& pair : pairs) {
         for (const auto& turn : turns) {
