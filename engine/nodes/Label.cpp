@@ -113,6 +113,7 @@ void Label::draw(render::Renderer& renderer, const AffineTransform& world) {
         q.toTarget = world * AffineTransform::translation(letter.rect.origin.x, letter.rect.origin.y);
         q.texture = &page->image();
         q.textureOpaque = page->isOpaque();
+        q.owner = page;
         q.region = {g.x, g.y, g.x + g.width, g.y + g.height};
         q.toTexel = AffineTransform::make(1, 0, 0, -1, float(g.x), float(g.y + g.height));
         q.color = color;

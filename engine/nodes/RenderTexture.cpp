@@ -68,6 +68,7 @@ void RenderTexture::draw(render::Renderer& renderer, const AffineTransform& worl
     q.toTarget = world;
     q.texture = &image;
     q.textureOpaque = texture_->isOpaque();
+    q.owner = texture_.get();
     q.region = {0, 0, image.width(), image.height()};
     q.toTexel = AffineTransform::make(1, 0, 0, -1, 0, q.height);
     q.color = Color4B(getDisplayedColor(), getDisplayedOpacity());

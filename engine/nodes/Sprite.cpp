@@ -127,6 +127,7 @@ void Sprite::draw(render::Renderer& renderer, const AffineTransform& world) {
     if (texture_) {
         q.texture = &texture_->image();
         q.textureOpaque = texture_->isOpaque();
+        q.owner = texture_.get();
         const float rx = rect_.origin.x, ry = rect_.origin.y;
         // Stored rotated a quarter turn clockwise: the region is h wide and w tall.
         const float rw = rotated_ ? h : w, rh = rotated_ ? w : h;

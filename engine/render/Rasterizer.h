@@ -10,6 +10,8 @@
 
 namespace engine::render {
 
+class Texture;
+
 // A rectangle of whole pixels or texels; x1, y1 exclusive.
 struct PixelRect {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -25,6 +27,9 @@ struct TexturedQuad {
     // null: a plain white quad (then only the colour counts).
     const Image* texture = nullptr;
     bool textureOpaque = false;  // every texel has alpha 255
+    // The texture `texture` is the image of, when there is one: its cached forms
+    // (the transpose) may serve the sampler.
+    const Texture* owner = nullptr;
     // Quad space to texel coordinates (u right, v down, texel centres at +0.5).
     AffineTransform toTexel;
     // The texels the filter may read; reads beyond are clamped to its edge, so a

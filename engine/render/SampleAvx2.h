@@ -6,17 +6,16 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/render/Sample.h"
+
 namespace engine::render::avx2 {
 
-// Samples a row of n pixels into out: u and v are 16.16 texel coordinates of
-// pixel 0 (half a texel back), du and dv the steps; bounds are the frame's
-// inclusive texel limits {x0, x1, y0, y1}; pixels in [from, to) have all their
-// texels inside it, the others are clamped to it. ahead: bytes from a texel of
-// this row to where rows a few below read, fetched early. skipClear: pixels whose
-// texels are all clear may come out as zero (for blends on which a clear source
-// has no effect). Returns false, doing nothing, when the CPU lacks AVX2.
-bool sampleRow(uint8_t* out, const uint8_t* texels, size_t stride, const int bounds[4], int from, int to, int n,
-               int32_t u, int32_t v, int32_t du, int32_t dv, ptrdiff_t ahead, bool skipClear);
+// Samples a row of n pixels of a quad into out: u and v are 16.16 texel
+// coordinates of pixel 0 (half a texel back), du and dv the steps; pixels in
+// [from, to) have all their texels inside the frame, the others are clamped to
+// it. Returns false, doing nothing, when the CPU lacks AVX2.
+bool sampleRow(uint8_t* out, const QuadTexels& texels, int from, int to, int n, int32_t u, int32_t v, int32_t du,
+               int32_t dv);
 
 // Mixes count texels (a multiple of four) of two texel rows with weight wy of the
 // lower one, (top * (256 - wy) + bottom * wy) >> 8 per channel, into out.

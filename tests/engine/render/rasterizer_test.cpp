@@ -10,6 +10,7 @@
 
 #include "engine/render/Rasterizer.h"
 #include "engine/render/SpanBlend.h"
+#include "engine/render/Texture.h"
 
 using namespace engine;
 using namespace engine::render;
@@ -297,23 +298,25 @@ TEST(Rasterizer, TurnedQuadsFilterLikeTheTextbookBilinear) {
 // ignoring alpha, must still see) and with a tint. The turns and scales take
 // every way the vector loops have: texel pairs loaded one by one (shrunk, or
 // turned steeply), texel rows loaded whole (magnified, with pixels spread over
-// one, two or three rows), the frame's right edge where a row would run past
-// the texture, and the clamped pixels at the quad's rim.
+// one, two or three rows), rows of the texture's transpose (magnified and turned
+// near a quarter turn), the frame's right edge where a row would run past the
+// texture, and the clamped pixels at the quad's rim.
 TEST(Rasterizer, CpuSpecificSamplerMatchesThePortableOneBitForBit) {
     std::mt19937 rng(5);
     std::uniform_int_distribution<int> byte(0, 255);
-    Image texture(40, 24);
+    Image image(40, 24);
     for (int y = 0; y < 24; ++y)
         for (int x = 0; x < 40; ++x)
-            texture.setPixel(x, y, Color4B(uint8_t(byte(rng)), uint8_t(byte(rng)), uint8_t(byte(rng)),
-                                           (x / 4 + y / 4) % 2 ? 0 : uint8_t(byte(rng))));
+            image.setPixel(x, y, Color4B(uint8_t(byte(rng)), uint8_t(byte(rng)), uint8_t(byte(rng)),
+                                         (x / 4 + y / 4) % 2 ? 0 : uint8_t(byte(rng))));
+    const RefPtr<Texture> texture = make<Texture>(image);
     const BlendFunc pairs[] = {BlendFunc::alphaNonPremultiplied(), BlendFunc::additive(),
                                {gl::ONE_MINUS_DST_COLOR, gl::ONE}, {gl::ZERO, gl::SRC_COLOR}};
     const struct {
         float degrees, scaleX, scaleY;
     } turns[] = {{0, 3.3f, 1.7f}, {9, 3.3f, 2.1f}, {141, 2.6f, 1.7f}, {260, 3.3f, 2.1f}, {12, 2.2f, 2.2f},
                  {40, 2.2f, 2.2f}, {80, 6.1f, 5.3f}, {3, 1.2f, 1.1f},  {1, 1.05f, 1.3f}, {0, 1.1f, 1.2f},
-                 {30, 0.7f, 0.8f}};
+                 {30, 0.7f, 0.8f}, {95, 2.2f, 2.2f}, {277, 3.1f, 2.4f}};
     for (const BlendFunc& pair : pairs) {
         for (const auto& turn : turns) {
             Image pictures[2] = {Image(160, 160, Color4B(40, 80, 120, 255)), Image(160, 160, Color4B(40, 80, 120, 255))};
@@ -327,7 +330,8 @@ TEST(Rasterizer, CpuSpecificSamplerMatchesThePortableOneBitForBit) {
                              AffineTransform::make(std::cos(r) * turn.scaleX, std::sin(r) * turn.scaleX,
                                                    -std::sin(r) * turn.scaleY, std::cos(r) * turn.scaleY, 0, 0) *
                              AffineTransform::translation(-20, -12);
-                q.texture = &texture;
+                q.texture = &texture->image();
+                q.owner = texture.get();
                 q.region = {0, 0, 40, 24};
                 q.toTexel = AffineTransform::make(1, 0, 0, -1, 0, 24);
                 q.color = Color4B(230, 200, 255, 190);
@@ -340,6 +344,19 @@ TEST(Rasterizer, CpuSpecificSamplerMatchesThePortableOneBitForBit) {
                 << turn.scaleX << " x " << turn.scaleY;
         }
     }
+}
+
+// The sampler may read a texture's transpose in its place: it must follow the
+// pixels when a render target's content changes.
+TEST(Rasterizer, ATexturesTransposeFollowsItsContent) {
+    const RefPtr<Texture> texture = make<Texture>(Image(3, 2, Color4B(0, 0, 0, 255)));
+    texture->mutableImage().setPixel(2, 1, Color4B(255, 0, 0, 255));
+    texture->contentChanged();
+    ASSERT_EQ(texture->transposed()->width(), 2);
+    EXPECT_EQ(texture->transposed()->pixel(1, 2), Color4B(255, 0, 0, 255));
+    texture->mutableImage().setPixel(0, 1, Color4B(0, 255, 0, 255));
+    texture->contentChanged();
+    EXPECT_EQ(texture->transposed()->pixel(1, 0), Color4B(0, 255, 0, 255));
 }
 
 TEST(Rasterizer, RegionKeepsTheFilterInsideItsFrame) {
