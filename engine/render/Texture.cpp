@@ -16,7 +16,7 @@ const Image* Texture::transposed() const {
         const int w = image_.width(), h = image_.height();
         auto t = std::make_unique<Image>(h, w);
         // In tiles, so that both images are read and written a few lines at a time.
-        constexpr int kTile = 16;
+        constexpr int kTile = 32;
         const uint32_t* from = reinterpret_cast<const uint32_t*>(image_.data());
         uint32_t* to = reinterpret_cast<uint32_t*>(t->data());
         for (int y0 = 0; y0 < h; y0 += kTile)
