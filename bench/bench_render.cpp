@@ -180,7 +180,8 @@ int main(int argc, char** argv) {
     for (size_t g = 0; g < groups.size(); ++g)
         std::printf("%-42s %5zu %8.3f %9.3f %9.3f\n", groups[g].name.c_str(), groups[g].quads.size(),
                     median(oursTime.groups[g]), median(fastestTime.groups[g]), median(exactTime.groups[g]));
-    const double oursMs = median(oursTime.frame), fastestMs = median(fastestTime.frame), exactMs = median(exactTime.frame);
+    const double oursMs = median(oursTime.frame), fastestMs = median(fastestTime.frame);
+    const double exactMs = median(exactTime.frame);
     std::printf("%-42s %5zu %8.3f %9.3f %9.3f\n", "frame", quads.size(), oursMs, fastestMs, exactMs);
     std::printf("\npixman paths (fastest | same pixels):\n");
     for (const Group& g : groups) {

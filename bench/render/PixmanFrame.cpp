@@ -182,7 +182,8 @@ PixmanFrame::Draw PixmanFrame::put(const RecordedQuad& r, const Image* image) {
     const bool screen = blend == BlendFunc{gl::ONE_MINUS_DST_COLOR, gl::ONE};
     const bool additive = blend == BlendFunc::additive();
     Draw d;
-    if (!image || !(blend == BlendFunc::disable() || blend == BlendFunc::alphaNonPremultiplied() || additive || screen)) {
+    const bool known = blend == BlendFunc::disable() || blend == BlendFunc::alphaNonPremultiplied() || additive || screen;
+    if (!image || !known) {
         error_ = "no pixman path for a quad of " + (r.texture.empty() ? std::string("no texture") : r.texture) +
                  " with blend " + std::to_string(blend.src) + "," + std::to_string(blend.dst);
         return d;
@@ -217,13 +218,15 @@ PixmanFrame::Draw PixmanFrame::put(const RecordedQuad& r, const Image* image) {
     // Untransformed: the view's pixel at the destination's (x, y).
     const int viewX = at.filtered ? d.x : d.x + int(std::lround(at.toTexel.tx)) - at.region.x0;
     const int viewY = at.filtered ? d.y : d.y + int(std::lround(at.toTexel.ty)) - at.region.y0;
-    const std::string how = std::string(!at.filtered ? "untransformed" : at.turned ? "turned bilinear" : "scaled bilinear") +
-                            (d.clip ? " clipped to its spans" : "");
+    const std::string how =
+        std::string(!at.filtered ? "untransformed" : at.turned ? "turned bilinear" : "scaled bilinear") +
+        (d.clip ? " clipped to its spans" : "");
     const Color4B c = q.color;
 
     if (screen) {
         const bool grey = c.r == c.g && c.g == c.b;
-        const Source& s = pixels(r.texture, *image, false, grey ? Color4B(255, 255, 255, 255) : Color4B(c.r, c.g, c.b, 255));
+        const Color4B tint = grey ? Color4B(255, 255, 255, 255) : Color4B(c.r, c.g, c.b, 255);
+        const Source& s = pixels(r.texture, *image, false, tint);
         const pixman_color_t solid = grey ? solidGrey(c.r, c.r) : solidGrey(255, 255);
         d.op = PIXMAN_OP_OVER;
         d.source = keep(pixman_image_create_solid_fill(&solid));

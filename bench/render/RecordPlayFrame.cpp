@@ -52,7 +52,10 @@ double coveredArea(const TexturedQuad& q) {
     const double limit[4] = {0, 640, 0, 960};
     for (int edge = 0; edge < 4; ++edge) {
         const bool isY = edge >= 2, isMax = edge % 2 == 1;
-        auto inside = [&](Vec2 p) { return isMax ? (isY ? p.y : p.x) <= limit[edge] : (isY ? p.y : p.x) >= limit[edge]; };
+        auto inside = [&](Vec2 p) {
+            const float c = isY ? p.y : p.x;
+            return isMax ? c <= limit[edge] : c >= limit[edge];
+        };
         std::vector<Vec2> out;
         for (size_t i = 0; i < poly.size(); ++i) {
             const Vec2 a = poly[i], b = poly[(i + 1) % poly.size()];
@@ -152,7 +155,8 @@ std::optional<RecordedFrame> recordHeaviestPlayFrame(const std::string& resource
     o.onEvent = [&recorder](const headless::Json& e) {
         if (e["type"] != "scene" || e["event"] != "enter" || e["scene"] != "GameScene") return;
         auto& renderer = engine::Context::current().get<engine::render::Renderer>();
-        renderer.setQuadObserver([&recorder, &renderer](const TexturedQuad& q) { recorder.quad(q, renderer.quadsDrawn()); });
+        renderer.setQuadObserver(
+            [&recorder, &renderer](const TexturedQuad& q) { recorder.quad(q, renderer.quadsDrawn()); });
     };
     headless::RunResult run = headless::Runner(o).run();
     recorder.endFrame();

@@ -111,7 +111,8 @@ struct Sampler {
 inline uint16_t weightOf(int32_t w) { return uint16_t(((uint32_t(w) & 0xffffu) + 128) >> 8); }
 
 // Two pixels from texel pairs [a, a+1] and [b, b+1] of one already mixed row.
-[[gnu::always_inline]] inline void horizontalPair(uint8_t* out, const uint8_t* a, const uint8_t* b, uint16_t wa, uint16_t wb) {
+[[gnu::always_inline]] inline void horizontalPair(uint8_t* out, const uint8_t* a, const uint8_t* b, uint16_t wa,
+                                                 uint16_t wb) {
     const u16x8 ma = loadPair(a), mb = loadPair(b);
     const u16x8 left = __builtin_shufflevector(ma, mb, 0, 1, 2, 3, 8, 9, 10, 11);
     const u16x8 right = __builtin_shufflevector(ma, mb, 4, 5, 6, 7, 12, 13, 14, 15);

@@ -20,7 +20,8 @@ __attribute__((target("avx2"), always_inline)) inline void acrossEight(uint8_t* 
     const __m256i left = _mm256_sub_epi32(_mm256_srai_epi32(u, 16), _mm256_set1_epi32(xa));
     const __m256i l = _mm256_permutevar8x32_epi32(texels, left);
     const __m256i r = _mm256_permutevar8x32_epi32(texels, _mm256_add_epi32(left, _mm256_set1_epi32(1)));
-    __m256i wx = _mm256_srli_epi32(_mm256_add_epi32(_mm256_and_si256(u, _mm256_set1_epi32(0xffff)), _mm256_set1_epi32(128)), 8);
+    const __m256i fraction = _mm256_and_si256(u, _mm256_set1_epi32(0xffff));
+    __m256i wx = _mm256_srli_epi32(_mm256_add_epi32(fraction, _mm256_set1_epi32(128)), 8);
     wx = _mm256_or_si256(wx, _mm256_slli_epi32(wx, 16));
     const __m256i iwx = _mm256_sub_epi16(_mm256_set1_epi16(256), wx), even = _mm256_set1_epi32(0x00ff00ff);
     const __m256i rb = across(_mm256_and_si256(l, even), _mm256_and_si256(r, even), wx, iwx);
@@ -33,8 +34,8 @@ __attribute__((target("avx2"))) void horizontalAll(uint8_t* out, const uint8_t* 
     int i = first;
     if (7 * int64_t(du) <= 6 * 65536) {
         // Magnified: eight pixels' pairs lie within eight mixed texels.
-        __m256i u8 = _mm256_add_epi32(_mm256_set1_epi32(u), _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
-                                                                               _mm256_set1_epi32(du)));
+        const __m256i steps = _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(du));
+        __m256i u8 = _mm256_add_epi32(_mm256_set1_epi32(u), steps);
         const __m256i step8 = _mm256_set1_epi32(8 * du);
         for (; i + 8 <= last; i += 8, u += 8 * du, u8 = _mm256_add_epi32(u8, step8))
             acrossEight(out + size_t(i) * 4, mixed + size_t((u >> 16) - xlo) * 4, u >> 16, u8);
