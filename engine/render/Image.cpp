@@ -5,6 +5,7 @@
 #include <stb_image.h>
 #include <stb_image_write.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -39,82 +40,106 @@ bool jpegHuffmanTablesFit(const uint8_t* bytes, size_t size) {
     return true;
 }
 
-// The decoder also reads a Huffman table that a scan names but no DHT segment
-// defined: its memory holds whatever was there before, and the symbols it yields
-// index past the table. Walks the markers as the decoder meets them and checks
-// that each scan uses only tables defined before it. Where the structure breaks
-// off, the decoder gives up there too.
-bool jpegScansUseDefinedTables(const uint8_t* b, size_t n) {
+// What the JPEG decoder will meet, found by walking the markers the way it does.
+// Two of its paths misread memory on damaged files: a Huffman table that a scan
+// names but no DHT segment defined holds whatever was in memory before (the
+// symbols it yields index past the table), and the progressive path reads past
+// one of its tables on some files (found by fuzzing, and only with the heap in
+// certain states, so no check of the file can rule it out; the game ships no
+// JPEG and never reads its own screenshot back, so those are refused).
+struct JpegWalk {
+    bool progressive = false;     // the frame the decoder takes is progressive
+    bool undefinedTable = false;  // a scan uses a table no DHT defined before it
+};
+
+// Before the frame header the decoder skips any bytes between segments up to the
+// next FF (a frame marker after padding counts: found by fuzzing, where a walk
+// that stopped at the padding let a progressive frame through); after it, a byte
+// that is not a marker makes the decoder give up, and the walk stops too. Where
+// the walk stops, the decoder gives up at or before the same place.
+JpegWalk walkJpeg(const uint8_t* b, size_t n) {
+    constexpr int kNone = 0xFF;  // the decoder's "no marker here"
+    JpegWalk walk;
+    size_t p = 0;
+    auto get8 = [&]() -> int { return p < n ? b[p++] : 0; };  // zeros past the end, as the decoder reads
+    auto get16 = [&] {
+        const int high = get8();
+        return high << 8 | get8();
+    };
+    auto marker = [&]() -> int {
+        int x = get8();
+        if (x != 0xFF) return kNone;
+        while (x == 0xFF) x = get8();  // fill bytes
+        return x;
+    };
     bool defined[2][4] = {};
-    bool progressive = false;
-    size_t p = 1;
-    while (p < n && b[p] == 0xFF) ++p;  // the decoder allows fill bytes before SOI too
-    if (p >= n || b[p] != 0xD8) return true;  // not a JPEG to the decoder
-    ++p;
-    while (p + 4 <= n) {
-        if (b[p] != 0xFF) return true;
-        while (p < n && b[p] == 0xFF) ++p;  // fill bytes
-        if (p + 3 > n) return true;
-        const uint8_t m = b[p++];
-        if (m == 0xD9) return true;                     // EOI
-        if (m == 0x01 || (m >= 0xD0 && m <= 0xD8)) continue;  // no length
-        const size_t length = size_t(b[p]) << 8 | b[p + 1];
-        if (length < 2 || p + length > n) return true;
-        const uint8_t* seg = b + p + 2;
-        const size_t body = length - 2;
-        if (m == 0xC2) progressive = true;
-        if (m == 0xC4) {
-            for (size_t at = 0; at + 17 <= body;) {
-                const int tc = seg[at] >> 4, th = seg[at] & 15;
-                if (tc > 1 || th > 3) return true;
-                size_t codes = 0;
-                for (size_t i = 1; i <= 16; ++i) codes += seg[at + i];
-                defined[tc][th] = true;
-                at += 17 + codes;
+    // A segment the decoder reads before or between scans; false where it refuses it.
+    auto segment = [&](int m) {
+        if (m == 0xDD) return get16() == 4 && (get16(), true);  // DRI
+        const bool known = m == 0xDB || m == 0xC4 || (m >= 0xE0 && m <= 0xEF) || m == 0xFE;
+        if (!known) return false;
+        const size_t start = p;
+        const int length = get16();
+        if (length < 2) return false;
+        const size_t end = start + size_t(length);
+        for (size_t at = start + 2; m == 0xC4 && at + 17 <= std::min(end, n);) {
+            const int tc = b[at] >> 4, th = b[at] & 15;
+            if (tc > 1 || th > 3) return false;
+            size_t codes = 0;
+            for (size_t i = 1; i <= 16; ++i) codes += b[at + i];
+            defined[tc][th] = true;
+            at += 17 + codes;
+        }
+        p = end;
+        return true;
+    };
+
+    if (marker() != 0xD8) return walk;  // no start of image: not a JPEG to the decoder
+    int m = marker();
+    while (m != 0xC0 && m != 0xC1 && m != 0xC2) {
+        if (m == kNone || !segment(m)) return walk;
+        m = marker();
+        while (m == kNone) {
+            if (p >= n) return walk;
+            m = marker();
+        }
+    }
+    if (m == 0xC2) {
+        walk.progressive = true;
+        return walk;
+    }
+    const size_t frame = p;
+    p = frame + size_t(get16());  // the frame header, whose length the decoder checks
+
+    for (m = marker(); m != 0xD9; m = marker()) {
+        if (m == 0xDC) {  // DNL: four bytes
+            p += 4;
+            continue;
+        }
+        if (m != 0xDA) {
+            if (m == kNone || !segment(m)) return walk;
+            continue;
+        }
+        const size_t start = p;
+        const int length = get16(), components = get8();
+        if (components < 1 || components > 4 || length != 6 + 2 * components) return walk;
+        for (int c = 0; c < components; ++c) {
+            get8();  // component id
+            const int tables = get8(), dc = tables >> 4, ac = tables & 15;
+            if (dc > 3 || ac > 3) return walk;  // refused by the decoder
+            if (!defined[0][dc] || !defined[1][ac]) {
+                walk.undefinedTable = true;
+                return walk;
             }
         }
-        p += length;
-        if (m != 0xDA) continue;
-        // A scan: the tables it names, then its entropy-coded data up to the next marker.
-        if (body < 1 || body < 1 + size_t(seg[0]) * 2 + 3) return true;
-        const size_t components = seg[0];
-        const uint8_t ss = seg[1 + 2 * components], ah = seg[3 + 2 * components] >> 4;
-        for (size_t c = 0; c < components; ++c) {
-            const int dc = seg[2 + 2 * c] >> 4, ac = seg[2 + 2 * c] & 15;
-            if (dc > 3 || ac > 3) return true;  // refused by the decoder
-            const bool usesDc = !progressive || (ss == 0 && ah == 0);
-            const bool usesAc = !progressive || ss != 0;
-            if ((usesDc && !defined[0][dc]) || (usesAc && !defined[1][ac])) return false;
-        }
+        // The entropy-coded data, up to the FF of the next marker (restart markers
+        // are the decoder's own within it).
+        p = start + size_t(length);
         while (p + 1 < n && !(b[p] == 0xFF && b[p + 1] != 0 && b[p + 1] != 0xFF && (b[p + 1] < 0xD0 || b[p + 1] > 0xD7)))
             ++p;
-        if (p + 1 >= n) return true;
+        if (p + 1 >= n) return walk;
     }
-    return true;
-}
-
-// The decoder's progressive path reads past one of its tables on some damaged
-// files (found by fuzzing, and only with the heap in certain states, so no check
-// of the file can rule it out). The game ships no JPEG and never reads its own
-// screenshot back, so progressive JPEGs are refused rather than decoded.
-bool jpegIsProgressive(const uint8_t* b, size_t n) {
-    size_t p = 1;
-    while (p < n && b[p] == 0xFF) ++p;
-    if (p >= n || b[p] != 0xD8) return false;
-    ++p;
-    while (p + 4 <= n) {
-        if (b[p] != 0xFF) return false;
-        while (p < n && b[p] == 0xFF) ++p;
-        if (p + 3 > n) return false;
-        const uint8_t m = b[p++];
-        if (m == 0xC2) return true;
-        if (m == 0xDA || m == 0xD9) return false;  // the first scan or the end: the frame type is known
-        if (m == 0x01 || (m >= 0xD0 && m <= 0xD8)) continue;
-        const size_t length = size_t(b[p]) << 8 | b[p + 1];
-        if (length < 2) return false;
-        p += length;
-    }
-    return false;
+    return walk;
 }
 
 // The PNG decoder grows its buffer for a chunk's data to the length the chunk
@@ -186,13 +211,16 @@ std::optional<Image> Image::decode(const uint8_t* bytes, size_t size, std::strin
         error = "damaged PNG (a chunk runs past the end of the file)";
         return std::nullopt;
     }
-    if (bytes[0] == 0xFF && !jpegScansUseDefinedTables(bytes, size)) {
-        error = "damaged JPEG (a scan uses a Huffman table that was never defined)";
-        return std::nullopt;
-    }
-    if (bytes[0] == 0xFF && jpegIsProgressive(bytes, size)) {
-        error = "progressive JPEG (not supported; save it as baseline)";
-        return std::nullopt;
+    if (bytes[0] == 0xFF) {
+        const JpegWalk walk = walkJpeg(bytes, size);
+        if (walk.progressive) {
+            error = "progressive JPEG (not supported; save it as baseline)";
+            return std::nullopt;
+        }
+        if (walk.undefinedTable) {
+            error = "damaged JPEG (a scan uses a Huffman table that was never defined)";
+            return std::nullopt;
+        }
     }
     int w = 0, h = 0, channels = 0;
     // Look at the header first: the size check must come before the allocation.

@@ -101,6 +101,48 @@ TEST(ImageDecode, ProgressiveJpegsAreRefusedWithAReason) {
     EXPECT_NE(error.find("progressive JPEG"), std::string::npos) << error;
 }
 
+// Found by fuzzing: the decoder skips padding between the segments before its
+// frame header, so a progressive frame or a scan's tables hidden behind a few
+// bytes of it must still be seen (the walk used to stop at the padding).
+TEST(ImageDecode, PaddingBeforeTheFrameHidesNothingFromTheChecks) {
+    std::ifstream in(testsupport::sourceDir() + "/tests/fixtures/jpeg/progressive.jpg", std::ios::binary);
+    const std::vector<uint8_t> progressive{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::vector<uint8_t> baseline = goodJpeg();
+    // After the first segment (FF D8, then FF E0 with its length).
+    auto padded = [](std::vector<uint8_t> b) {
+        const size_t end = 4 + (size_t(b[4]) << 8 | b[5]);
+        b.insert(b.begin() + ptrdiff_t(end), {0x00, 0x28, 0x28, 0xFE});
+        return b;
+    };
+    std::vector<uint8_t> undefined = padded(baseline);
+    size_t sos = 0;
+    for (size_t i = 0; i + 1 < undefined.size(); ++i)
+        if (undefined[i] == 0xFF && undefined[i + 1] == 0xDA) { sos = i; break; }
+    ASSERT_GT(sos, 0u);
+    undefined[sos + 6] = 0x03;  // the first component's AC table: 3, never defined
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* refusal;  // null: decodes
+    };
+    const Case cases[] = {
+        {"progressive behind padding", padded(progressive), "progressive JPEG"},
+        {"baseline behind padding", padded(baseline), nullptr},
+        {"undefined table behind padding", undefined, "never defined"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        auto image = Image::decode(c.bytes.data(), c.bytes.size(), error);
+        if (!c.refusal) {
+            EXPECT_TRUE(image) << error;
+        } else {
+            EXPECT_FALSE(image);
+            EXPECT_NE(error.find(c.refusal), std::string::npos) << error;
+        }
+    }
+}
+
 TEST(ImageDecode, RealJpegsStillDecode) {
     for (const char* name : {"baseline420.jpg"}) {
         SCOPED_TRACE(name);
