@@ -3,14 +3,21 @@
 // slide every 40), drawn, timed frame by frame natively (build/bin/bench_play)
 // and in Debian's Chromium (the game's frames only, not the page's showing of
 // them). Last line: "web/native: R", the ratio of milliseconds a play frame.
-//   node bench/web/bench_web.mjs [BUILD_DIR]   (BUILD_DIR: build, with build/web/site)
+//   build/bin/bench_web, or node bench/web/bench_web.mjs [BUILD_DIR] (default build/);
+// the web site is BUILD_DIR/web/site, built first when it is missing.
 import { spawnSync } from "node:child_process";
+import fs from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
 const build = path.resolve(process.argv[2] || path.join(root, "build"));
 process.env.FUWARIKA_SITE ||= path.join(build, "web/site");
+if (!fs.existsSync(path.join(process.env.FUWARIKA_SITE, "fuwarika.wasm"))) {
+  const made = spawnSync(path.join(root, "frontends/web/build.sh"), [path.join(build, "web")], { stdio: "inherit" });
+  if (made.status !== 0) process.exit(1);
+}
+if (spawnSync(path.join(root, "frontends/web/tests/install.sh"), { stdio: "inherit" }).status !== 0) process.exit(1);
 const { openPage, startSite, started, stepUntil } = await import(path.join(root, "frontends/web/tests/browser.mjs"));
 
 // Native: bench_play's own figure for the same play.
@@ -45,7 +52,8 @@ try {
     const f = window.fuwarika;
     let ms = 0, frames = 0;
     const frame = () => {
-      const inPlay = f.status().scene === "GameScene";
+      const s = f.status();
+      const inPlay = s.scene === "GameScene" && s.entered;
       const t = f.time(1);
       if (inPlay) { ms += t; ++frames; }
     };
