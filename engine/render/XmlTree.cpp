@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "engine/render/Utf8.h"
+
 namespace engine::render {
 
 const XmlElement* XmlElement::child(std::string_view wanted) const {
@@ -19,24 +21,6 @@ bool isNameChar(char c) {
     unsigned char u = static_cast<unsigned char>(c);
     return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_' || u == ':' ||
            u == '-' || u == '.' || u >= 0x80;
-}
-
-void appendUtf8(std::string& out, uint32_t cp) {
-    if (cp < 0x80) {
-        out += char(cp);
-    } else if (cp < 0x800) {
-        out += char(0xC0 | (cp >> 6));
-        out += char(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += char(0xE0 | (cp >> 12));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    } else {
-        out += char(0xF0 | (cp >> 18));
-        out += char(0x80 | ((cp >> 12) & 0x3F));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    }
 }
 
 // "&...;" at the start of `ref` (without the '&'), decoded onto `out`.
@@ -61,7 +45,7 @@ bool decodeEntity(std::string_view ref, std::string& out) {
             if (cp > 0x10FFFF) return false;
         }
         if (cp == 0 || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-        appendUtf8(out, cp);
+        out += encodeUtf8(cp);
     } else {
         return false;
     }

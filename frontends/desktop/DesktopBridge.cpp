@@ -1,5 +1,7 @@
 #include "DesktopBridge.h"
 
+#include "engine/platform/WebAddress.h"
+
 #include <spawn.h>
 
 #include <cstdio>
@@ -21,34 +23,8 @@ std::string text(const BridgeArg& a) {
 
 }  // namespace
 
-std::string DesktopBridge::urlEncode(const std::string& in) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : in) {
-        bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                     c == '_' || c == '.' || c == '~';
-        if (plain) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
-
-bool DesktopBridge::isWebAddress(const std::string& url) {
-    auto starts = [&](const char* p) { return url.rfind(p, 0) == 0; };
-    if (!starts("https://") && !starts("http://")) return false;
-    for (unsigned char c : url) {
-        if (c <= ' ' || c == 0x7f) return false;  // no spaces or control bytes in an address
-    }
-    return true;
-}
-
 void DesktopBridge::open(const std::string& url) {
-    if (!isWebAddress(url)) {
+    if (!engine::platform::isWebAddress(url)) {
         std::fprintf(stderr, "fuwarika: not opening %s (not a web address)\n", url.c_str());
         return;
     }
@@ -74,7 +50,7 @@ BridgeResult DesktopBridge::callStatic(const std::string& method, const std::str
     }
     if (method == "postTweet" && args.size() == 2) {
         if (verbose_) std::printf("fuwarika: tweet with the picture %s\n", text(args[1]).c_str());
-        open("https://twitter.com/intent/tweet?text=" + urlEncode(text(args[0])));
+        open(engine::platform::tweetIntentUrl(text(args[0])));
         return result;
     }
     std::string line = "fuwarika: host " + method + signature;

@@ -20,11 +20,6 @@ public:
     engine::platform::BridgeResult callStatic(const std::string& method, const std::string& signature,
                                               const std::vector<engine::platform::BridgeArg>& args) override;
 
-    // Percent-encodes every byte outside the unreserved set (RFC 3986).
-    static std::string urlEncode(const std::string& text);
-    // Only web addresses are handed to the opener.
-    static bool isWebAddress(const std::string& url);
-
 private:
     void open(const std::string& url);
     std::map<std::string, bool> answers_;

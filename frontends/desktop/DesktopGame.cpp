@@ -1,7 +1,6 @@
 #include "DesktopGame.h"
 
 #include <SDL.h>
-#include <cxxabi.h>
 
 #include <cinttypes>
 #include <cstdio>
@@ -20,9 +19,9 @@
 #include "engine/platform/Log.h"
 #include "engine/render/Renderer.h"
 #include "engine/storage/KeyValueStore.h"
+#include "game/app/LayerName.h"
 #include "game/app/RandomSeed.h"
 #include "game/app/StartHook.h"
-#include "game/scenes/common/TouchLayer.h"
 #include "Compose.h"
 #include "PauseSign.h"
 #include "Services.h"
@@ -224,19 +223,6 @@ private:
         }
     }
 
-    static std::string layerName(engine::Scene* scene) {
-        if (!scene) return "none";
-        for (const auto& child : scene->getChildren()) {
-            if (auto* layer = dynamic_cast<TouchLayer*>(child.get())) {
-                int status = 0;
-                char* plain = abi::__cxa_demangle(typeid(*layer).name(), nullptr, nullptr, &status);
-                std::string name = status == 0 && plain ? plain : typeid(*layer).name();
-                std::free(plain);
-                return name;
-            }
-        }
-        return "Scene";
-    }
 
     DesktopOptions options_;
     Window window_;

@@ -1,7 +1,5 @@
 #include "Runner.h"
 
-#include <cxxabi.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +20,7 @@
 #include "engine/platform/RecordingBridge.h"
 #include "engine/render/Renderer.h"
 #include "engine/storage/KeyValueStore.h"
+#include "game/app/LayerName.h"
 #include "game/app/RandomSeed.h"
 #include "game/app/StartHook.h"
 #include "game/data/GameData.h"
@@ -40,16 +39,6 @@ namespace headless {
 
 namespace {
 
-std::string demangle(const char* mangled) {
-    int status = 0;
-    char* plain = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
-    std::string name = status == 0 && plain ? plain : mangled;
-    std::free(plain);
-    // Drop namespaces so "engine::nodes::Sprite" reads "Sprite".
-    auto colon = name.rfind("::");
-    return colon == std::string::npos ? name : name.substr(colon + 2);
-}
-
 Json bridgeArg(const engine::platform::BridgeArg& a) {
     if (auto s = std::get_if<std::string>(&a)) return *s;
     if (auto i = std::get_if<int32_t>(&a)) return *i;
@@ -67,7 +56,7 @@ engine::Node* layerOf(engine::Node* scene) {
 
 Json nodeJson(engine::Node* node) {
     Json j;
-    j["class"] = demangle(typeid(*node).name());
+    j["class"] = className(*node);
     j["name"] = node->getName();
     j["position"] = Json::array({node->getPositionX(), node->getPositionY()});
     j["scale"] = Json::array({node->getScaleX(), node->getScaleY()});
@@ -233,7 +222,7 @@ struct Runner::Session {
 
     std::string sceneClass(engine::Node* scene) {
         engine::Node* layer = layerOf(scene);
-        return layer ? demangle(typeid(*layer).name()) : "Scene";
+        return layer ? className(*layer) : "Scene";
     }
 
     std::string runningClass() { return sceneClass(driver.director().getRunningScene()); }

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "engine/platform/WebAddress.h"
+
 // A new tab with no way back to this page (noopener); the page's popup rules apply.
 EM_JS(void, fuwarika_open_tab, (const char* url), { window.open(UTF8ToString(url), "_blank", "noopener,noreferrer"); });
 
@@ -20,34 +22,8 @@ const std::string* text(const std::vector<BridgeArg>& args, size_t i) {
 
 }  // namespace
 
-bool WebBridge::isWebAddress(const std::string& url) {
-    auto starts = [&](const char* p) { return url.rfind(p, 0) == 0; };
-    if (!starts("https://") && !starts("http://")) return false;
-    for (unsigned char c : url) {
-        if (c <= ' ' || c == 0x7f) return false;
-    }
-    return true;
-}
-
-std::string WebBridge::urlEncode(const std::string& in) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : in) {
-        bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                     c == '_' || c == '.' || c == '~';
-        if (plain) {
-            out += char(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
-
 void WebBridge::open(const std::string& url) {
-    if (!isWebAddress(url)) {
+    if (!engine::platform::isWebAddress(url)) {
         std::printf("fuwarika: not opening %s (not a web address)\n", url.c_str());
         return;
     }
@@ -62,7 +38,7 @@ BridgeResult WebBridge::callStatic(const std::string& method, const std::string&
         return {true, false};
     }
     if (method == "postTweet" && text(args, 0)) {
-        open("https://twitter.com/intent/tweet?text=" + urlEncode(*text(args, 0)));
+        open(engine::platform::tweetIntentUrl(*text(args, 0)));
         return {true, false};
     }
     if (said_.insert(method).second) {

@@ -16,11 +16,6 @@ public:
     engine::platform::BridgeResult callStatic(const std::string& method, const std::string& signature,
                                               const std::vector<engine::platform::BridgeArg>& args) override;
 
-    // Only these reach the browser: an http or https address, no spaces or control bytes.
-    static bool isWebAddress(const std::string& url);
-    // Percent-encodes every byte outside the unreserved set (RFC 3986).
-    static std::string urlEncode(const std::string& text);
-
 private:
     void open(const std::string& url);
     std::set<std::string> said_;

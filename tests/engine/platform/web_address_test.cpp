@@ -1,0 +1,32 @@
+// What the host bridges let out to a browser: web addresses only, and tweet text
+// encoded so that no character of it can change the address it rides in.
+#include <gtest/gtest.h>
+
+#include "engine/platform/WebAddress.h"
+
+using namespace engine::platform;
+
+TEST(WebAddress, OnlyHttpAndHttpsAddressesWithoutSpacesOrControlsLeave) {
+    struct Case {
+        const char* url;
+        bool leaves;
+    } cases[] = {
+        {"https://www.example.com/fuwarika/privacy.html", true},
+        {"http://example.com/?a=1&b=2#x", true},
+        {"javascript:alert(1)", false},
+        {"file:///etc/passwd", false},
+        {"HTTPS://example.com", false},  // not how the game writes them; refused rather than guessed
+        {"https://example.com/a b", false},
+        {"https://example.com/\n", false},
+        {"https://example.com/\x7f", false},
+        {"", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(isWebAddress(c.url), c.leaves) << c.url;
+}
+
+TEST(WebAddress, TweetTextIsPercentEncodedWhole) {
+    EXPECT_EQ(urlEncode("a-z_0.9~"), "a-z_0.9~");
+    EXPECT_EQ(urlEncode("30円 & #1?"), "30%E5%86%86%20%26%20%231%3F");
+    EXPECT_EQ(tweetIntentUrl("桃"), "https://twitter.com/intent/tweet?text=%E6%A1%83");
+    EXPECT_TRUE(isWebAddress(tweetIntentUrl("any text at all\n<script>")));
+}
