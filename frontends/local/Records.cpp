@@ -168,7 +168,7 @@ bool Records::save() {
     if (blocked_) return false;
     const std::string temp = path_ + ".tmp";
     std::optional<engine::storage::IoError> failed = engine::storage::writeAndSync(*ops_, temp, encode());
-    if (!failed && ops_->rename(temp, path_) != 0) failed = engine::storage::IoError{"rename", temp, errno};
+    if (!failed && ops_->rename(temp, path_) != 0) failed = engine::storage::IoError{"rename", temp, errno, {}};
     if (failed) {
         ops_->unlink(temp);
         problem_ = "records not saved: " + failed->describe();

@@ -1,7 +1,7 @@
 // The browser's host: web pages (http and https only) open in a new tab, and a
-// tweet opens the tweet web intent there; leaderboards, achievements and ads have
-// no host in a page, so they answer the game's defaults (unbound), each saying so
-// once on the console.
+// tweet opens the tweet web intent there; the ads have no host in a page, so they
+// answer the game's defaults (unbound), each saying so once on the console.
+// Leaderboards and achievements never get here (frontends/local).
 #pragma once
 
 #include <set>

@@ -9,6 +9,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Compose.h"
+#include "Services.h"
+#include "ServicesBridge.h"
 #include "WebBridge.h"
 #include "engine/audio/Mixer.h"
 #include "engine/core/Director.h"
@@ -29,6 +32,25 @@ EM_JS(void, fuwarika_sync_saves, (), { Module.fuwarika.syncSaves(); });
 
 namespace web {
 
+namespace {
+
+// The local services write their records at once; the saves follow them to IndexedDB.
+class RecordsSyncBridge : public engine::platform::NativeBridge {
+public:
+    explicit RecordsSyncBridge(std::unique_ptr<engine::platform::NativeBridge> inner) : inner_(std::move(inner)) {}
+    engine::platform::BridgeResult callStatic(const std::string& method, const std::string& signature,
+                                              const std::vector<engine::platform::BridgeArg>& args) override {
+        auto result = inner_->callStatic(method, signature, args);
+        if (method == "postHighScore" || method == "unlockAchievement") fuwarika_sync_saves();
+        return result;
+    }
+
+private:
+    std::unique_ptr<engine::platform::NativeBridge> inner_;
+};
+
+}  // namespace
+
 WebGame::WebGame(const WebOptions& options) : options_(options) {
     ctx_ = std::make_unique<engine::Context>();
     ctx_->paths().assetRoot = options_.resources;
@@ -36,7 +58,9 @@ WebGame::WebGame(const WebOptions& options) : options_(options) {
     auto mixer = std::make_unique<engine::audio::Mixer>();
     mixer_ = mixer.get();
     ctx_->setAudio(std::move(mixer));
-    ctx_->setBridge(std::make_unique<WebBridge>());
+    services_ = std::make_unique<local::Services>(options_.dataDir);
+    ctx_->setBridge(std::make_unique<RecordsSyncBridge>(
+        std::make_unique<local::ServicesBridge>(std::make_unique<WebBridge>(), *services_)));
     renderer_ = &ctx_->get<engine::render::Renderer>();
 
     // Every save reaches IndexedDB; so does what the first read did (a damaged
@@ -63,6 +87,7 @@ WebGame::WebGame(const WebOptions& options) : options_(options) {
 
 WebGame::~WebGame() {
     app_.reset();
+    services_.reset();
     ctx_.reset();
 }
 
@@ -78,6 +103,13 @@ void WebGame::touch(Phase phase, int id, float x, float y) {
     engine::View* view = director().getOpenGLView();
     engine::Vec2 pixel(x, y);
     if (phase == Phase::Down) {
+        if (services_->screenOpen()) {
+            // The screen's tap, never the game's.
+            services_->tap(view->pixelToDesign(pixel));
+            syncBackground();
+            present();
+            return;
+        }
         if (down_.count(id) || !view->getViewportRect().containsPoint(pixel)) return;
         down_.insert(id);
     } else if (!down_.count(id)) {
@@ -96,16 +128,19 @@ void WebGame::touch(Phase phase, int id, float x, float y) {
     }
 }
 
-void WebGame::setBackground(bool background) {
+void WebGame::setHidden(bool hidden) {
+    hidden_ = hidden;
+    clock_.reset();  // the time away is not caught up
+    if (hidden) fuwarika_sync_saves();
+    syncBackground();
+}
+
+void WebGame::syncBackground() {
+    const bool background = hidden_ || services_->screenOpen();
     if (background == background_) return;
     background_ = background;
-    clock_.reset();  // the time away is not caught up
-    if (background) {
-        app_->applicationDidEnterBackground();
-        fuwarika_sync_saves();
-    } else {
-        app_->applicationWillEnterForeground();
-    }
+    if (background) app_->applicationDidEnterBackground();
+    else app_->applicationWillEnterForeground();
 }
 
 void WebGame::displayFrame(double millis) {
@@ -123,7 +158,11 @@ void WebGame::step(int frames) {
 }
 
 void WebGame::runFrames(int n) {
-    for (int i = 0; i < n; ++i) director().mainLoop(GameApplication::kAnimationInterval);
+    for (int i = 0; i < n; ++i) {
+        director().mainLoop(GameApplication::kAnimationInterval);
+        services_->tick();
+        syncBackground();  // a leaderboard opened by the game's button stops it
+    }
 }
 
 void WebGame::present() {
@@ -131,7 +170,7 @@ void WebGame::present() {
     // see-through, so the picture goes out opaque, as screenshots are saved.
     constexpr size_t count = size_t(engine::render::Renderer::kWidth) * engine::render::Renderer::kHeight;
     shown_.resize(count);
-    const uint8_t* fb = renderer_->pixels();
+    const uint8_t* fb = local::drawOver(renderer_->framebuffer(), services_->layers(), composed_).data();
     for (size_t i = 0; i < count; ++i) {
         uint32_t p;
         std::memcpy(&p, fb + 4 * i, 4);
@@ -148,6 +187,7 @@ std::string WebGame::status() {
     j["frame"] = director().getTotalFrames();
     j["scene"] = scene_;
     j["entered"] = entered_;
+    j["serviceScreen"] = services_->screenOpen();
     nlohmann::json values = nlohmann::json::object();
     for (const auto& [key, value] : ctx_->get<engine::storage::KeyValueStore>().values()) {
         std::visit([&, k = key](auto v) { values[k] = v; }, value);

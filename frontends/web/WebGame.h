@@ -1,7 +1,8 @@
 // The game in a web page: the page hands in the canvas size, touches in canvas
 // pixels, the page's visibility and its display frames; the game steps in whole
 // frames of 1/60 s from the frames' times, and the page shows the framebuffer
-// letterboxed (show-all). No game rule lives here.
+// letterboxed (show-all). Leaderboards and achievements are the local services'
+// (frontends/local), shown over the frozen game. No game rule lives here.
 #pragma once
 
 #include <cstdint>
@@ -14,8 +15,11 @@
 #include "engine/core/Context.h"
 #include "engine/core/FrameClock.h"
 #include "engine/core/Geometry.h"
+#include "engine/render/Image.h"
 
 class GameApplication;
+
+namespace local { class Services; }
 
 namespace engine {
 class Director;
@@ -45,7 +49,7 @@ public:
     // border outside the game is not the game's; the others follow their press.
     void touch(Phase phase, int id, float x, float y);
     // Hidden (the tab switched, the phone locked) is the background.
-    void setBackground(bool background);
+    void setHidden(bool hidden);
 
     // A display frame at `millis` (the page's clock): runs the frames due and
     // shows the picture when any ran. Nothing with the manual clock.
@@ -63,16 +67,21 @@ public:
 
 private:
     void present();
+    // In the background while hidden or while a service screen is up.
+    void syncBackground();
     engine::Director& director();
 
     WebOptions options_;
     std::unique_ptr<engine::Context> ctx_;
+    std::unique_ptr<local::Services> services_;
     std::unique_ptr<GameApplication> app_;
     engine::audio::Mixer* mixer_ = nullptr;
     engine::render::Renderer* renderer_ = nullptr;
     engine::FrameClock clock_;
-    std::vector<uint32_t> shown_;  // the picture as the page shows it
+    engine::render::Image composed_;  // the frame with a service screen over it
+    std::vector<uint32_t> shown_;     // the picture as the page shows it
     std::set<int> down_;
+    bool hidden_ = false;
     bool background_ = false;
     std::string scene_ = "none";
     bool entered_ = false;

@@ -34,7 +34,7 @@ EMSCRIPTEN_KEEPALIVE void fuwarika_touch(int phase, int id, float x, float y) {
     game->touch(web::WebGame::Phase(phase), id, x, y);
 }
 
-EMSCRIPTEN_KEEPALIVE void fuwarika_background(int hidden) { game->setBackground(hidden != 0); }
+EMSCRIPTEN_KEEPALIVE void fuwarika_background(int hidden) { game->setHidden(hidden != 0); }
 
 // Interleaved stereo at 48 kHz, valid until the next call.
 EMSCRIPTEN_KEEPALIVE float* fuwarika_audio(int frames) {

@@ -105,3 +105,18 @@ export async function stepUntil(page, name, limit = 3000) {
     throw new Error("no " + name + " in " + limit + " frames; at " + JSON.stringify(window.fuwarika.status()));
   }, name, limit);
 }
+
+// The saves have reached IndexedDB (no sync under way).
+export const idle = (page) => page.waitForFunction(() => !window.fuwarika.saving(), { timeout: 30000 });
+
+// The bytes IndexedDB holds for a file of the saves folder (null when none).
+export const stored = (page, name) =>
+  page.evaluate((name) => new Promise((resolve, reject) => {
+    const open = indexedDB.open("/data");
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const get = open.result.transaction("FILE_DATA").objectStore("FILE_DATA").get("/data/" + name);
+      get.onsuccess = () => resolve(get.result && get.result.contents ? Array.from(get.result.contents) : null);
+      get.onerror = () => reject(get.error);
+    };
+  }), name);

@@ -42,9 +42,8 @@ export async function playScript(page, script) {
   await cdp.detach();
 }
 
-// The host methods a web page has no host for: the runner leaves them unbound too.
+// The host methods a web page has no host for (the ads): the runner leaves them unbound too.
 export const unboundOnTheWeb = [
-  "unlockAchievement", "stepAchievement", "openAchievementView", "showAdBanner", "hideAdBanner",
-  "showAdInterstitial", "isClosedAdInterstitial", "postHighScore", "openRanking", "setUnityAdsDebugMode",
+  "showAdBanner", "hideAdBanner", "showAdInterstitial", "isClosedAdInterstitial", "setUnityAdsDebugMode",
   "canUnityAdsShow", "showUnityAds", "isSkipUnityAds",
 ];

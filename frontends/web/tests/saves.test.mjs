@@ -3,7 +3,7 @@
 // profile is set aside, reported, kept, and the game starts with the defaults.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { openPage, quick, startSite, started, status, waitForLine } from "./browser.mjs";
+import { idle, openPage, quick, startSite, started, status, stored, waitForLine } from "./browser.mjs";
 import { playScript } from "./play.mjs";
 
 // Start (the first time through its help), a play with some taps, the result
@@ -20,20 +20,6 @@ function playAndSave({ first, taps }) {
   s.push("until ResultScene", "wait 130", "tap 320 480", "wait 40", "tap 544 96", "until MainMenuScene", "wait 10");
   return s.join("\n") + "\n";
 }
-
-const idle = (page) => page.waitForFunction(() => !window.fuwarika.saving(), { timeout: 30000 });
-
-// The bytes IndexedDB holds for a file of the saves folder (null when none).
-const stored = (page, name) =>
-  page.evaluate((name) => new Promise((resolve, reject) => {
-    const open = indexedDB.open("/data");
-    open.onerror = () => reject(open.error);
-    open.onsuccess = () => {
-      const get = open.result.transaction("FILE_DATA").objectStore("FILE_DATA").get("/data/" + name);
-      get.onsuccess = () => resolve(get.result && get.result.contents ? Array.from(get.result.contents) : null);
-      get.onerror = () => reject(get.error);
-    };
-  }), name);
 
 test("saves survive a reload, and a page closed mid-save keeps the save before", { skip: quick && "quick" }, async () => {
   const site = await startSite();
@@ -58,9 +44,11 @@ test("saves survive a reload, and a page closed mid-save keeps the save before",
       const put = IDBObjectStore.prototype.put;
       IDBObjectStore.prototype.put = function (...args) {
         const request = put.apply(this, args);
-        console.log("fuwarika-test: writing " + args[1]);
-        for (;;) {}  // eslint-disable-line no-constant-condition
-        return request;  // eslint-disable-line no-unreachable
+        if (args[1] === "/data/profile.store") {
+          console.log("fuwarika-test: writing " + args[1]);
+          for (;;) {}  // eslint-disable-line no-constant-condition
+        }
+        return request;
       };
     });
     const script = playAndSave({ first: false, taps: 40 });

@@ -4,7 +4,7 @@
 // same script and seed: the same saved profile and the same menu on screen.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { openPage, quick, startSite, started, status } from "./browser.mjs";
+import { idle, openPage, quick, startSite, started, status, stored } from "./browser.mjs";
 import { playScript, unboundOnTheWeb } from "./play.mjs";
 import { runScript } from "./runner.mjs";
 
@@ -49,6 +49,19 @@ test("a session with touches on a phone ends with the runner's money and menu", 
       return off;
     }, runner.file("end.png").toString("base64"));
     assert.equal(differs, 0, "the menu with the money shows as the runner draws it");
+
+    // The leaderboards are the local services': the result's scores are kept with
+    // the saves, and the ranking button shows them over the frozen game.
+    await idle(page);
+    const records = Buffer.from((await stored(page, "records.txt")) || []).toString("utf8");
+    assert.ok(records.includes(`score com.tarnvex.fuwarika.Price ${web.store.MAX_REWARD} `), records);
+    await playScript(page, "tap 470 204\nwait 30\n");
+    const shown = await status(page);
+    assert.equal(shown.serviceScreen, true);
+    await playScript(page, "wait 30\n");
+    assert.equal((await status(page)).frame, shown.frame, "the game stands still under the screen");
+    await playScript(page, "tap 320 128\nwait 5\n");
+    assert.equal((await status(page)).serviceScreen, false);
   } finally {
     await site.stop();
   }
