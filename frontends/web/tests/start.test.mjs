@@ -40,3 +40,17 @@ test("the logo, then the menu, drawn exactly as the runner draws it", async () =
     await site.stop();
   }
 });
+
+test("without WebAssembly the page says so instead of starting", async () => {
+  const site = await startSite();
+  try {
+    const page = await site.browser.newPage();
+    await page.evaluateOnNewDocument(() => { delete window.WebAssembly; });
+    await page.goto(site.url);
+    const message = await page.$eval("#message", (m) => (m.style.display === "block" ? m.textContent : ""));
+    assert.match(message, /WebAssembly/);
+    assert.equal(await page.$eval("#loading", (l) => l.style.display), "none");
+  } finally {
+    await site.stop();
+  }
+});
