@@ -102,6 +102,7 @@ void Director::mainLoop(float dt) {
     advanceFade(dt);
     applyRequests();
     if (drawingEnabled_ && drawer_) drawer_->drawFrame(getShownScene(), getFadeColor(), overlay_.get());
+    if (Worker* worker = ctx_.find<Worker>()) worker->frameEnded();
     inLoop_ = false;
 }
 

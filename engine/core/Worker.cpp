@@ -79,9 +79,11 @@ void Worker::setEnabled(bool on) {
     enabled_ = false;
 }
 
-void Worker::startLocked() {
+void Worker::wakeLocked() {
 #if FUWARIKA_HAS_WORKERS
+    if (inFrame_ || queue_.empty()) return;
     if (!thread_.joinable()) thread_ = std::thread([this] { loop(); });
+    wake_.notify_one();
 #endif
 }
 
@@ -131,8 +133,7 @@ void Worker::writeFile(const std::string& path, std::function<std::string()> wri
     }
     std::lock_guard lock(mutex_);
     queue_.push_back(job);
-    startLocked();
-    wake_.notify_one();
+    wakeLocked();
 }
 
 bool Worker::fileReady(const std::string& path) const {
@@ -154,7 +155,14 @@ void Worker::awaitFile(const std::string& path) {
     });
 }
 
+void Worker::frameEnded() {
+    inFrame_ = false;
+    std::lock_guard lock(mutex_);
+    wakeLocked();
+}
+
 void Worker::frameStarted() {
+    inFrame_ = true;
     ++frame_;
     std::erase_if(writes_, [&](Write& w) {
         if (w.settleFrame > frame_) return false;

@@ -116,8 +116,7 @@ public:
         prefetched_[key] = task;
         if (next) queue_.push_front(task);
         else queue_.push_back(task);
-        startLocked();
-        wake_.notify_one();
+        wakeLocked();
     }
     // The job prefetched under key, handed over once; null when there is none (a
     // miss, remembered for misses()). The frame thread's side.
@@ -147,9 +146,12 @@ public:
     bool fileReady(const std::string& path) const;
     // Waits for the writes of path and reports any that failed.
     void awaitFile(const std::string& path);
-    // Called by the director at the start of each frame: settles the writes begun
-    // kWriteSettleFrames frames ago.
+    // Called by the director around each frame. At the start: settles the writes
+    // begun kWriteSettleFrames frames ago. Work asked for during a frame starts at
+    // its end, so that on a single core it fills the time after the frame instead
+    // of taking the core from the frame that asked.
     void frameStarted();
+    void frameEnded();
 
 private:
     struct Write {
@@ -157,7 +159,7 @@ private:
         std::shared_ptr<Task<std::string>> job;
         uint64_t settleFrame;
     };
-    void startLocked();
+    void wakeLocked();  // starts the thread on the queue, unless a frame runs
     void loop();
     void settle(Write& write);
 
@@ -172,6 +174,7 @@ private:
     std::vector<std::string> misses_;
     std::set<std::string> missed_;
     bool stopping_ = false;
+    std::atomic<bool> inFrame_{false};
 #if FUWARIKA_HAS_WORKERS
     std::thread thread_;
 #endif

@@ -24,13 +24,25 @@ RefPtr<RenderTexture> RenderTexture::create(int width, int height) {
     return rt;
 }
 
+RenderTexture::~RenderTexture() { awaitSave(); }
+
+void RenderTexture::awaitSave() {
+    if (saving_.empty()) return;
+    // Without a worker (the context has gone) every write has been finished.
+    Context* context = Context::currentOrNull();
+    if (Worker* worker = context ? context->find<Worker>() : nullptr) worker->awaitFile(saving_);
+    saving_.clear();
+}
+
 void RenderTexture::clear(Color4B color) {
+    awaitSave();
     texture_->mutableImage().fill(color);
     texture_->contentChanged();
 }
 
 void RenderTexture::drawNode(Node* node) {
     if (!node) return;
+    awaitSave();
     render::Image& target = texture_->mutableImage();
     // Design points to target pixels: through this node's own content space, with
     // rows counted from the top.
@@ -46,11 +58,14 @@ std::string RenderTexture::saveToFile(const std::string& fileName, ImageFormat f
     Context& context = Context::current();
     const std::string path = context.paths().writable(fileName);
     if (format == ImageFormat::JPEG) {
-        // Encoding takes longer than drawing the frame that asked for it.
-        context.get<Worker>().writeFile(path, [image = texture_->image(), path] {
+        // Encoding takes longer than drawing the frame that asked for it. The
+        // pixels stay as they are until it is done (awaitSave).
+        awaitSave();
+        context.get<Worker>().writeFile(path, [image = &texture_->image(), path] {
             std::string error;
-            return image.saveJpeg(path, kJpegQuality, error) ? std::string() : error;
+            return image->saveJpeg(path, kJpegQuality, error) ? std::string() : error;
         });
+        saving_ = path;
     } else if (std::string error; !texture_->image().savePng(path, error)) {
         log::error("render", "cannot save " + path + ": " + error);
         return {};

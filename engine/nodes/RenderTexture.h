@@ -17,6 +17,7 @@ class RenderTexture : public Node {
 public:
     // Null when the size is not a sensible image size.
     static RefPtr<RenderTexture> create(int width, int height);
+    ~RenderTexture() override;
 
     // Sets every pixel (transparent black at creation).
     void clear(Color4B color);
@@ -25,7 +26,8 @@ public:
     void drawNode(Node* node);
 
     // Saves under Context::paths().writable(fileName) and returns the full path. A
-    // JPEG is encoded from a copy of the picture on the worker: read it only after
+    // JPEG is encoded from the target's pixels on the worker (clearing, drawing into
+    // or destroying the target first waits for it): read the file only after
     // Worker::awaitFile(path), which reports a failure (as the frame does a fixed
     // number of frames later if nobody asks). A PNG is written at once: empty (and a
     // report) when it could not be.
@@ -38,8 +40,12 @@ public:
     void draw(render::Renderer& renderer, const AffineTransform& worldTransform) override;
 
 private:
+    // Before the pixels change or go: the worker may still be encoding them.
+    void awaitSave();
+
     RefPtr<render::Texture> texture_;
     bool capturing_ = false;
+    std::string saving_;  // the JPEG being written from our pixels, if any
 };
 
 }  // namespace engine::nodes

@@ -168,8 +168,8 @@ Image::Image(int w, int h, Color4B fill) {
     if (!fitsLimits(w, h)) return;
     width_ = w;
     height_ = h;
-    pixels_.resize(size_t(w) * h * 4);
-    this->fill(fill);
+    pixels_.resize(size_t(w) * h * 4);  // transparent black already
+    if (fill != Color4B(0, 0, 0, 0)) this->fill(fill);
 }
 
 Color4B Image::pixel(int x, int y) const {

@@ -125,7 +125,10 @@ struct Runner::Session {
             // once when this one took longer.
             const auto interval = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / 60));
             nextFrame = std::max(nextFrame, start) + interval;
-            std::this_thread::sleep_until(nextFrame);
+            // Yielding rather than sleeping keeps the core (and its caches) with the
+            // game, as on a device that runs nothing else, while a worker on the
+            // same core still gets all the time between frames.
+            while (Clock::now() < nextFrame) std::this_thread::yield();
         }
         stampNextFrame();
         log().settle(false);
