@@ -177,7 +177,8 @@ TEST(Runner, WrittenCommandsReadBackExactly) {
     EXPECT_FALSE(parseScript("host =true\n").ok());
 }
 
-// A script's own seed plays as --seed does.
+// A script's own seed plays as --seed does, and it is what the play's randomness
+// follows (the asked gestures, so the growth ten taps make).
 TEST(Runner, TheScriptsSeedIsTheRunsSeed) {
     auto run = [](const std::string& script, std::optional<unsigned> seed) {
         headless::RunnerOptions o;
@@ -190,8 +191,11 @@ TEST(Runner, TheScriptsSeedIsTheRunsSeed) {
         EXPECT_EQ(runner.run().exitCode, 0);
         return runner.log().text();
     };
-    const std::string play = "until MainMenuScene\npress NODE_MENU/2\nwait 200\n";
-    EXPECT_EQ(run("seed 11\n" + play, std::nullopt), run(play, 11u));
+    std::string play = "until MainMenuScene\npress NODE_MENU/0\nuntil HelpScene\ntap 320 480\nuntil GameScene\nwait 200\n";
+    for (int i = 0; i < 10; ++i) play += "tap 330 300\nwait 20\n";
+    const std::string seeded = run("seed 11\n" + play, std::nullopt);
+    EXPECT_EQ(seeded, run(play, 11u));
+    EXPECT_NE(seeded, run(play, 12u));
 }
 
 }  // namespace

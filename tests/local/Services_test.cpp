@@ -99,7 +99,7 @@ TEST_F(LocalServices, TheAchievementsShowNamesConditionsAndTheDayOfUnlocking) {
     services_.openAchievementView();
     engine::Node* root = services_.screen()->root();
     EXPECT_TRUE(shows(root, "すくすく育った!"));
-    EXPECT_TRUE(shows(root, "成長率100％を超える桃を育てる"));
+    EXPECT_TRUE(shows(root, "成長率100%を超える桃を育てる"));
     EXPECT_TRUE(shows(root, "むずかしいで5000円を賭けて大当たり"));
     std::vector<std::string> all;
     texts(root, all);

@@ -129,8 +129,13 @@ std::string printableChars(const std::string& format) {
             continue;
         }
         size_t e = i + 1;
-        while (e < format.size() && std::string("0123456789.-+ #l").find(format[e]) != std::string::npos) ++e;
-        const char conv = e < format.size() ? format[e] : 'd';
+        while (e < format.size() && std::string("0123456789.-+ #lhzjt").find(format[e]) != std::string::npos) ++e;
+        const char conv = e < format.size() ? format[e] : '\0';
+        if (conv == '\0' || std::string("diouxXfFeEgGaAcs").find(conv) == std::string::npos) {
+            // No conversion follows ("100%を", a "%" at the end): the sign is shown as it is.
+            out += '%';
+            continue;
+        }
         if (conv == 's') {
             // A string argument: its own characters are checked where it is written.
         } else if (conv == 'f' || conv == 'g' || conv == 'e') {

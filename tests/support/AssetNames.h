@@ -27,7 +27,8 @@ bool hasAssetExtension(const std::string& s);
 
 // The characters a printf-style text can put on screen: each conversion
 // (%d, %02d, %.2f, ...) becomes the characters it may print ("0-9", "-", "."),
-// "%%" becomes "%", and line breaks are dropped.
+// "%%" and a "%" that starts no conversion ("100%を") become "%", and line
+// breaks are dropped.
 std::string printableChars(const std::string& format);
 
 // UTF-8 to code points.

@@ -84,6 +84,8 @@ TEST(AssetScan, printableCharsOfFormats) {
         {"%.2f%%", "0123456789-.%"},
         {"EXP : %02d", "EXP : 0123456789-"},
         {"広告\n%d倍", "広告0123456789-倍"},
+        {"成長率100%を超える", "成長率100%を超える"},
+        {"100%", "100%"},
     };
     for (const auto& c : cases) EXPECT_EQ(testsupport::printableChars(c.format), c.chars) << c.format;
 }
