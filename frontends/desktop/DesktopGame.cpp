@@ -244,10 +244,16 @@ private:
 }  // namespace
 
 int runDesktopGame(const DesktopOptions& options) {
+    // Only drivers that show a window: when the display can't be reached SDL would
+    // fall back to its offscreen one, and the game would run unseen. A driver the
+    // user names in SDL_VIDEODRIVER wins over this.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "fuwarika: no display to open a window on (%s)\n", SDL_GetError());
         return 2;
     }
+    std::printf("fuwarika: playing; saves in %s\n", options.dataDir.c_str());
+    std::fflush(stdout);
     // One report per physical press: no touches turned into mouse events or back.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");

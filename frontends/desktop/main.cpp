@@ -139,8 +139,6 @@ int main(int argc, char** argv) {
     }
     // Openers started for web pages are reaped by the system.
     std::signal(SIGCHLD, SIG_IGN);
-    std::printf("fuwarika: playing; saves in %s\n", o.dataDir.c_str());
     if (o.verbose) std::printf("fuwarika: assets in %s\n", o.resources.c_str());
-    std::fflush(stdout);
     return desktop::runDesktopGame(o);
 }
