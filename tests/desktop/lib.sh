@@ -1,6 +1,6 @@
 # Shared by the window tests: an X server of their own (Xvfb), the game in a
-# 640x960 window at scale 1, clicks through X's own input path (xdotool) at
-# design points, and pictures of the screen as X shows it (xwd).
+# window, clicks through X's own input path (xdotool) at design points, and
+# pictures of the screen as X shows it (xwd).
 #   source lib.sh; start_x [WxH]; start_game GAME ARGS...; click X Y; shot FILE.png
 set -euo pipefail
 work=$(mktemp -d)
@@ -40,13 +40,23 @@ wait_for() {  # wait_for PATTERN SECONDS
     return 1
 }
 
-click() {  # click X Y: a design point (origin bottom left) in the scale-1 window
-    xdotool mousemove --window "$win" "$1" $(( 960 - $2 )) click 1
+# Where the game's 640x960 picture lies in the window: its left and top edges in
+# window pixels and its scale in percent (a --scale 1 window by default).
+view_x=0 view_y=0 view_percent=100
+
+click() {  # click X Y: a design point (origin bottom left, whole numbers)
+    xdotool mousemove --window "$win" $(( view_x + $1 * view_percent / 100 )) \
+        $(( view_y + (960 - $2) * view_percent / 100 )) click 1
 }
 
 shot() {  # shot FILE.png: the whole screen as X shows it
     xwd -root -silent >"$work/shot.xwd"
     python3 "$here/xwd2png.py" "$work/shot.xwd" "$1"
+}
+
+lit_box() {  # lit_box: "x0 y0 x1 y1" of what is not black on the screen now
+    xwd -root -silent >"$work/shot.xwd"
+    python3 "$here/xwd2png.py" --box "$work/shot.xwd"
 }
 
 game_exits() {  # game_exits SECONDS: the game ended by itself (--frames) with status 0
