@@ -2,22 +2,20 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <thread>
 
+#include "engine/audio/Mixer.h"
 #include "engine/core/Director.h"
 #include "engine/core/HeadlessDriver.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Worker.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/nodes/Label.h"
-#include "engine/nodes/NoticeBoard.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/platform/Log.h"
-#include "engine/platform/RecordingBridge.h"
 #include "engine/render/Renderer.h"
 #include "engine/storage/KeyValueStore.h"
 #include "game/app/LayerName.h"
@@ -26,33 +24,16 @@
 #include "game/data/GameData.h"
 #include "game/data/GameStatus.h"
 #include "game/host/AdmobHelper.h"
-#include "game/host/NendModule.h"
 #include "game/scenes/common/SceneChangeScene.h"
-#include "game/scenes/common/TouchLayer.h"
 #include "ErrorTally.h"
+#include "GameEvents.h"
 #include "GameRecords.h"
-#include "HeadlessAudio.h"
 #include "Printable.h"
 #include "SceneWatch.h"
 
 namespace headless {
 
 namespace {
-
-Json bridgeArg(const engine::platform::BridgeArg& a) {
-    if (auto s = std::get_if<std::string>(&a)) return *s;
-    if (auto i = std::get_if<int32_t>(&a)) return *i;
-    return std::get<bool>(a);
-}
-
-// The game's layer of a scene: the scene's first child that is a TouchLayer.
-engine::Node* layerOf(engine::Node* scene) {
-    if (!scene) return nullptr;
-    for (const auto& child : scene->getChildren()) {
-        if (dynamic_cast<TouchLayer*>(child.get())) return child.get();
-    }
-    return scene->getChildren().empty() ? nullptr : scene->getChildren().front().get();
-}
 
 Json nodeJson(engine::Node* node) {
     Json j;
@@ -92,12 +73,11 @@ void freshProcessState() {
 struct Runner::Session {
     Runner& runner;
     engine::HeadlessDriver driver;
+    std::unique_ptr<GameEvents> events;  // unhooked before the driver's context goes
     engine::platform::RecordingBridge* bridge = nullptr;
-    engine::audio::RecordingAudioEngine* audio = nullptr;
     engine::render::Renderer* renderer = nullptr;
     std::unique_ptr<GameApplication> app;
     SceneWatch scenes;
-    bool ownScreenshot = false;
     long frameCap;
     std::chrono::steady_clock::time_point nextFrame{};
 
@@ -133,118 +113,33 @@ struct Runner::Session {
         stampNextFrame();
         log().settle(false);
         // The log has them; a long run keeps no list.
-        audio->clearCalls();
+        events->frameDone();
         bridge->clearCalls();
-        driver.context().get<NendCallLog>().clear();
         return true;
     }
 
     void install() {
         engine::Context& ctx = driver.context();
-        auto audio = makeHeadlessAudio([this](const Json& fields) { log().event("audio", fields); },
-                                       runner.options_.mixer);
-        this->audio = audio.get();
-        ctx.setAudio(std::move(audio));
+        events = std::make_unique<GameEvents>(ctx, log());
+        ctx.setAudio(events->recordAudio(runner.options_.mixer ? std::make_unique<engine::audio::Mixer>() : nullptr));
 
         auto recording = std::make_unique<engine::platform::RecordingBridge>();
         for (const auto& [name, value] : runner.options_.host) recording->setBoolResult(name, value);
         for (const auto& name : runner.options_.unbound) recording->setMissing(name);
-        recording->setObserver([this](const engine::platform::BridgeCall& call) {
-            Json f;
-            f["method"] = call.method;
-            f["signature"] = call.signature;
-            Json args = Json::array();
-            for (const auto& a : call.args) args.push_back(bridgeArg(a));
-            f["args"] = args;
-            f["bound"] = call.bound;
-            if (call.bound && !call.signature.empty() && call.signature.back() == 'Z') f["result"] = call.result;
-            log().event("host", f);
-        });
+        recording->setObserver([this](const engine::platform::BridgeCall& call) { events->host(call); });
         bridge = recording.get();
         ctx.setBridge(std::move(recording));
 
-        ctx.get<NendCallLog>().setObserver([this](const NendCall& call) {
-            Json f;
-            f["call"] = call.name;
-            f["args"] = call.args;
-            log().event("module", f);
-        });
-
-        auto& store = ctx.get<engine::storage::KeyValueStore>();
-        store.setFlushObserver([this, &store](bool ok) {
-            Json values;
-            for (const auto& [key, value] : store.values()) {
-                if (auto i = std::get_if<int32_t>(&value)) values[key] = *i;
-                else values[key] = std::get<bool>(value);
-            }
-            Json f;
-            f["op"] = "flush";
-            f["ok"] = ok;
-            f["values"] = values;
-            log().event("store", f);
-        });
-
-        ctx.get<engine::nodes::NoticeBoard>().setObserver([this](const std::string& text) {
-            Json f;
-            f["text"] = text;
-            log().event("notice", f);
-        });
-
         renderer = &ctx.get<engine::render::Renderer>();
-        renderer->setFileObserver([this](const std::string& path) {
-            if (ownScreenshot) return;  // the script's own pictures are not the game's
-            // Paths inside the data directory are logged relative to it, so two runs
-            // in different directories log the same.
-            std::string shown = path;
-            const std::string dir = driver.context().paths().writable("");
-            if (!dir.empty() && shown.compare(0, dir.size(), dir) == 0) shown = shown.substr(dir.size());
-            while (!shown.empty() && shown.front() == '/') shown.erase(0, 1);
-            Json f;
-            f["op"] = "write";
-            f["path"] = shown;
-            // The size once the picture is whole: a JPEG is still being encoded.
-            log().eventLater("file", f, [this, path](Json& record, bool wait) {
-                engine::Worker& worker = driver.context().get<engine::Worker>();
-                if (!wait && !worker.fileReady(path)) return false;
-                if (wait) worker.awaitFile(path);
-                std::error_code ec;
-                const auto bytes = std::filesystem::file_size(path, ec);
-                record["bytes"] = ec ? -1L : long(bytes);
-                return true;
-            });
-        });
         driver.director().setDrawingEnabled(runner.options_.draw);
-
-        scenes.attach(driver.director(), [this](const char* what, engine::Scene* scene) {
-            Json f;
-            f["event"] = what;
-            f["scene"] = sceneClass(scene);
-            log().event("scene", f);
-        });
-    }
-
-    std::string sceneClass(engine::Node* scene) {
-        engine::Node* layer = layerOf(scene);
-        return layer ? className(*layer) : "Scene";
+        scenes.attach(driver.director(), [this](const char* what, engine::Scene* scene) { events->scene(what, scene); });
     }
 
     std::string runningClass() { return sceneClass(driver.director().getRunningScene()); }
 
-    void input(const std::string& event, std::optional<int> id, std::optional<engine::Vec2> at) {
-        stampNextFrame();
-        Json f;
-        f["event"] = event;
-        if (id) f["id"] = *id;
-        if (at) {
-            f["x"] = at->x;
-            f["y"] = at->y;
-        }
-        log().event("input", f);
-    }
-
     void touch(TouchPhase phase, int id, engine::Vec2 p) {
-        static const char* names[] = {"down", "move", "up", "cancel"};
-        input(names[static_cast<int>(phase)], id, p);
+        stampNextFrame();
+        events->touch({phase, id, p.x, p.y});
         switch (phase) {
             case TouchPhase::Down: driver.touchDown(id, p); break;
             case TouchPhase::Move: driver.touchMove(id, p); break;
@@ -306,15 +201,16 @@ struct Runner::Session {
             frame();
             touch(TouchPhase::Up, 0, centre);
         } else if (auto* l = std::get_if<Lifecycle>(&command)) {
-            input(l->background ? "background" : "foreground", std::nullopt, std::nullopt);
+            stampNextFrame();
+            events->lifecycle(l->background);
             if (l->background) app->applicationDidEnterBackground();
             else app->applicationWillEnterForeground();
         } else if (auto* s = std::get_if<Screenshot>(&command)) {
             engine::Director& d = driver.director();
             renderer->drawFrame(d.getShownScene(), d.getFadeColor(), d.getOverlayNode());
-            ownScreenshot = true;
+            events->ignoreFiles(true);
             bool saved = renderer->savePng(outputPath(s->file));
-            ownScreenshot = false;
+            events->ignoreFiles(false);
             if (!saved) return "screenshot " + printable(s->file) + ": could not be written";
         } else if (auto* dump = std::get_if<Dump>(&command)) {
             engine::Node* scene = driver.director().getRunningScene();
