@@ -9,8 +9,10 @@
 
 #include "AudioOutput.h"
 #include "DesktopBridge.h"
+#include "GameEvents.h"
 #include "GameRecords.h"
 #include "Pointers.h"
+#include "SceneWatch.h"
 #include "ScriptRecorder.h"
 #include "Window.h"
 #include "engine/core/Context.h"
@@ -50,7 +52,10 @@ public:
             return 1;
         }
         loop();
-        if (recorder_.isOpen()) recorder_.finish(headless::finalRecord(steps_).dump());
+        const headless::Json final = headless::finalRecord(steps_);
+        if (recorder_.isOpen()) recorder_.finish(final.dump());
+        if (events_) log_.raw(final);
+        scenes_.detach();
         app_.reset();
         audio_.close();
         return 0;
@@ -63,21 +68,28 @@ private:
     bool start(std::string& error) {
         ctx_.paths().assetRoot = options_.resources;
         ctx_.paths().writableDir = options_.dataDir;
+        if (!options_.log.empty()) {
+            if (!log_.open(options_.log)) {
+                error = "cannot write the log " + options_.log;
+                return false;
+            }
+            events_ = std::make_unique<headless::GameEvents>(ctx_, log_);
+        }
         auto mixer = std::make_unique<engine::audio::Mixer>();
         audio_.open(mixer.get());
-        ctx_.setAudio(std::move(mixer));
-        ctx_.setBridge(std::make_unique<local::ServicesBridge>(
-            std::make_unique<DesktopBridge>(options_.host, options_.verbose), services_));
+        ctx_.setAudio(events_ ? events_->recordAudio(std::move(mixer)) : std::move(mixer));
+        std::unique_ptr<engine::platform::NativeBridge> bridge = std::make_unique<local::ServicesBridge>(
+            std::make_unique<DesktopBridge>(options_.host, options_.verbose), services_);
+        ctx_.setBridge(events_ ? events_->observeBridge(std::move(bridge)) : std::move(bridge));
         renderer_ = &ctx_.get<engine::render::Renderer>();
         pause_ = std::make_unique<local::PauseSign>();
-        if (options_.verbose) {
-            director().setSceneObserver([this](engine::SceneEvent event, engine::Scene* scene) {
-                if (event != engine::SceneEvent::EnterTransitionDidFinish) return;
-                std::printf("fuwarika: frame %" PRIu64 " scene %s\n", director().getTotalFrames(),
-                            layerName(scene).c_str());
-                std::fflush(stdout);
-            });
-        }
+        scenes_.attach(director(), [this](const char* event, engine::Scene* scene) {
+            if (events_) events_->scene(event, scene);
+            if (!options_.verbose || std::string(event) != "entered") return;
+            std::printf("fuwarika: frame %" PRIu64 " scene %s\n", director().getTotalFrames(),
+                        layerName(scene).c_str());
+            std::fflush(stdout);
+        });
         // A recorded session needs its seed, so it is fixed (to the time, as the logo would).
         std::optional<unsigned> seed = options_.seed;
         if (!options_.record.empty() && !seed) seed = static_cast<unsigned>(std::time(nullptr));
@@ -101,6 +113,7 @@ private:
         if (background == background_) return;
         background_ = background;
         recorder_.command(headless::Lifecycle{background});
+        if (events_) events_->lifecycle(background);
         if (options_.verbose) {
             std::printf("fuwarika: frame %ld %s%s\n", steps_, background ? "background" : "foreground",
                         paused_ ? " (paused)" : services_.screenOpen() ? " (service screen)" : "");
@@ -127,10 +140,14 @@ private:
             }
             if (!view().getViewportRect().containsPoint(pixel)) return;  // the border is outside the game
         }
-        if (auto touch = pointers_.route(phase, platformId, point)) {
-            recorder_.command(*touch);
-            pointers_.deliver(ctx_, *touch);
-        }
+        if (auto touch = pointers_.route(phase, platformId, point)) send(*touch);
+    }
+
+    // A touch to the game, written down first wherever the session is kept.
+    void send(const headless::Touch& touch) {
+        recorder_.command(touch);
+        if (events_) events_->touch(touch);
+        Pointers::deliver(ctx_, touch);
     }
 
     bool handle(const SDL_Event& e) {
@@ -163,7 +180,7 @@ private:
                     case SDL_WINDOWEVENT_MINIMIZED:
                     case SDL_WINDOWEVENT_FOCUS_LOST:
                         paused_ = true;
-                        pointers_.cancelAll(ctx_, recorder_);
+                        for (const headless::Touch& cancel : pointers_.cancelAll()) send(cancel);
                         break;
                     case SDL_WINDOWEVENT_SIZE_CHANGED: view().setFrameSize(window_.drawableSize()); break;
                     default: break;
@@ -210,6 +227,10 @@ private:
                 director().mainLoop(float(kFrame));
                 recorder_.frame();
                 ++steps_;
+                if (events_) {
+                    events_->frameDone();
+                    log_.setFrame(steps_ + 1);
+                }
                 services_.tick();
                 noteBanner();
                 owed -= kFrame;
@@ -223,12 +244,14 @@ private:
         }
     }
 
-
     DesktopOptions options_;
     Window window_;
     AudioOutput audio_;
     engine::Context ctx_;
     local::Services services_;
+    headless::EventLog log_;                       // --log
+    std::unique_ptr<headless::GameEvents> events_;  // logging to it; gone before the context
+    headless::SceneWatch scenes_;
     std::unique_ptr<local::PauseSign> pause_;  // made once the assets are known
     Pointers pointers_;
     ScriptRecorder recorder_;

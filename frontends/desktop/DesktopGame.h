@@ -2,7 +2,8 @@
 // Our renderer's framebuffer is shown letterboxed (show-all), frames step at a
 // fixed 1/60 s from real time, and minimising or losing focus is the background
 // (shown as a pause, left by a click that is not a touch). Leaderboards and
-// achievements are the local services' (frontends/local).
+// achievements are the local services' (frontends/local). A session can be kept
+// as a headless script (--record) and as the headless runner's event log (--log).
 #pragma once
 
 #include <map>
@@ -21,6 +22,7 @@ struct DesktopOptions {
     bool fullscreen = false;
     bool verbose = false;        // print host calls and scene changes
     std::string record;          // write the session as a headless script here
+    std::string log;             // write the headless runner's event log here
 };
 
 // Runs until the window closes (or --frames); returns the process exit status.

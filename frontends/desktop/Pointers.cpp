@@ -1,6 +1,5 @@
 #include "Pointers.h"
 
-#include "ScriptRecorder.h"
 #include "engine/input/EventDispatcher.h"
 
 namespace desktop {
@@ -48,14 +47,14 @@ void Pointers::deliver(engine::Context& ctx, const headless::Touch& t) {
     }
 }
 
-void Pointers::cancelAll(engine::Context& ctx, ScriptRecorder& recorder) {
+std::vector<headless::Touch> Pointers::cancelAll() {
+    std::vector<headless::Touch> cancels;
     for (const auto& [platformId, held] : down_) {
-        headless::Touch t{headless::TouchPhase::Cancel, held.id, held.last.x, held.last.y};
-        recorder.command(t);
-        deliver(ctx, t);
+        cancels.push_back({headless::TouchPhase::Cancel, held.id, held.last.x, held.last.y});
         swallowed_.insert(platformId);  // its lift, if it comes, is no touch any more
     }
     down_.clear();
+    return cancels;
 }
 
 }  // namespace desktop

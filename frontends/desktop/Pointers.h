@@ -9,14 +9,13 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <vector>
 
 #include "Script.h"
 #include "engine/core/Context.h"
 #include "engine/core/Geometry.h"
 
 namespace desktop {
-
-class ScriptRecorder;
 
 class Pointers {
 public:
@@ -29,8 +28,8 @@ public:
     std::optional<headless::Touch> route(Phase phase, intptr_t platformId, engine::Vec2 point);
     // Hands a routed touch to the dispatcher.
     static void deliver(engine::Context& ctx, const headless::Touch& touch);
-    // The window went away with pointers down: the game hears them cancelled.
-    void cancelAll(engine::Context& ctx, ScriptRecorder& recorder);
+    // The window went away with pointers down: the cancels the game is to hear.
+    std::vector<headless::Touch> cancelAll();
 
 private:
     struct Held {

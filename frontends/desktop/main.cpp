@@ -23,6 +23,7 @@ const char* kUsage =
     "  --frames N           quit after N frames\n"
     "  --host NAME=true|false  the answer of a bool host method, e.g. canUnityAdsShow=true\n"
     "  --record FILE        write the session as a headless script (fuwarika-headless --script FILE replays it)\n"
+    "  --log FILE           write the event log (JSON Lines) as fuwarika-headless --log does\n"
     "  --verbose            print host calls and scene changes\n"
     "  -h, --help           this text\n";
 
@@ -88,9 +89,9 @@ int main(int argc, char** argv) {
             return 0;
         } else if (arg == "--verbose") {
             o.verbose = true;
-        } else if (arg == "--record") {
-            if (!value()) return usageError("--record needs a file");
-            o.record = v;
+        } else if (arg == "--record" || arg == "--log") {
+            if (!value()) return usageError(arg + " needs a file");
+            (arg == "--record" ? o.record : o.log) = v;
         } else if (arg == "--fullscreen") {
             o.fullscreen = true;
         } else if (arg == "--scale") {

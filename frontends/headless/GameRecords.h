@@ -1,6 +1,6 @@
 // The game's two records as the event log's closing "final" line shows them; the
-// desktop's recorder writes the same line into its scripts, so a replay can be
-// checked against the session it came from.
+// desktop writes the same line at the end of its recordings and of its --log, so
+// a replay can be checked against the session it came from.
 #pragma once
 
 #include "EventLog.h"

@@ -3,8 +3,9 @@
 # high level (so its growth passes 100 % and unlocks the first achievement),
 # a focus loss in the middle of it (the pause sign; the resuming click is no
 # touch), the result with the unlock's banner, the leaderboard with the new
-# price, the achievements; then the recording replayed headless must end with
-# the same final record. Pictures go to $FUWARIKA_SHOTS when it is set.
+# price, the achievements; then the recording replayed headless must write the
+# same event log as the desktop did (--log), line for line, and end on the final
+# record the recording closes with. Pictures go to $FUWARIKA_SHOTS when it is set.
 #   services_and_record.sh GAME HEADLESS
 source "$(dirname "$0")/lib.sh"
 game=$1 headless=$2
@@ -15,7 +16,7 @@ printf 'fuwarika-store 1\nint LEVEL 9999\nbool HELP_0 true\nbool HELP_1 true\nbo
     >"$work/data/profile.store"
 
 start_x
-start_game "$game" --scale 1 --verbose --seed 5 --record "$work/session.txt" --data-dir "$work/data"
+start_game "$game" --scale 1 --verbose --seed 5 --record "$work/session.txt" --log "$work/desktop.jsonl" --data-dir "$work/data"
 wait_for "scene MainMenuScene" 20
 click 170 380                                   # Start
 wait_for "scene GameScene" 20
@@ -64,15 +65,8 @@ downs=$(grep -c '^down ' "$work/session.txt")
 # Start, the 30 taps on the peach, the result's tap and back, the two service buttons.
 [ "$downs" -eq 35 ] || fail "the game got $downs presses, not 35 (the resuming click counted?)"
 
-# The replay ends where the session ended.
+# The replay does what the session did, and ends where it ended.
 "$headless" --script "$work/session.txt" --data-dir "$work/replay" --log "$work/replay.jsonl" --no-draw 2>/dev/null
-python3 - "$work/session.txt" "$work/replay.jsonl" <<'PY' || fail "the replay ended elsewhere"
-import json, sys
-recorded = [l[len("# final "):] for l in open(sys.argv[1]) if l.startswith("# final ")]
-replayed = [json.loads(l) for l in open(sys.argv[2]) if '"type":"final"' in l]
-a, b = json.loads(recorded[-1]), replayed[-1]
-for key in ("frame", "gameData", "gameStatus"):
-    if a[key] != b[key]:
-        sys.exit("%s: desktop %s, replay %s" % (key, a[key], b[key]))
-PY
-echo "price $price on the board, the banner shown, the replay ends on the same record"
+diff "$work/desktop.jsonl" "$work/replay.jsonl" >"$work/log.diff" || { head -20 "$work/log.diff"; fail "the replay's log differs"; }
+[ "$(sed -n 's/^# final //p' "$work/session.txt")" = "$(tail -1 "$work/replay.jsonl")" ] || fail "the recording's final record is not the replay's"
+echo "price $price on the board, the banner shown, the replay logs what the session did"
