@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "Records.h"
 #include "engine/storage/Crc32.h"
@@ -17,13 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 const std::string kBoard = "com.tarnvex.fuwarika.Price";
-
-std::string read(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 TEST(Records, ABoardKeepsTheTenBestWithTheOlderOfTwoEqualScoresAhead) {
     const std::string dir = testsupport::makeTempDir("records-board");
@@ -73,17 +65,17 @@ TEST_P(DamagedRecords, AreKeptAsideAndReported) {
         r.post(kBoard, 200, "2026/03/02");
     }
     const fs::path file = fs::path(dir) / "records.txt";
-    const std::string bad = GetParam().spoil(read(file));
+    const std::string bad = GetParam().spoil(testsupport::readFile(file));
     std::ofstream(file, std::ios::binary | std::ios::trunc) << bad;
 
     local::Records r(dir);
     EXPECT_NE(r.problem().find("kept as"), std::string::npos) << r.problem();
     EXPECT_TRUE(r.board(kBoard).empty());
-    EXPECT_EQ(read(fs::path(dir) / "records.txt.corrupt-0"), bad);
+    EXPECT_EQ(testsupport::readFile(fs::path(dir) / "records.txt.corrupt-0"), bad);
     // New records go to a fresh file; the damaged one stays as it was.
     r.post(kBoard, 10, "2026/03/03");
     EXPECT_EQ(local::Records(dir).board(kBoard).size(), 1u);
-    EXPECT_EQ(read(fs::path(dir) / "records.txt.corrupt-0"), bad);
+    EXPECT_EQ(testsupport::readFile(fs::path(dir) / "records.txt.corrupt-0"), bad);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -111,12 +103,12 @@ TEST(Records, AFailedSaveLeavesTheOldFileAndSaysSo) {
     };
     const std::string dir = testsupport::makeTempDir("records-fail");
     { local::Records(dir).post(kBoard, 7, "2026/04/01"); }
-    const std::string before = read(fs::path(dir) / "records.txt");
+    const std::string before = testsupport::readFile(fs::path(dir) / "records.txt");
     NoRename ops;
     local::Records r(dir, &ops);
     r.post(kBoard, 8, "2026/04/02");
     EXPECT_NE(r.problem().find("records not saved"), std::string::npos) << r.problem();
-    EXPECT_EQ(read(fs::path(dir) / "records.txt"), before);
+    EXPECT_EQ(testsupport::readFile(fs::path(dir) / "records.txt"), before);
     EXPECT_FALSE(fs::exists(fs::path(dir) / "records.txt.tmp"));
 }
 

@@ -11,4 +11,7 @@ inline std::string resourcesDir() { return std::string(FUWARIKA_SOURCE_DIR) + "/
 // tmp cleaning or the next build, never by the test (so a failure can be inspected).
 std::string makeTempDir(const std::string& tag);
 
+// A file's bytes ("" when it cannot be read).
+std::string readFile(const std::string& path);
+
 }  // namespace testsupport
