@@ -54,7 +54,10 @@ public:
         loop();
         const headless::Json final = headless::finalRecord(steps_);
         if (recorder_.isOpen()) recorder_.finish(final.dump());
-        if (events_) log_.raw(final);
+        if (events_) {
+            log_.settle(true);
+            log_.raw(final);
+        }
         scenes_.detach();
         app_.reset();
         audio_.close();
@@ -230,6 +233,7 @@ private:
                 if (events_) {
                     events_->frameDone();
                     log_.setFrame(steps_ + 1);
+                    log_.settle(false);
                 }
                 services_.tick();
                 noteBanner();
