@@ -167,6 +167,7 @@ void Records::keepAside(const std::string& why) {
 bool Records::save() {
     if (blocked_) return false;
     const std::string temp = path_ + ".tmp";
+    ops_->unlink(temp);  // what a crash in the middle of a save left
     std::optional<engine::storage::IoError> failed = engine::storage::writeAndSync(*ops_, temp, encode());
     if (!failed && ops_->rename(temp, path_) != 0) failed = engine::storage::IoError{"rename", temp, errno, {}};
     if (failed) {

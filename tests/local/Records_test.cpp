@@ -12,6 +12,10 @@
 #include "engine/storage/Crc32.h"
 #include "support/Paths.h"
 
+namespace local {
+void PrintTo(const Score& s, std::ostream* out) { *out << s.value << " on " << s.date; }
+}  // namespace local
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -32,7 +36,7 @@ TEST(Records, ABoardKeepsTheTenBestWithTheOlderOfTwoEqualScoresAhead) {
     EXPECT_TRUE(r.board("com.tarnvex.fuwarika.Total").empty());
 }
 
-TEST(Records, UnlocksKeepTheirFirstDayAndAllSurvivesARestart) {
+TEST(Records, UnlocksKeepTheirFirstDayAndAllSurvivesARestartOrACrashedSave) {
     const std::string dir = testsupport::makeTempDir("records-restart");
     {
         local::Records r(dir);
@@ -42,11 +46,14 @@ TEST(Records, UnlocksKeepTheirFirstDayAndAllSurvivesARestart) {
         EXPECT_FALSE(r.post("no spaces allowed", 1, "2026/02/03"));
         EXPECT_FALSE(r.unlock("CgkI000000000EAIQB", "yesterday"));
     }
+    // A crash in the middle of a save left its temporary file: the next save goes on.
+    std::ofstream(fs::path(dir) / "records.txt.tmp") << "fuwarika records 1\nscore";
+    { local::Records(dir).post(kBoard, 99, "2026/02/05"); }
     local::Records again(dir);
     EXPECT_EQ(again.problem(), "");
     EXPECT_EQ(again.unlockedOn("CgkI000000000EAIQA"), "2026/02/03");
     EXPECT_EQ(again.unlockedOn("CgkI000000000EAIQB"), std::nullopt);
-    EXPECT_EQ(again.board(kBoard), (std::vector<local::Score>{{1234, "2026/02/03"}}));
+    EXPECT_EQ(again.board(kBoard), (std::vector<local::Score>{{1234, "2026/02/03"}, {99, "2026/02/05"}}));
     EXPECT_FALSE(fs::exists(fs::path(dir) / "records.txt.tmp"));
 }
 
