@@ -5,7 +5,7 @@
 # the .deb of the same files.
 #   install.sh BUILD_DIR
 source "$(dirname "$0")/lib.sh"
-build=$1
+build=$(cd "$1" && pwd)
 prefix="$work/prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 for f in bin/fuwarika share/fuwarika/resources/Menu/BgMenu.png share/applications/fuwarika.desktop \

@@ -24,7 +24,11 @@ start_x() {  # start_x [WIDTHxHEIGHT]
 }
 
 start_game() {  # start_game GAME ARGS...: output in $work/out.log, the window in $win
-    SDL_AUDIODRIVER=dummy "$@" >"$work/out.log" 2>&1 &
+    # SDL's own software renderer and window framebuffer: the system's OpenGL
+    # driver stays out of the test (under Xvfb it is software too), and with it the
+    # bytes it leaks as SDL unloads it, which LeakSanitizer can neither name nor
+    # suppress in a sanitizer build.
+    SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 "$@" >"$work/out.log" 2>&1 &
     game_pid=$!
     win=$(xdotool search --sync --name '^fuwarika$' | head -1)
 }
@@ -62,7 +66,7 @@ lit_box() {  # lit_box: "x0 y0 x1 y1" of what is not black on the screen now
 game_exits() {  # game_exits SECONDS: the game ended by itself (--frames) with status 0
     for _ in $(seq $(( $1 * 10 ))); do
         if ! kill -0 "$game_pid" 2>/dev/null; then
-            wait "$game_pid"; local rc=$?; game_pid=""
+            local rc=0; wait "$game_pid" || rc=$?; game_pid=""
             [ $rc -eq 0 ] || { echo "the game exited with $rc"; cat "$work/out.log"; return 1; }
             return 0
         fi
