@@ -7,7 +7,6 @@
 #include "engine/render/Rounding.h"
 #include "engine/render/Sample.h"
 #include "engine/render/SpanBlend.h"
-#include "engine/render/SpanBlendAvx2.h"
 #include "engine/render/Texture.h"
 
 namespace engine::render {
@@ -87,13 +86,13 @@ QuadTexels quadTexels(const Image& texture, const TexturedQuad& q, const PixelRe
     t.ahead = down * ptrdiff_t(t.stride) + across * 4;
     // A clear source changes nothing under these (a screen blend ignores alpha).
     t.skipClear = blend == BlendFunc::alphaNonPremultiplied() || blend == BlendFunc::additive();
-    t.cpuLoops = cpuSpecificLoopsAllowed() && avx2::supported();
+    t.loops = sampleLoopsOfThisCpu();
     // A magnified quad whose rows run nearer the texture's columns than its rows
     // is read from the transpose, along its rows, when the quad covers more pixels
     // than the texture has texels (the glow turning through a quarter turn).
     const double du = std::fabs(toTexel.a), dv = std::fabs(toTexel.b);
     const double area = std::fabs(double(q.toTarget.determinant())) * q.width * q.height;
-    if (t.cpuLoops && q.owner && dv > du && 7 * du <= 2 && 7 * dv <= 6 &&
+    if (t.loops && q.owner && dv > du && 7 * du <= 2 && 7 * dv <= 6 &&
         double(texture.width()) * texture.height() <= area) {
         if (const Image* turned = q.owner->transposed(); turned && turned->width() == texture.height()) {
             t.transposed = turned->data();

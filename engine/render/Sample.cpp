@@ -4,8 +4,9 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/render/CpuLoops.h"
 #include "engine/render/Rounding.h"
-#include "engine/render/SampleAvx2.h"
+#include "engine/render/SampleLoops.h"
 
 namespace engine::render {
 namespace {
@@ -145,10 +146,10 @@ std::vector<uint32_t>& mixedRow(int n) {
     const uint32_t* top32 = reinterpret_cast<const uint32_t*>(top);
     const uint32_t* bottom32 = reinterpret_cast<const uint32_t*>(bottom);
     for (int x = xlo; x <= xhi;) {
-        if (t.cpuLoops && x >= t.x0 && x + 3 <= t.x1 && x + 3 <= xhi) {
+        if (t.loops && x >= t.x0 && x + 3 <= t.x1 && x + 3 <= xhi) {
             // The same pairs as below, four texels a step.
             const int count = (std::min(t.x1, xhi) - x + 1) & ~3;
-            avx2::verticalRun(reinterpret_cast<uint8_t*>(mixed + (x - xlo)), top + size_t(x) * 4,
+            t.loops->vertical(reinterpret_cast<uint8_t*>(mixed + (x - xlo)), top + size_t(x) * 4,
                               bottom + size_t(x) * 4, count, wy);
             x += count;
             continue;
@@ -167,12 +168,10 @@ std::vector<uint32_t>& mixedRow(int n) {
     mixed[count] = mixed[count - 1];
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(mixed);
     int i = 0;
-    if (n >= 4 && t.cpuLoops) {
-        const int count = n & ~3;
-        if (avx2::horizontalRun(reinterpret_cast<uint8_t*>(out), bytes, xlo, 0, count, u, du)) {
-            i = count;
-            u += count * du;
-        }
+    if (n >= 4 && t.loops) {
+        i = n & ~3;
+        t.loops->horizontal(reinterpret_cast<uint8_t*>(out), bytes, xlo, 0, i, u, du);
+        u += i * du;
     }
     for (; i + 1 < n; i += 2, u += 2 * du) {
         const int32_t u2 = u + du;
@@ -187,6 +186,17 @@ std::vector<uint32_t>& mixedRow(int n) {
 
 }  // namespace
 
+const SampleLoops* sampleLoopsOfThisCpu() {
+    static constexpr SampleLoops avx2Loops{avx2::sampleRow, avx2::verticalRun, avx2::horizontalRun};
+    static constexpr SampleLoops sse41Loops{sse41::sampleRow, sse41::verticalRun, sse41::horizontalRun};
+    switch (cpuLoops()) {
+        case CpuLoops::Avx2: return &avx2Loops;
+        case CpuLoops::Sse41: return &sse41Loops;
+        case CpuLoops::Portable: break;
+    }
+    return nullptr;
+}
+
 void sampleBilinear(uint32_t* out, const QuadTexels& t, int32_t u, int32_t v, int32_t du, int32_t dv, double invDu,
                     double invDv, int n) {
     const Sampler s{t};
@@ -200,7 +210,10 @@ void sampleBilinear(uint32_t* out, const QuadTexels& t, int32_t u, int32_t v, in
     narrowToRange(u, du, invDu, double(t.x0) * 65536, double(t.x1) * 65536, from, to);
     narrowToRange(v, dv, invDv, double(t.y0) * 65536, double(t.y1) * 65536, from, to);
     if (from >= to) from = to = n;
-    if (t.cpuLoops && avx2::sampleRow(reinterpret_cast<uint8_t*>(out), t, from, to, n, u, v, du, dv)) return;
+    if (t.loops) {
+        t.loops->row(reinterpret_cast<uint8_t*>(out), t, from, to, n, u, v, du, dv);
+        return;
+    }
     // Pairs throughout: clamped ones at the ends, plain ones between; a last
     // single pixel is mixed as a pair with itself.
     int i = 0;

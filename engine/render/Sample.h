@@ -1,14 +1,16 @@
 // The bilinear sampler: the texels under n pixels of one target row, filtered with
 // 8-bit weights (colour and alpha apart, as GL filters straight textures) and
 // clamped to a frame of the texture. The portable loops in Sample.cpp define the
-// pixels; on x86-64 CPUs with AVX2 the loops of SampleAvx2 give the same ones.
-// Internal to the renderer.
+// pixels; the vector loops of SampleLoops.h give the same ones where the CPU has
+// them. Internal to the renderer.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 namespace engine::render {
+
+struct SampleLoops;
 
 // One quad's texels as the sampler reads them, set once per quad.
 struct QuadTexels {
@@ -26,9 +28,12 @@ struct QuadTexels {
     // Pixels whose texels are all clear may be left zero: only for blends on which
     // a clear source has no effect (a screen blend ignores alpha, so not there).
     bool skipClear = false;
-    // Whether this CPU's own loops may run.
-    bool cpuLoops = false;
+    // The vector loops to run, or null for the portable ones.
+    const SampleLoops* loops = nullptr;
 };
+
+// The vector loops cpuLoops() names, or null.
+const SampleLoops* sampleLoopsOfThisCpu();
 
 // Samples n pixels along a row into out. u and v are 16.16 texel coordinates of
 // pixel 0 moved back by half a texel (so the integer part names the upper-left

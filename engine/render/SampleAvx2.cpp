@@ -1,6 +1,4 @@
-#include "engine/render/SampleAvx2.h"
-
-#include "engine/render/SpanBlendAvx2.h"
+#include "engine/render/SampleLoops.h"
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
@@ -190,12 +188,10 @@ __attribute__((target("avx2"))) void sampleAll(uint8_t* out, const QuadTexels& t
 
 }  // namespace
 
-bool sampleRow(uint8_t* out, const QuadTexels& t, int from, int to, int n, int32_t u, int32_t v, int32_t du,
+void sampleRow(uint8_t* out, const QuadTexels& t, int from, int to, int n, int32_t u, int32_t v, int32_t du,
                int32_t dv) {
-    if (!supported()) return false;
     if (t.skipClear) sampleAll<true>(out, t, from, to, n, u, v, du, dv);
     else sampleAll<false>(out, t, from, to, n, u, v, du, dv);
-    return true;
 }
 
 }  // namespace engine::render::avx2
@@ -203,7 +199,7 @@ bool sampleRow(uint8_t* out, const QuadTexels& t, int from, int to, int n, int32
 #else
 
 namespace engine::render::avx2 {
-bool sampleRow(uint8_t*, const QuadTexels&, int, int, int, int32_t, int32_t, int32_t, int32_t) { return false; }
+void sampleRow(uint8_t*, const QuadTexels&, int, int, int, int32_t, int32_t, int32_t, int32_t) {}
 }  // namespace engine::render::avx2
 
 #endif

@@ -1,6 +1,4 @@
-#include "engine/render/SampleAvx2.h"
-
-#include "engine/render/SpanBlendAvx2.h"
+#include "engine/render/SampleLoops.h"
 
 // The row-mixing path's AVX2 loops: two texel rows mixed once, then each pixel
 // mixed across from the mixed row.
@@ -29,8 +27,10 @@ __attribute__((target("avx2"), always_inline)) inline void acrossEight(uint8_t* 
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_or_si256(rb, _mm256_slli_epi16(ga, 8)));
 }
 
-__attribute__((target("avx2"))) void horizontalAll(uint8_t* out, const uint8_t* mixed, int xlo, int first,
-                                                   int last, int32_t u, int32_t du) {
+}  // namespace
+
+__attribute__((target("avx2"))) void horizontalRun(uint8_t* out, const uint8_t* mixed, int xlo, int first, int last,
+                                                   int32_t u, int32_t du) {
     int i = first;
     if (7 * int64_t(du) <= 6 * 65536) {
         // Magnified: eight pixels' pairs lie within eight mixed texels.
@@ -61,7 +61,7 @@ __attribute__((target("avx2"))) void horizontalAll(uint8_t* out, const uint8_t* 
     }
 }
 
-__attribute__((target("avx2"))) void verticalAll(uint8_t* out, const uint8_t* top, const uint8_t* bottom, int count,
+__attribute__((target("avx2"))) void verticalRun(uint8_t* out, const uint8_t* top, const uint8_t* bottom, int count,
                                                  uint16_t wy) {
     const __m256i w = _mm256_set1_epi16(int16_t(wy)), iw = _mm256_set1_epi16(int16_t(256 - wy));
     for (int i = 0; i < count; i += 4) {
@@ -74,27 +74,13 @@ __attribute__((target("avx2"))) void verticalAll(uint8_t* out, const uint8_t* to
     }
 }
 
-}  // namespace
-
-bool verticalRun(uint8_t* out, const uint8_t* top, const uint8_t* bottom, int count, uint16_t wy) {
-    if (!supported()) return false;
-    verticalAll(out, top, bottom, count, wy);
-    return true;
-}
-
-bool horizontalRun(uint8_t* out, const uint8_t* mixed, int xlo, int first, int last, int32_t u, int32_t du) {
-    if (!supported()) return false;
-    horizontalAll(out, mixed, xlo, first, last, u, du);
-    return true;
-}
-
 }  // namespace engine::render::avx2
 
 #else
 
 namespace engine::render::avx2 {
-bool horizontalRun(uint8_t*, const uint8_t*, int, int, int, int32_t, int32_t) { return false; }
-bool verticalRun(uint8_t*, const uint8_t*, const uint8_t*, int, uint16_t) { return false; }
+void horizontalRun(uint8_t*, const uint8_t*, int, int, int, int32_t, int32_t) {}
+void verticalRun(uint8_t*, const uint8_t*, const uint8_t*, int, uint16_t) {}
 }  // namespace engine::render::avx2
 
 #endif

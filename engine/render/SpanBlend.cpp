@@ -1,12 +1,12 @@
 #include "engine/render/SpanBlend.h"
 
-#include <atomic>
 #include <cstring>
 
-#include "engine/render/SpanBlendAvx2.h"
+#include "engine/render/CpuLoops.h"
+#include "engine/render/SpanBlendLoops.h"
 
-// The portable loops; on x86-64 CPUs with AVX2 the common pairs run the loops of
-// SpanBlendAvx2 instead, chosen at run time as pixman does.
+// The portable loops; where the CPU has vector loops (SpanBlendLoops.h) the common
+// pairs run those instead, chosen at run time as pixman does.
 #define FUWARIKA_INLINE [[gnu::always_inline]] inline
 
 namespace engine::render {
@@ -66,8 +66,6 @@ FUWARIKA_INLINE void factor(uint32_t f, const u16x16& s, const u16x16& d, u16x16
 }
 
 enum class Mode { Copy, Normal, Add, Screen, Generic };
-
-std::atomic<bool> cpuSpecificLoops{true};
 
 template <Mode M, bool Tinted>
 FUWARIKA_INLINE void block(uint8_t* dst, const uint8_t* src, const u16x16& tint, const BlendFunc& f) {
@@ -189,17 +187,19 @@ SpanBlender::SpanBlender(Color4B tint, BlendFunc func, bool sourceOpaque)
         return;
     }
     run_ = tinted ? runFor<true>(mode) : runFor<false>(mode);
-    if (cpuSpecificLoops.load(std::memory_order_relaxed) && mode != Mode::Generic) {
-        const avx2::Pair pair = mode == Mode::Copy     ? avx2::Pair::Copy
-                                : mode == Mode::Normal ? avx2::Pair::Normal
-                                : mode == Mode::Add    ? avx2::Pair::Add
-                                                       : avx2::Pair::Screen;
-        if (SpanBlender::Run fast = avx2::loop(pair, tinted)) run_ = fast;
+    if (mode == Mode::Generic) return;
+    const BlendPair pair = mode == Mode::Copy     ? BlendPair::Copy
+                           : mode == Mode::Normal ? BlendPair::Normal
+                           : mode == Mode::Add    ? BlendPair::Add
+                                                  : BlendPair::Screen;
+    SpanBlender::Run fast = nullptr;
+    switch (cpuLoops()) {
+        case CpuLoops::Avx2: fast = avx2::loop(pair, tinted); break;
+        case CpuLoops::Sse41: fast = sse41::loop(pair, tinted); break;
+        case CpuLoops::Portable: break;
     }
+    if (fast) run_ = fast;
 }
-
-void useCpuSpecificLoops(bool on) { cpuSpecificLoops.store(on, std::memory_order_relaxed); }
-bool cpuSpecificLoopsAllowed() { return cpuSpecificLoops.load(std::memory_order_relaxed); }
 
 void blendSpan(uint8_t* dst, const uint8_t* src, int n, Color4B tint, BlendFunc func, bool sourceOpaque) {
     SpanBlender(tint, func, sourceOpaque)(dst, src, n);

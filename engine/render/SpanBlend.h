@@ -20,11 +20,6 @@ void blendSpan(uint8_t* dst, const uint8_t* src, int n, Color4B tint, BlendFunc 
 // The same with one source colour for every pixel (plain rectangles, fades).
 void blendSolidSpan(uint8_t* dst, int n, Color4B color, BlendFunc func);
 
-// Tests: false keeps to the portable loops, true (the default) lets a CPU's own
-// faster loops run where it has them. Both give the same pixels.
-void useCpuSpecificLoops(bool on);
-bool cpuSpecificLoopsAllowed();
-
 // blendSpan with its choices made once, for the many rows of one quad.
 class SpanBlender {
 public:

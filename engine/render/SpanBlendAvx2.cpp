@@ -1,4 +1,4 @@
-#include "engine/render/SpanBlendAvx2.h"
+#include "engine/render/SpanBlendLoops.h"
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
@@ -26,16 +26,16 @@ FUWARIKA_AVX2 __m256i alphas(__m256i v) {
     return _mm256_shuffle_epi8(v, spread);
 }
 
-template <Pair P, bool Tinted>
+template <BlendPair P, bool Tinted>
 FUWARIKA_AVX2 __m256i half(__m256i s, __m256i d, __m256i tint) {
     const __m256i full = _mm256_set1_epi16(255);
     if constexpr (Tinted) s = div255(_mm256_mullo_epi16(s, tint));
-    if constexpr (P == Pair::Copy) {
+    if constexpr (P == BlendPair::Copy) {
         return s;
-    } else if constexpr (P == Pair::Normal) {
+    } else if constexpr (P == BlendPair::Normal) {
         const __m256i a = alphas(s);
         return div255(_mm256_add_epi16(_mm256_mullo_epi16(s, a), _mm256_mullo_epi16(d, _mm256_sub_epi16(full, a))));
-    } else if constexpr (P == Pair::Add) {
+    } else if constexpr (P == BlendPair::Add) {
         // Up to 510 here; the saturating pack makes it 255.
         return _mm256_add_epi16(div255(_mm256_mullo_epi16(s, alphas(s))), d);
     } else {
@@ -43,13 +43,13 @@ FUWARIKA_AVX2 __m256i half(__m256i s, __m256i d, __m256i tint) {
     }
 }
 
-template <Pair P, bool Tinted>
+template <BlendPair P, bool Tinted>
 FUWARIKA_AVX2 void block(uint8_t* dst, const uint8_t* src, __m256i tint) {
     const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src));
-    if constexpr (P == Pair::Normal || P == Pair::Add) {
+    if constexpr (P == BlendPair::Normal || P == BlendPair::Add) {
         const __m256i alphaBytes = _mm256_set1_epi32(int32_t(0xFF000000u));
         if (_mm256_testz_si256(s, alphaBytes)) return;  // all clear: nothing changes
-        if constexpr (P == Pair::Normal && !Tinted) {
+        if constexpr (P == BlendPair::Normal && !Tinted) {
             if (_mm256_testc_si256(s, alphaBytes)) {  // all opaque: a copy
                 _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), s);
                 return;
@@ -57,13 +57,13 @@ FUWARIKA_AVX2 void block(uint8_t* dst, const uint8_t* src, __m256i tint) {
         }
     }
     const __m256i zero = _mm256_setzero_si256();
-    const __m256i d = P == Pair::Copy ? zero : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst));
+    const __m256i d = P == BlendPair::Copy ? zero : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst));
     const __m256i lo = half<P, Tinted>(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero), tint);
     const __m256i hi = half<P, Tinted>(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero), tint);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), _mm256_packus_epi16(lo, hi));
 }
 
-template <Pair P, bool Tinted>
+template <BlendPair P, bool Tinted>
 __attribute__((target("avx2"))) void run(uint8_t* dst, const uint8_t* src, int n, Color4B c, BlendFunc) {
     const __m256i tint = _mm256_set1_epi64x(int64_t(uint64_t(c.r) | uint64_t(c.g) << 16 | uint64_t(c.b) << 32 |
                                                     uint64_t(c.a) << 48));
@@ -83,35 +83,26 @@ __attribute__((target("avx2"))) void run(uint8_t* dst, const uint8_t* src, int n
 }
 
 template <bool Tinted>
-SpanBlender::Run loopOf(Pair pair) {
+SpanBlender::Run loopOf(BlendPair pair) {
     switch (pair) {
-        case Pair::Copy: return &run<Pair::Copy, Tinted>;
-        case Pair::Normal: return &run<Pair::Normal, Tinted>;
-        case Pair::Add: return &run<Pair::Add, Tinted>;
-        case Pair::Screen: break;
+        case BlendPair::Copy: return &run<BlendPair::Copy, Tinted>;
+        case BlendPair::Normal: return &run<BlendPair::Normal, Tinted>;
+        case BlendPair::Add: return &run<BlendPair::Add, Tinted>;
+        case BlendPair::Screen: break;
     }
-    return &run<Pair::Screen, Tinted>;
+    return &run<BlendPair::Screen, Tinted>;
 }
 
 }  // namespace
 
-bool supported() {
-    static const bool cpuHasIt = __builtin_cpu_supports("avx2");
-    return cpuHasIt;
-}
-
-SpanBlender::Run loop(Pair pair, bool tinted) {
-    if (!supported()) return nullptr;
-    return tinted ? loopOf<true>(pair) : loopOf<false>(pair);
-}
+SpanBlender::Run loop(BlendPair pair, bool tinted) { return tinted ? loopOf<true>(pair) : loopOf<false>(pair); }
 
 }  // namespace engine::render::avx2
 
 #else
 
 namespace engine::render::avx2 {
-bool supported() { return false; }
-SpanBlender::Run loop(Pair, bool) { return nullptr; }
+SpanBlender::Run loop(BlendPair, bool) { return nullptr; }
 }  // namespace engine::render::avx2
 
 #endif

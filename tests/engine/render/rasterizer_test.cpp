@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "engine/render/CpuLoops.h"
 #include "engine/render/Rasterizer.h"
 #include "engine/render/SpanBlend.h"
 #include "engine/render/Texture.h"
@@ -26,6 +27,18 @@ namespace {
                    << ") want (" << int(want.r) << "," << int(want.g) << "," << int(want.b) << "," << int(want.a) << ")";
     return ::testing::AssertionSuccess();
 }
+
+// The vector loops this CPU runs, the narrower sets too, each to be held against
+// the portable loops; the widest are allowed again when the test ends.
+struct VectorLoops {
+    std::vector<CpuLoops> sets;
+    VectorLoops() {
+        limitCpuLoops(CpuLoops::Avx2);
+        for (CpuLoops l : {CpuLoops::Sse41, CpuLoops::Avx2})
+            if (l <= cpuLoops()) sets.push_back(l);
+    }
+    ~VectorLoops() { limitCpuLoops(CpuLoops::Avx2); }
+};
 
 // A w x h quad with its lower-left corner at (x, y) of a target of height H, y up.
 TexturedQuad quadAt(float x, float y, float w, float h, int targetHeight) {
@@ -114,27 +127,31 @@ TEST(BlendStage, EveryFactorPairWithinOneUnit) {
     }
 }
 
-// The CPU's own loops (AVX2 here) and the portable ones give the same pixels, on
-// runs of every length, with clear and opaque stretches that take the shortcuts.
-TEST(BlendStage, CpuSpecificLoopsMatchThePortableOnesBitForBit) {
+// Each set of vector loops and the portable ones give the same pixels, on runs of
+// every length, with clear and opaque stretches that take the shortcuts.
+TEST(BlendStage, VectorLoopsMatchThePortableOnesBitForBit) {
     const BlendFunc pairs[] = {BlendFunc::alphaNonPremultiplied(), BlendFunc::additive(),
                                {gl::ONE_MINUS_DST_COLOR, gl::ONE}, BlendFunc::disable()};
     const Color4B tints[] = {{255, 255, 255, 255}, {200, 90, 255, 255}, {255, 255, 255, 77}, {13, 250, 128, 201}};
     std::mt19937 rng(3);
     std::uniform_int_distribution<int> byte(0, 255);
-    for (const BlendFunc& pair : pairs) {
-        for (const Color4B& tint : tints) {
-            for (int n = 1; n <= 40; ++n) {
-                std::vector<uint8_t> src(size_t(n) * 4), a(size_t(n) * 4), b;
-                for (size_t i = 0; i < src.size(); ++i) src[i] = uint8_t(byte(rng)), a[i] = uint8_t(byte(rng));
-                // Pixels 8..15 clear, 16..23 opaque.
-                for (int p = 8; p < std::min(n, 24); ++p) src[size_t(p) * 4 + 3] = p < 16 ? 0 : 255;
-                b = a;
-                useCpuSpecificLoops(false);
-                blendSpan(a.data(), src.data(), n, tint, pair, false);
-                useCpuSpecificLoops(true);
-                blendSpan(b.data(), src.data(), n, tint, pair, false);
-                ASSERT_EQ(a, b) << "pair " << pair.src << "," << pair.dst << " length " << n;
+    const VectorLoops loops;
+    for (CpuLoops set : loops.sets) {
+        for (const BlendFunc& pair : pairs) {
+            for (const Color4B& tint : tints) {
+                for (int n = 1; n <= 40; ++n) {
+                    std::vector<uint8_t> src(size_t(n) * 4), a(size_t(n) * 4), b;
+                    for (size_t i = 0; i < src.size(); ++i) src[i] = uint8_t(byte(rng)), a[i] = uint8_t(byte(rng));
+                    // Pixels 8..15 clear, 16..23 opaque.
+                    for (int p = 8; p < std::min(n, 24); ++p) src[size_t(p) * 4 + 3] = p < 16 ? 0 : 255;
+                    b = a;
+                    limitCpuLoops(CpuLoops::Portable);
+                    blendSpan(a.data(), src.data(), n, tint, pair, false);
+                    limitCpuLoops(set);
+                    blendSpan(b.data(), src.data(), n, tint, pair, false);
+                    ASSERT_EQ(a, b) << "loops " << int(set) << " pair " << pair.src << "," << pair.dst << " length "
+                                    << n;
+                }
             }
         }
     }
@@ -293,7 +310,7 @@ TEST(Rasterizer, TurnedQuadsFilterLikeTheTextbookBilinear) {
     }
 }
 
-// The CPU's own sampler and the portable one draw the same picture: turned quads
+// Each vector sampler and the portable one draw the same picture: turned quads
 // over a texture with clear patches of coloured texels (which a screen blend,
 // ignoring alpha, must still see) and with a tint. The turns and scales take
 // every way the vector loops have: texel pairs loaded one by one (shrunk, or
@@ -301,7 +318,7 @@ TEST(Rasterizer, TurnedQuadsFilterLikeTheTextbookBilinear) {
 // one, two or three rows), rows of the texture's transpose (magnified and turned
 // near a quarter turn), the frame's right edge where a row would run past the
 // texture, and the clamped pixels at the quad's rim.
-TEST(Rasterizer, CpuSpecificSamplerMatchesThePortableOneBitForBit) {
+TEST(Rasterizer, VectorSamplersMatchThePortableOneBitForBit) {
     std::mt19937 rng(5);
     std::uniform_int_distribution<int> byte(0, 255);
     Image image(40, 24);
@@ -317,31 +334,34 @@ TEST(Rasterizer, CpuSpecificSamplerMatchesThePortableOneBitForBit) {
     } turns[] = {{0, 3.3f, 1.7f}, {9, 3.3f, 2.1f}, {141, 2.6f, 1.7f}, {260, 3.3f, 2.1f}, {12, 2.2f, 2.2f},
                  {40, 2.2f, 2.2f}, {80, 6.1f, 5.3f}, {3, 1.2f, 1.1f},  {1, 1.05f, 1.3f}, {0, 1.1f, 1.2f},
                  {30, 0.7f, 0.8f}, {95, 2.2f, 2.2f}, {277, 3.1f, 2.4f}};
-    for (const BlendFunc& pair : pairs) {
-        for (const auto& turn : turns) {
-            Image pictures[2] = {Image(160, 160, Color4B(40, 80, 120, 255)), Image(160, 160, Color4B(40, 80, 120, 255))};
-            for (int k = 0; k < 2; ++k) {
-                useCpuSpecificLoops(k == 1);
-                TexturedQuad q;
-                q.width = 40;
-                q.height = 24;
-                const float r = turn.degrees * 3.14159265f / 180;
-                q.toTarget = AffineTransform::translation(80.2f, 79.9f) *
-                             AffineTransform::make(std::cos(r) * turn.scaleX, std::sin(r) * turn.scaleX,
-                                                   -std::sin(r) * turn.scaleY, std::cos(r) * turn.scaleY, 0, 0) *
-                             AffineTransform::translation(-20, -12);
-                q.texture = &texture->image();
-                q.owner = texture.get();
-                q.region = {0, 0, 40, 24};
-                q.toTexel = AffineTransform::make(1, 0, 0, -1, 0, 24);
-                q.color = Color4B(230, 200, 255, 190);
-                q.blend = pair;
-                drawQuad(pictures[k], q);
+    const VectorLoops loops;
+    for (CpuLoops set : loops.sets) {
+        for (const BlendFunc& pair : pairs) {
+            for (const auto& turn : turns) {
+                Image pictures[2] = {Image(160, 160, Color4B(40, 80, 120, 255)),
+                                     Image(160, 160, Color4B(40, 80, 120, 255))};
+                for (int k = 0; k < 2; ++k) {
+                    limitCpuLoops(k == 1 ? set : CpuLoops::Portable);
+                    TexturedQuad q;
+                    q.width = 40;
+                    q.height = 24;
+                    const float r = turn.degrees * 3.14159265f / 180;
+                    q.toTarget = AffineTransform::translation(80.2f, 79.9f) *
+                                 AffineTransform::make(std::cos(r) * turn.scaleX, std::sin(r) * turn.scaleX,
+                                                       -std::sin(r) * turn.scaleY, std::cos(r) * turn.scaleY, 0, 0) *
+                                 AffineTransform::translation(-20, -12);
+                    q.texture = &texture->image();
+                    q.owner = texture.get();
+                    q.region = {0, 0, 40, 24};
+                    q.toTexel = AffineTransform::make(1, 0, 0, -1, 0, 24);
+                    q.color = Color4B(230, 200, 255, 190);
+                    q.blend = pair;
+                    drawQuad(pictures[k], q);
+                }
+                ASSERT_EQ(0, std::memcmp(pictures[0].data(), pictures[1].data(), pictures[0].byteSize()))
+                    << "loops " << int(set) << " pair " << pair.src << "," << pair.dst << " at " << turn.degrees
+                    << " degrees, scale " << turn.scaleX << " x " << turn.scaleY;
             }
-            useCpuSpecificLoops(true);
-            ASSERT_EQ(0, std::memcmp(pictures[0].data(), pictures[1].data(), pictures[0].byteSize()))
-                << "pair " << pair.src << "," << pair.dst << " at " << turn.degrees << " degrees, scale "
-                << turn.scaleX << " x " << turn.scaleY;
         }
     }
 }
