@@ -65,12 +65,14 @@ FUWARIKA_SSE41_LOOP void sampleAll(uint8_t* out, const QuadTexels& t, int from, 
     __m128i u4 = _mm_setr_epi32(u, u + du, u + 2 * du, u + 3 * du);
     __m128i v4 = _mm_setr_epi32(v, v + dv, v + 2 * dv, v + 3 * dv);
     const __m128i stepU = _mm_set1_epi32(4 * du), stepV = _mm_set1_epi32(4 * dv);
+    const uint8_t* texels = t.texels;  // in locals: the stores through out could alias t
+    const size_t stride = t.stride;
     // Clamped up to the inside run, plain through it, clamped past it.
     int i = 0;
     for (; i + 4 <= n && i < from; i += 4, u4 = _mm_add_epi32(u4, stepU), v4 = _mm_add_epi32(v4, stepV))
         clampedFour<SkipClear>(out + size_t(i) * 4, t, u4, v4);
     for (; i + 4 <= to; i += 4, u4 = _mm_add_epi32(u4, stepU), v4 = _mm_add_epi32(v4, stepV))
-        plainFour<SkipClear>(out + size_t(i) * 4, t.texels, t.stride, u4, v4);
+        plainFour<SkipClear>(out + size_t(i) * 4, texels, stride, u4, v4);
     for (; i + 4 <= n; i += 4, u4 = _mm_add_epi32(u4, stepU), v4 = _mm_add_epi32(v4, stepV))
         clampedFour<SkipClear>(out + size_t(i) * 4, t, u4, v4);
     if (i < n) {

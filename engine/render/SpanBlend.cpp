@@ -153,7 +153,17 @@ void run(uint8_t* dst, const uint8_t* src, int n, Color4B color, BlendFunc f) {
     }
 }
 
-void copyRun(uint8_t* dst, const uint8_t* src, int n, Color4B, BlendFunc) { std::memcpy(dst, src, size_t(n) * 4); }
+void copyRun(uint8_t* dst, const uint8_t* src, int n, Color4B, BlendFunc) {
+#if defined(__EMSCRIPTEN__)
+    // Emscripten's memcpy hands every block of 512 bytes or more to JavaScript: a
+    // call out of the module for each row. Sixteen bytes a step stay inside it.
+    int i = 0;
+    for (; i + 4 <= n; i += 4) std::memcpy(dst + i * 4, src + i * 4, 16);
+    for (; i < n; ++i) std::memcpy(dst + i * 4, src + i * 4, 4);
+#else
+    std::memcpy(dst, src, size_t(n) * 4);
+#endif
+}
 
 template <bool Tinted>
 SpanBlender::Run runFor(Mode m) {
