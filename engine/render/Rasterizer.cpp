@@ -6,6 +6,7 @@
 
 #include "engine/render/Rounding.h"
 #include "engine/render/Sample.h"
+#include "engine/render/SampleLoops.h"
 #include "engine/render/SpanBlend.h"
 #include "engine/render/Texture.h"
 
@@ -92,14 +93,19 @@ QuadTexels quadTexels(const Image& texture, const TexturedQuad& q, const PixelRe
     // than the texture has texels (the glow turning through a quarter turn).
     const double du = std::fabs(toTexel.a), dv = std::fabs(toTexel.b);
     const double area = std::fabs(double(q.toTarget.determinant())) * q.width * q.height;
-    if (t.loops && q.owner && dv > du && 7 * du <= 2 && 7 * dv <= 6 &&
+    const Texture* owner = q.owner && &q.owner->image() == &texture ? q.owner : nullptr;
+    if (t.loops && t.loops->readsTransposed && owner && dv > du && 7 * du <= 2 && 7 * dv <= 6 &&
         double(texture.width()) * texture.height() <= area) {
-        if (const Image* turned = q.owner->transposed(); turned && turned->width() == texture.height()) {
+        if (const Image* turned = owner->transposed(); turned && turned->width() == texture.height()) {
             t.transposed = turned->data();
             t.transposedStride = size_t(turned->width()) * 4;
             t.transposedAhead = across * ptrdiff_t(t.transposedStride) + down * 4;
         }
     }
+    // Magnified or one to one (each pixel's texels within a texel of the last's):
+    // the pixels over clear tiles need no sampling.
+    if (t.loops && t.loops->readsClearTiles && owner && t.skipClear && du <= 1 && dv <= 1)
+        t.clearTiles = &owner->clearTiles();
     return t;
 }
 

@@ -10,6 +10,7 @@
 
 namespace engine::render {
 
+struct ClearTiles;
 struct SampleLoops;
 
 // One quad's texels as the sampler reads them, set once per quad.
@@ -28,6 +29,9 @@ struct QuadTexels {
     // Pixels whose texels are all clear may be left zero: only for blends on which
     // a clear source has no effect (a screen blend ignores alpha, so not there).
     bool skipClear = false;
+    // The texture's clear tiles, or null: given where skipClear holds and a pixel
+    // steps at most a texel along each axis, for the vector loops that read them.
+    const ClearTiles* clearTiles = nullptr;
     // The vector loops to run, or null for the portable ones.
     const SampleLoops* loops = nullptr;
 };

@@ -26,6 +26,8 @@ struct SampleLoops {
     // of a row whose two texel rows are already mixed into `mixed` (texel x at
     // mixed + (x - xlo) * 4, eight spare at the end).
     void (*horizontal)(uint8_t* out, const uint8_t* mixed, int xlo, int first, int last, int32_t u, int32_t du);
+    // Which of the texture's cached forms (QuadTexels) row reads.
+    bool readsTransposed, readsClearTiles;
 };
 
 // The functions of each set, as SampleLoops names them.

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include "engine/render/Texture.h"
+
 namespace engine::render::sse41 {
 namespace {
 
@@ -71,6 +73,15 @@ FUWARIKA_SSE41_LOOP void sampleAll(uint8_t* out, const QuadTexels& t, int from, 
     int i = 0;
     for (; i + 4 <= n && i < from; i += 4, u4 = _mm_add_epi32(u4, stepU), v4 = _mm_add_epi32(v4, stepV))
         clampedFour<SkipClear>(out + size_t(i) * 4, t, u4, v4);
+    if (const ClearTiles* tiles = SkipClear ? t.clearTiles : nullptr) {
+        // Four pixels from a texel of a clear tile read only clear texels (they lie
+        // within three texels of it): clear, as plainFour would find them.
+        for (int32_t ui = u + i * du, vi = v + i * dv; i + 4 <= to;
+             i += 4, ui += 4 * du, vi += 4 * dv, u4 = _mm_add_epi32(u4, stepU), v4 = _mm_add_epi32(v4, stepV)) {
+            if (tiles->clearAt(ui >> 16, vi >> 16)) store(out + size_t(i) * 4, _mm_setzero_si128());
+            else plainFour<SkipClear>(out + size_t(i) * 4, texels, stride, u4, v4);
+        }
+    }
     for (; i + 4 <= to; i += 4, u4 = _mm_add_epi32(u4, stepU), v4 = _mm_add_epi32(v4, stepV))
         plainFour<SkipClear>(out + size_t(i) * 4, texels, stride, u4, v4);
     for (; i + 4 <= n; i += 4, u4 = _mm_add_epi32(u4, stepU), v4 = _mm_add_epi32(v4, stepV))

@@ -28,4 +28,30 @@ const Image* Texture::transposed() const {
     return transposed_.get();
 }
 
+const ClearTiles& Texture::clearTiles() const {
+    if (!clearTiles_) {
+        constexpr int k = ClearTiles::kShift;
+        const int w = image_.width(), h = image_.height();
+        const int columns = (w + ClearTiles::kSize - 1) >> k, rows = (h + ClearTiles::kSize - 1) >> k;
+        // Tiles holding a texel with alpha, with a border of empty ones.
+        std::vector<uint8_t> filled(size_t(columns + 2) * size_t(rows + 2));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (image_.data()[(size_t(y) * size_t(w) + size_t(x)) * 4 + 3])
+                    filled[size_t((y >> k) + 1) * size_t(columns + 2) + size_t((x >> k) + 1)] = 1;
+        auto tiles = std::make_unique<ClearTiles>();
+        tiles->columns = columns;
+        tiles->clear.resize(size_t(columns) * size_t(rows));
+        for (int ty = 0; ty < rows; ++ty)
+            for (int tx = 0; tx < columns; ++tx) {
+                bool any = false;
+                for (int dy = 0; dy < 3; ++dy)
+                    for (int dx = 0; dx < 3; ++dx) any |= filled[size_t(ty + dy) * size_t(columns + 2) + size_t(tx + dx)];
+                tiles->clear[size_t(ty) * size_t(columns) + size_t(tx)] = !any;
+            }
+        clearTiles_ = std::move(tiles);
+    }
+    return *clearTiles_;
+}
+
 }  // namespace engine::render

@@ -2,14 +2,27 @@
 // Pixels are straight RGBA8, top row first; one texel is one design point.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Geometry.h"
 #include "engine/core/Ref.h"
 #include "engine/render/Image.h"
 
 namespace engine::render {
+
+// The texture in tiles of kSize x kSize texels, each marked clear when it and the
+// eight around it hold no texel with alpha: every texel within kSize of a clear
+// tile is clear, so a sampler may leave clear the pixels whose texels all lie that
+// near one (a few magnified pixels from a texel of the tile).
+struct ClearTiles {
+    static constexpr int kShift = 2, kSize = 1 << kShift;
+    int columns = 0;
+    std::vector<uint8_t> clear;  // row by row, 1 for a clear tile
+    bool clearAt(int x, int y) const { return clear[size_t(y >> kShift) * size_t(columns) + size_t(x >> kShift)]; }
+};
 
 class Texture : public Ref {
 public:
@@ -23,6 +36,7 @@ public:
     void contentChanged() {
         opaque_ = image_.isOpaque();
         transposed_.reset();
+        clearTiles_.reset();
     }
 
     int pixelsWide() const { return image_.width(); }
@@ -37,11 +51,15 @@ public:
     // a quarter turn along its rows. Null when the image is empty.
     const Image* transposed() const;
 
+    // Its clear tiles, made on first use and kept until the content changes.
+    const ClearTiles& clearTiles() const;
+
 private:
     Image image_;
     std::string path_;
     bool opaque_ = false;
     mutable std::unique_ptr<Image> transposed_;
+    mutable std::unique_ptr<ClearTiles> clearTiles_;
 };
 
 }  // namespace engine::render

@@ -312,12 +312,13 @@ TEST(Rasterizer, TurnedQuadsFilterLikeTheTextbookBilinear) {
 
 // Each vector sampler and the portable one draw the same picture: turned quads
 // over a texture with clear patches of coloured texels (which a screen blend,
-// ignoring alpha, must still see) and with a tint. The turns and scales take
-// every way the vector loops have: texel pairs loaded one by one (shrunk, or
-// turned steeply), texel rows loaded whole (magnified, with pixels spread over
-// one, two or three rows), rows of the texture's transpose (magnified and turned
-// near a quarter turn), the frame's right edge where a row would run past the
-// texture, and the clamped pixels at the quad's rim.
+// ignoring alpha, must still see), a clear band wide enough for clear tiles, and
+// with a tint. The turns and scales take every way the vector loops have: texel
+// pairs loaded one by one (shrunk, or turned steeply), texel rows loaded whole
+// (magnified, with pixels spread over one, two or three rows), rows of the
+// texture's transpose (magnified and turned near a quarter turn), pixels over
+// clear tiles and the tiles' edges, the frame's right edge where a row would run
+// past the texture, and the clamped pixels at the quad's rim.
 TEST(Rasterizer, VectorSamplersMatchThePortableOneBitForBit) {
     std::mt19937 rng(5);
     std::uniform_int_distribution<int> byte(0, 255);
@@ -325,7 +326,7 @@ TEST(Rasterizer, VectorSamplersMatchThePortableOneBitForBit) {
     for (int y = 0; y < 24; ++y)
         for (int x = 0; x < 40; ++x)
             image.setPixel(x, y, Color4B(uint8_t(byte(rng)), uint8_t(byte(rng)), uint8_t(byte(rng)),
-                                         (x / 4 + y / 4) % 2 ? 0 : uint8_t(byte(rng))));
+                                         x >= 24 || (x / 4 + y / 4) % 2 ? 0 : uint8_t(byte(rng))));
     const RefPtr<Texture> texture = make<Texture>(image);
     const BlendFunc pairs[] = {BlendFunc::alphaNonPremultiplied(), BlendFunc::additive(),
                                {gl::ONE_MINUS_DST_COLOR, gl::ONE}, {gl::ZERO, gl::SRC_COLOR}};
@@ -333,7 +334,7 @@ TEST(Rasterizer, VectorSamplersMatchThePortableOneBitForBit) {
         float degrees, scaleX, scaleY;
     } turns[] = {{0, 3.3f, 1.7f}, {9, 3.3f, 2.1f}, {141, 2.6f, 1.7f}, {260, 3.3f, 2.1f}, {12, 2.2f, 2.2f},
                  {40, 2.2f, 2.2f}, {80, 6.1f, 5.3f}, {3, 1.2f, 1.1f},  {1, 1.05f, 1.3f}, {0, 1.1f, 1.2f},
-                 {30, 0.7f, 0.8f}, {95, 2.2f, 2.2f}, {277, 3.1f, 2.4f}};
+                 {30, 0.7f, 0.8f}, {190, 0.6f, 0.7f}, {95, 2.2f, 2.2f}, {277, 3.1f, 2.4f}};
     const VectorLoops loops;
     for (CpuLoops set : loops.sets) {
         for (const BlendFunc& pair : pairs) {
@@ -366,9 +367,10 @@ TEST(Rasterizer, VectorSamplersMatchThePortableOneBitForBit) {
     }
 }
 
-// The sampler may read a texture's transpose in its place: it must follow the
-// pixels when a render target's content changes.
-TEST(Rasterizer, ATexturesTransposeFollowsItsContent) {
+// The sampler may read a texture's transpose in its place and skip the pixels
+// over its clear tiles: both must follow the pixels when a render target's
+// content changes.
+TEST(Rasterizer, ATexturesCachedFormsFollowItsContent) {
     const RefPtr<Texture> texture = make<Texture>(Image(3, 2, Color4B(0, 0, 0, 255)));
     texture->mutableImage().setPixel(2, 1, Color4B(255, 0, 0, 255));
     texture->contentChanged();
@@ -377,6 +379,19 @@ TEST(Rasterizer, ATexturesTransposeFollowsItsContent) {
     texture->mutableImage().setPixel(0, 1, Color4B(0, 255, 0, 255));
     texture->contentChanged();
     EXPECT_EQ(texture->transposed()->pixel(1, 0), Color4B(0, 255, 0, 255));
+
+    // 16 x 8 texels, clear but for one texel: its tile and the eight around it are
+    // not clear, the tiles further off are.
+    const RefPtr<Texture> glow = make<Texture>(Image(16, 8, Color4B(90, 90, 90, 0)));
+    glow->mutableImage().setPixel(13, 2, Color4B(255, 255, 255, 1));
+    glow->contentChanged();
+    const ClearTiles& tiles = glow->clearTiles();
+    ASSERT_EQ(tiles.columns, 4);
+    for (int y = 0; y < 8; y += 4)
+        for (int x = 0; x < 16; x += 4) EXPECT_EQ(tiles.clearAt(x, y), x < 8) << x << "," << y;
+    glow->mutableImage().setPixel(13, 2, Color4B(255, 255, 255, 0));
+    glow->contentChanged();
+    EXPECT_TRUE(glow->clearTiles().clearAt(12, 0));
 }
 
 TEST(Rasterizer, RegionKeepsTheFilterInsideItsFrame) {
