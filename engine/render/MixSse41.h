@@ -24,33 +24,34 @@ FUWARIKA_SSE41 __m128i down(__m128i top, __m128i bottom, __m128i w, __m128i iw) 
     return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(top, iw), _mm_mullo_epi16(bottom, w)), 8);
 }
 
-FUWARIKA_SSE41 __m128i across(__m128i left, __m128i right, __m128i w, __m128i iw) {
+FUWARIKA_SSE41 __m128i across(__m128i left, __m128i right, __m128i w, __m128i iw, const Constants& k) {
     const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(left, iw), _mm_mullo_epi16(right, w));
-    return _mm_srli_epi16(_mm_add_epi16(sum, _mm_set1_epi16(128)), 8);
+    return _mm_srli_epi16(_mm_add_epi16(sum, k.half), 8);
 }
 
 // A pixel's red and blue, and its green and alpha, each in the low bytes of its
 // two 16-bit lanes.
-FUWARIKA_SSE41 __m128i redBlue(__m128i pixels) { return _mm_srli_epi16(_mm_slli_epi16(pixels, 8), 8); }
+FUWARIKA_SSE41 __m128i redBlue(__m128i pixels, const Constants& k) { return _mm_and_si128(pixels, k.low); }
 FUWARIKA_SSE41 __m128i greenAlpha(__m128i pixels) { return _mm_srli_epi16(pixels, 8); }
 
 // Four pixels from their four texels (upper-left, upper-right, lower-left,
 // lower-right) and their coordinates u and v.
-FUWARIKA_SSE41 __m128i mixFour(__m128i tl, __m128i tr, __m128i bl, __m128i br, __m128i u, __m128i v) {
-    const __m128i full = _mm_set1_epi16(256);
+FUWARIKA_SSE41 __m128i mixFour(__m128i tl, __m128i tr, __m128i bl, __m128i br, __m128i u, __m128i v,
+                               const Constants& k) {
     const __m128i wx = weights(u), wy = weights(v);
-    const __m128i iwx = _mm_sub_epi16(full, wx), iwy = _mm_sub_epi16(full, wy);
-    const __m128i rb = across(down(redBlue(tl), redBlue(bl), wy, iwy), down(redBlue(tr), redBlue(br), wy, iwy), wx, iwx);
+    const __m128i iwx = _mm_sub_epi16(k.whole, wx), iwy = _mm_sub_epi16(k.whole, wy);
+    const __m128i rb = across(down(redBlue(tl, k), redBlue(bl, k), wy, iwy),
+                              down(redBlue(tr, k), redBlue(br, k), wy, iwy), wx, iwx, k);
     const __m128i ga = across(down(greenAlpha(tl), greenAlpha(bl), wy, iwy),
-                              down(greenAlpha(tr), greenAlpha(br), wy, iwy), wx, iwx);
+                              down(greenAlpha(tr), greenAlpha(br), wy, iwy), wx, iwx, k);
     return _mm_or_si128(rb, _mm_slli_epi16(ga, 8));
 }
 
 // The same across only, for texels whose rows are mixed already.
-FUWARIKA_SSE41 __m128i acrossFour(__m128i left, __m128i right, __m128i u) {
-    const __m128i wx = weights(u), iwx = _mm_sub_epi16(_mm_set1_epi16(256), wx);
-    const __m128i rb = across(redBlue(left), redBlue(right), wx, iwx);
-    const __m128i ga = across(greenAlpha(left), greenAlpha(right), wx, iwx);
+FUWARIKA_SSE41 __m128i acrossFour(__m128i left, __m128i right, __m128i u, const Constants& k) {
+    const __m128i wx = weights(u), iwx = _mm_sub_epi16(k.whole, wx);
+    const __m128i rb = across(redBlue(left, k), redBlue(right, k), wx, iwx, k);
+    const __m128i ga = across(greenAlpha(left), greenAlpha(right), wx, iwx, k);
     return _mm_or_si128(rb, _mm_slli_epi16(ga, 8));
 }
 

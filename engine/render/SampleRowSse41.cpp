@@ -12,18 +12,18 @@ FUWARIKA_SSE41_LOOP void horizontalRun(uint8_t* out, const uint8_t* mixed, int x
                                        int32_t du) {
     __m128i u4 = _mm_setr_epi32(u, u + du, u + 2 * du, u + 3 * du);
     const __m128i step = _mm_set1_epi32(4 * du);
+    const Constants k = constants();
     int i = first;
     if (3 * int64_t(du) <= 2 * 65536) {
         // Magnified: four pixels' pairs lie within four mixed texels from the
         // first one's, picked in registers from one load: byte k of texel j is
         // byte 4 * j + k.
-        const __m128i bytes = _mm_set1_epi32(0x03020100), texel = _mm_set1_epi32(0x04040404);
         for (; i < last; i += 4, u += 4 * du, u4 = _mm_add_epi32(u4, step)) {
             const int xa = u >> 16;
             const __m128i window = load(mixed + size_t(xa - xlo) * 4);
             const __m128i left = _mm_sub_epi32(_mm_srai_epi32(u4, 16), _mm_set1_epi32(xa));
-            const __m128i at = _mm_add_epi32(_mm_mullo_epi32(left, texel), bytes);
-            store(out + size_t(i) * 4, acrossFour(pick(window, at), pick(window, _mm_add_epi32(at, texel)), u4));
+            const __m128i at = _mm_add_epi32(_mm_mullo_epi32(left, k.texel), k.bytes);
+            store(out + size_t(i) * 4, acrossFour(pick(window, at), pick(window, _mm_add_epi32(at, k.texel)), u4, k));
         }
         return;
     }
@@ -32,7 +32,7 @@ FUWARIKA_SSE41_LOOP void horizontalRun(uint8_t* out, const uint8_t* mixed, int x
         const __m128i at = _mm_slli_epi32(_mm_sub_epi32(_mm_srai_epi32(u4, 16), base), 2);
         const __m128i pairs01 = loadPairs(mixed + _mm_cvtsi128_si32(at), mixed + _mm_extract_epi32(at, 1));
         const __m128i pairs23 = loadPairs(mixed + _mm_extract_epi32(at, 2), mixed + _mm_extract_epi32(at, 3));
-        store(out + size_t(i) * 4, acrossFour(lefts(pairs01, pairs23), rights(pairs01, pairs23), u4));
+        store(out + size_t(i) * 4, acrossFour(lefts(pairs01, pairs23), rights(pairs01, pairs23), u4, k));
     }
 }
 

@@ -15,7 +15,7 @@ namespace {
 // top01 and of 2 and 3 in top23, the lower row's in bottom01 and bottom23.
 template <bool SkipClear>
 FUWARIKA_SSE41 void mixPairs(uint8_t* out, __m128i top01, __m128i top23, __m128i bottom01, __m128i bottom23,
-                             __m128i u, __m128i v) {
+                             __m128i u, __m128i v, const Constants& k) {
     if constexpr (SkipClear) {
         if (!anyAlpha(_mm_or_si128(_mm_or_si128(top01, top23), _mm_or_si128(bottom01, bottom23)))) {
             store(out, _mm_setzero_si128());  // clear texels make clear pixels
@@ -23,25 +23,27 @@ FUWARIKA_SSE41 void mixPairs(uint8_t* out, __m128i top01, __m128i top23, __m128i
         }
     }
     store(out, mixFour(lefts(top01, top23), rights(top01, top23), lefts(bottom01, bottom23),
-                       rights(bottom01, bottom23), u, v));
+                       rights(bottom01, bottom23), u, v, k));
 }
 
-// Four pixels whose texels all lie inside the frame: a load for each pair.
+// Four pixels whose texels all lie inside the frame: a load for each pair; width
+// is stride / 4 in each lane.
 template <bool SkipClear>
-FUWARIKA_SSE41 void plainFour(uint8_t* out, const uint8_t* texels, size_t stride, __m128i u, __m128i v) {
-    const __m128i at = _mm_add_epi32(_mm_mullo_epi32(_mm_srai_epi32(v, 16), _mm_set1_epi32(int32_t(stride))),
-                                     _mm_slli_epi32(_mm_srai_epi32(u, 16), 2));
+FUWARIKA_SSE41 void plainFour(uint8_t* out, const uint8_t* texels, size_t stride, __m128i width, __m128i u,
+                              __m128i v, const Constants& k) {
+    const __m128i texel = _mm_add_epi32(_mm_mullo_epi32(_mm_srai_epi32(v, 16), width), _mm_srai_epi32(u, 16));
+    const __m128i at = _mm_slli_epi32(texel, 2);
     const uint8_t* p0 = texels + _mm_cvtsi128_si32(at);
     const uint8_t* p1 = texels + _mm_extract_epi32(at, 1);
     const uint8_t* p2 = texels + _mm_extract_epi32(at, 2);
     const uint8_t* p3 = texels + _mm_extract_epi32(at, 3);
     mixPairs<SkipClear>(out, loadPairs(p0, p1), loadPairs(p2, p3), loadPairs(p0 + stride, p1 + stride),
-                        loadPairs(p2 + stride, p3 + stride), u, v);
+                        loadPairs(p2 + stride, p3 + stride), u, v, k);
 }
 
 // Four pixels at the frame's edges: each texel read clamped into it.
 template <bool SkipClear>
-FUWARIKA_SSE41 void clampedFour(uint8_t* out, const QuadTexels& t, __m128i u, __m128i v) {
+FUWARIKA_SSE41 void clampedFour(uint8_t* out, const QuadTexels& t, __m128i u, __m128i v, const Constants& k) {
     alignas(16) int32_t us[4], vs[4];
     _mm_store_si128(reinterpret_cast<__m128i*>(us), u);
     _mm_store_si128(reinterpret_cast<__m128i*>(vs), v);
@@ -58,7 +60,7 @@ FUWARIKA_SSE41 void clampedFour(uint8_t* out, const QuadTexels& t, __m128i u, __
         bottom[2 * k + 1] = r1[x1];
     }
     auto at = [](const uint32_t* p) { return _mm_load_si128(reinterpret_cast<const __m128i*>(p)); };
-    mixPairs<SkipClear>(out, at(top), at(top + 4), at(bottom), at(bottom + 4), u, v);
+    mixPairs<SkipClear>(out, at(top), at(top + 4), at(bottom), at(bottom + 4), u, v, k);
 }
 
 template <bool SkipClear>
@@ -69,27 +71,33 @@ FUWARIKA_SSE41_LOOP void sampleAll(uint8_t* out, const QuadTexels& t, int from, 
     const __m128i stepU = _mm_set1_epi32(4 * du), stepV = _mm_set1_epi32(4 * dv);
     const uint8_t* texels = t.texels;  // in locals: the stores through out could alias t
     const size_t stride = t.stride;
+    const __m128i width = _mm_set1_epi32(int32_t(stride / 4));
+    const Constants k = constants();
     // Clamped up to the inside run, plain through it, clamped past it.
     int i = 0;
     for (; i + 4 <= n && i < from; i += 4, u4 = _mm_add_epi32(u4, stepU), v4 = _mm_add_epi32(v4, stepV))
-        clampedFour<SkipClear>(out + size_t(i) * 4, t, u4, v4);
+        clampedFour<SkipClear>(out + size_t(i) * 4, t, u4, v4, k);
     if (const ClearTiles* tiles = SkipClear ? t.clearTiles : nullptr) {
         // Four pixels from a texel of a clear tile read only clear texels (they lie
         // within three texels of it): clear, as plainFour would find them.
+        const uint8_t* clear = tiles->clear.data();  // in locals, as texels above
+        const size_t columns = size_t(tiles->columns);
+        constexpr int kShift = 16 + ClearTiles::kShift;
         for (int32_t ui = u + i * du, vi = v + i * dv; i + 4 <= to;
              i += 4, ui += 4 * du, vi += 4 * dv, u4 = _mm_add_epi32(u4, stepU), v4 = _mm_add_epi32(v4, stepV)) {
-            if (tiles->clearAt(ui >> 16, vi >> 16)) store(out + size_t(i) * 4, _mm_setzero_si128());
-            else plainFour<SkipClear>(out + size_t(i) * 4, texels, stride, u4, v4);
+            uint8_t* at = out + size_t(i) * 4;
+            if (clear[size_t(vi >> kShift) * columns + size_t(ui >> kShift)]) store(at, _mm_setzero_si128());
+            else plainFour<SkipClear>(at, texels, stride, width, u4, v4, k);
         }
     }
     for (; i + 4 <= to; i += 4, u4 = _mm_add_epi32(u4, stepU), v4 = _mm_add_epi32(v4, stepV))
-        plainFour<SkipClear>(out + size_t(i) * 4, texels, stride, u4, v4);
+        plainFour<SkipClear>(out + size_t(i) * 4, texels, stride, width, u4, v4, k);
     for (; i + 4 <= n; i += 4, u4 = _mm_add_epi32(u4, stepU), v4 = _mm_add_epi32(v4, stepV))
-        clampedFour<SkipClear>(out + size_t(i) * 4, t, u4, v4);
+        clampedFour<SkipClear>(out + size_t(i) * 4, t, u4, v4, k);
     if (i < n) {
         // The last one to three pixels: four, clamped, into a spare block.
         alignas(16) uint8_t spare[16];
-        clampedFour<SkipClear>(spare, t, u4, v4);
+        clampedFour<SkipClear>(spare, t, u4, v4, k);
         std::memcpy(out + size_t(i) * 4, spare, size_t(n - i) * 4);
     }
 }

@@ -35,11 +35,38 @@ FUWARIKA_SSE41 __m128i widenHigh(__m128i v) {
 #endif
 }
 
+// The constants of the loops. A WebAssembly engine makes a vector constant anew
+// at each use inside a loop (three instructions or more each time), while a value
+// made before the loop stays in a register: in the browser build the loops take
+// them as values read from memory their compiler cannot see into
+// (ConstantsSse41.cpp), once per call.
+struct Constants {
+    __m128i half;    // 128 in each 16-bit lane
+    __m128i low;     // 255 in each 16-bit lane (its low byte)
+    __m128i whole;   // 256 in each 16-bit lane
+    __m128i bytes;   // 0, 1, 2, 3 in each 32-bit lane: a texel's bytes
+    __m128i texel;   // 4 in each byte: the bytes from one texel to the next
+};
+
+#if defined(__wasm_simd128__)
+extern const uint32_t kConstants[5];
+#endif
+
+FUWARIKA_SSE41 Constants constants() {
+#if defined(__wasm_simd128__)
+    const uint32_t* k = kConstants;
+#else
+    static constexpr uint32_t k[5] = {0x00800080, 0x00ff00ff, 0x01000100, 0x03020100, 0x04040404};
+#endif
+    return {_mm_set1_epi32(int32_t(k[0])), _mm_set1_epi32(int32_t(k[1])), _mm_set1_epi32(int32_t(k[2])),
+            _mm_set1_epi32(int32_t(k[3])), _mm_set1_epi32(int32_t(k[4]))};
+}
+
 // round(x / 255) for 0 <= x <= 65025 on 16-bit lanes: with y = x + 128,
 // (y + (y >> 8)) >> 8, which equals (y * 257) >> 16, one high multiply on x86
 // (WebAssembly has none: it takes four instructions there).
-FUWARIKA_SSE41 __m128i div255(__m128i x) {
-    const __m128i y = _mm_add_epi16(x, _mm_set1_epi16(128));
+FUWARIKA_SSE41 __m128i div255(__m128i x, const Constants& k) {
+    const __m128i y = _mm_add_epi16(x, k.half);
 #if defined(__wasm_simd128__)
     return _mm_srli_epi16(_mm_add_epi16(y, _mm_srli_epi16(y, 8)), 8);
 #else

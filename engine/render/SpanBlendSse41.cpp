@@ -14,24 +14,23 @@ namespace {
 FUWARIKA_SSE41 __m128i alphas(__m128i v) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xff), 0xff); }
 
 template <BlendPair P, bool Tinted>
-FUWARIKA_SSE41 __m128i half(__m128i s, __m128i d, __m128i tint) {
-    const __m128i full = _mm_set1_epi16(255);
-    if constexpr (Tinted) s = div255(_mm_mullo_epi16(s, tint));
+FUWARIKA_SSE41 __m128i half(__m128i s, __m128i d, __m128i tint, const Constants& k) {
+    if constexpr (Tinted) s = div255(_mm_mullo_epi16(s, tint), k);
     if constexpr (P == BlendPair::Copy) {
         return s;
     } else if constexpr (P == BlendPair::Normal) {
         const __m128i a = alphas(s);
-        return div255(_mm_add_epi16(_mm_mullo_epi16(s, a), _mm_mullo_epi16(d, _mm_sub_epi16(full, a))));
+        return div255(_mm_add_epi16(_mm_mullo_epi16(s, a), _mm_mullo_epi16(d, _mm_sub_epi16(k.low, a))), k);
     } else if constexpr (P == BlendPair::Add) {
         // Up to 510 here; the saturating pack makes it 255.
-        return _mm_add_epi16(div255(_mm_mullo_epi16(s, alphas(s))), d);
+        return _mm_add_epi16(div255(_mm_mullo_epi16(s, alphas(s)), k), d);
     } else {
-        return _mm_add_epi16(div255(_mm_mullo_epi16(s, _mm_sub_epi16(full, d))), d);
+        return _mm_add_epi16(div255(_mm_mullo_epi16(s, _mm_sub_epi16(k.low, d)), k), d);
     }
 }
 
 template <BlendPair P, bool Tinted>
-FUWARIKA_SSE41 void block(uint8_t* dst, const uint8_t* src, __m128i tint) {
+FUWARIKA_SSE41 void block(uint8_t* dst, const uint8_t* src, __m128i tint, const Constants& k) {
     const __m128i s = load(src);
     if constexpr (P == BlendPair::Normal || P == BlendPair::Add) {
         if (!anyAlpha(s)) return;  // all clear: nothing changes
@@ -43,8 +42,8 @@ FUWARIKA_SSE41 void block(uint8_t* dst, const uint8_t* src, __m128i tint) {
         }
     }
     const __m128i d = P == BlendPair::Copy ? _mm_setzero_si128() : load(dst);
-    const __m128i lo = half<P, Tinted>(widenLow(s), widenLow(d), tint);
-    const __m128i hi = half<P, Tinted>(widenHigh(s), widenHigh(d), tint);
+    const __m128i lo = half<P, Tinted>(widenLow(s), widenLow(d), tint, k);
+    const __m128i hi = half<P, Tinted>(widenHigh(s), widenHigh(d), tint, k);
     store(dst, _mm_packus_epi16(lo, hi));
 }
 
@@ -52,8 +51,9 @@ template <BlendPair P, bool Tinted>
 FUWARIKA_SSE41_LOOP void run(uint8_t* dst, const uint8_t* src, int n, Color4B c, BlendFunc) {
     const __m128i tint = _mm_set1_epi64x(int64_t(uint64_t(c.r) | uint64_t(c.g) << 16 | uint64_t(c.b) << 32 |
                                                  uint64_t(c.a) << 48));
+    const Constants k = constants();
     int i = 0;
-    for (; i + 4 <= n; i += 4) block<P, Tinted>(dst + i * 4, src + i * 4, tint);
+    for (; i + 4 <= n; i += 4) block<P, Tinted>(dst + i * 4, src + i * 4, tint, k);
     if (i < n) {
         // The last pixels through a padded block, copied a pixel at a time.
         alignas(16) uint8_t s[16] = {}, d[16] = {};
@@ -62,7 +62,7 @@ FUWARIKA_SSE41_LOOP void run(uint8_t* dst, const uint8_t* src, int n, Color4B c,
             std::memcpy(s + k * 4, src + (i + k) * 4, 4);
             std::memcpy(d + k * 4, dst + (i + k) * 4, 4);
         }
-        block<P, Tinted>(d, s, tint);
+        block<P, Tinted>(d, s, tint, k);
         for (int k = 0; k < rest; ++k) std::memcpy(dst + (i + k) * 4, d + k * 4, 4);
     }
 }

@@ -46,7 +46,8 @@ const ClearTiles& Texture::clearTiles() const {
             for (int tx = 0; tx < columns; ++tx) {
                 bool any = false;
                 for (int dy = 0; dy < 3; ++dy)
-                    for (int dx = 0; dx < 3; ++dx) any |= filled[size_t(ty + dy) * size_t(columns + 2) + size_t(tx + dx)];
+                    for (int dx = 0; dx < 3; ++dx)
+                        any |= filled[size_t(ty + dy) * size_t(columns + 2) + size_t(tx + dx)];
                 tiles->clear[size_t(ty) * size_t(columns) + size_t(tx)] = !any;
             }
         clearTiles_ = std::move(tiles);
