@@ -3,12 +3,17 @@
 // drawing. The figure counts the play's own frames, from the play scene's entry to
 // the change to the result; loading the assets at start is timed apart. One core;
 // the goal is 500 fps drawn and 50,000 not drawn.
+//
+// Options: --loops portable|sse41|avx2 (the widest vector loops the renderer may
+// run; by default the widest this CPU has).
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
 #include "Runner.h"
+#include "engine/render/CpuLoops.h"
 
 namespace {
 
@@ -63,7 +68,17 @@ Run runOnce(bool draw, const std::string& dir) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const auto loops = !std::strcmp(argv[i], "--loops") && i + 1 < argc
+                               ? engine::render::cpuLoopsNamed(argv[++i])
+                               : std::nullopt;
+        if (!loops) {
+            std::fprintf(stderr, "usage: bench_play [--loops portable|sse41|avx2]\n");
+            return 2;
+        }
+        engine::render::limitCpuLoops(*loops);
+    }
     const std::string dir = (std::filesystem::temp_directory_path() / "fuwarika-bench-play").string();
     runOnce(false, dir);  // the OS's file cache warms up; every run is a fresh game
     Run drawn = runOnce(true, dir);

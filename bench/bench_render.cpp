@@ -8,7 +8,8 @@
 // ours (the exit status), and ends with the ratio of our frame median to that of
 // pixman's fastest paths.
 //
-// Options: --frames N (default 300), --record FILE.
+// Options: --frames N (default 300), --record FILE, --loops portable|sse41|avx2
+// (the widest vector loops ours may run; by default the widest this CPU has).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -20,6 +21,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/render/CpuLoops.h"
+#include "engine/render/Texture.h"
 #include "render/FrameQuads.h"
 #include "render/PixmanFrame.h"
 #include "render/RecordPlayFrame.h"
@@ -120,8 +123,12 @@ int main(int argc, char** argv) {
         if (!std::strcmp(argv[i], "--record") && i + 1 < argc) return record(argv[++i]);
         if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) {
             frames = std::max(1, std::atoi(argv[++i]));
+        } else if (const auto loops = !std::strcmp(argv[i], "--loops") && i + 1 < argc
+                                          ? cpuLoopsNamed(argv[++i])
+                                          : std::nullopt) {
+            limitCpuLoops(*loops);
         } else {
-            std::fprintf(stderr, "usage: bench_render [--frames N] [--record FILE]\n");
+            std::fprintf(stderr, "usage: bench_render [--frames N] [--record FILE] [--loops portable|sse41|avx2]\n");
             return 2;
         }
     }
@@ -133,8 +140,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::vector<RecordedQuad> quads = std::move(*read);
-    // The textures, loaded once and shared by their quads as the game's cache does.
+    // The textures, loaded once and shared by their quads as the game's cache does,
+    // with the forms the sampler may keep beside them (Texture).
     std::map<std::string, Image> textures;
+    std::map<std::string, RefPtr<Texture>> owners;
     for (RecordedQuad& r : quads) {
         if (r.texture.empty()) continue;
         if (!textures.count(r.texture)) {
@@ -143,9 +152,11 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "bench_render: %s: %s\n", r.texture.c_str(), error.c_str());
                 return 1;
             }
+            owners.emplace(r.texture, make<Texture>(*image, r.texture));
             textures.emplace(r.texture, std::move(*image));
         }
-        r.quad.texture = &textures.at(r.texture);
+        r.quad.owner = owners.at(r.texture).get();
+        r.quad.texture = &r.quad.owner->image();
     }
     const PixmanFrame fastest(quads, textures, false), exact(quads, textures, true);
     for (const PixmanFrame* f : {&fastest, &exact}) {

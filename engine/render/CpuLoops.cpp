@@ -27,4 +27,11 @@ CpuLoops cpuLoops() { return std::min(limit.load(std::memory_order_relaxed), wid
 
 void limitCpuLoops(CpuLoops widest) { limit.store(widest, std::memory_order_relaxed); }
 
+std::optional<CpuLoops> cpuLoopsNamed(std::string_view name) {
+    if (name == "portable") return CpuLoops::Portable;
+    if (name == "sse41") return CpuLoops::Sse41;
+    if (name == "avx2") return CpuLoops::Avx2;
+    return std::nullopt;
+}
+
 }  // namespace engine::render

@@ -24,9 +24,14 @@ FUWARIKA_SSE41 __m128i down(__m128i top, __m128i bottom, __m128i w, __m128i iw) 
     return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(top, iw), _mm_mullo_epi16(bottom, w)), 8);
 }
 
+// left * (256 - w) + right * w + 128: the mixed channel in the high byte.
 FUWARIKA_SSE41 __m128i across(__m128i left, __m128i right, __m128i w, __m128i iw, const Constants& k) {
-    const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(left, iw), _mm_mullo_epi16(right, w));
-    return _mm_srli_epi16(_mm_add_epi16(sum, k.half), 8);
+    return _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(left, iw), _mm_mullo_epi16(right, w)), k.half);
+}
+
+// Red-blue and green-alpha mixed across, back in one pixel a lane.
+FUWARIKA_SSE41 __m128i joined(__m128i redBlueAcross, __m128i greenAlphaAcross, const Constants& k) {
+    return _mm_or_si128(_mm_srli_epi16(redBlueAcross, 8), _mm_andnot_si128(k.low, greenAlphaAcross));
 }
 
 // A pixel's red and blue, and its green and alpha, each in the low bytes of its
@@ -44,7 +49,7 @@ FUWARIKA_SSE41 __m128i mixFour(__m128i tl, __m128i tr, __m128i bl, __m128i br, _
                               down(redBlue(tr, k), redBlue(br, k), wy, iwy), wx, iwx, k);
     const __m128i ga = across(down(greenAlpha(tl), greenAlpha(bl), wy, iwy),
                               down(greenAlpha(tr), greenAlpha(br), wy, iwy), wx, iwx, k);
-    return _mm_or_si128(rb, _mm_slli_epi16(ga, 8));
+    return joined(rb, ga, k);
 }
 
 // The same across only, for texels whose rows are mixed already.
@@ -52,7 +57,7 @@ FUWARIKA_SSE41 __m128i acrossFour(__m128i left, __m128i right, __m128i u, const 
     const __m128i wx = weights(u), iwx = _mm_sub_epi16(k.whole, wx);
     const __m128i rb = across(redBlue(left, k), redBlue(right, k), wx, iwx, k);
     const __m128i ga = across(greenAlpha(left), greenAlpha(right), wx, iwx, k);
-    return _mm_or_si128(rb, _mm_slli_epi16(ga, 8));
+    return joined(rb, ga, k);
 }
 
 // The left and right texels of four pixels from their texel pairs (eight bytes
