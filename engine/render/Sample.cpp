@@ -210,14 +210,19 @@ void sampleBilinear(uint32_t* out, const QuadTexels& t, int32_t u, int32_t v, in
     narrowToRange(u, du, invDu, double(t.x0) * 65536, double(t.x1) * 65536, from, to);
     narrowToRange(v, dv, invDv, double(t.y0) * 65536, double(t.y1) * 65536, from, to);
     if (from >= to) from = to = n;
+    int i = 0;
+    uint8_t* bytes = reinterpret_cast<uint8_t*>(out);
     if (t.loops) {
-        t.loops->row(reinterpret_cast<uint8_t*>(out), t, from, to, n, u, v, du, dv);
-        return;
+        // The vector loops take the whole fours; the last few pixels are clamped
+        // pairs below.
+        i = n & ~3;
+        t.loops->row(bytes, t, std::min(from, i), std::min(to, i), i, u, v, du, dv);
+        u += i * du;
+        v += i * dv;
+        from = to = i;
     }
     // Pairs throughout: clamped ones at the ends, plain ones between; a last
     // single pixel is mixed as a pair with itself.
-    int i = 0;
-    uint8_t* bytes = reinterpret_cast<uint8_t*>(out);
     for (; i < from && i + 1 < n; i += 2, u += 2 * du, v += 2 * dv) s.clampedPair(bytes + i * 4, u, v, u + du, v + dv);
     if (i + 1 < to) {
         // The plain run keeps both pixels' coordinates in one vector: {ua, ub, va, vb}.

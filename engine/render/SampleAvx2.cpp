@@ -178,12 +178,6 @@ __attribute__((target("avx2"))) void sampleAll(uint8_t* out, const QuadTexels& t
         u8 = _mm256_add_epi32(u8, step4U);
         v8 = _mm256_add_epi32(v8, step4V);
     }
-    if (i < n) {
-        // The last one to three pixels: four, clamped, into a spare block.
-        alignas(16) uint8_t spare[16];
-        clampedFour<SkipClear>(spare, t, _mm256_castsi256_si128(u8), _mm256_castsi256_si128(v8));
-        std::memcpy(out + size_t(i) * 4, spare, size_t(n - i) * 4);
-    }
 }
 
 }  // namespace

@@ -13,10 +13,10 @@
 namespace engine::render {
 
 struct SampleLoops {
-    // Samples a row of n pixels of a quad into out: u and v are 16.16 texel
-    // coordinates of pixel 0 (half a texel back), du and dv the steps; pixels in
-    // [from, to) have all their texels inside the frame, the others are clamped to
-    // it.
+    // Samples a row of n pixels (a multiple of four) of a quad into out: u and v
+    // are 16.16 texel coordinates of pixel 0 (half a texel back), du and dv the
+    // steps; pixels in [from, to) have all their texels inside the frame, the
+    // others are clamped to it.
     void (*row)(uint8_t* out, const QuadTexels& texels, int from, int to, int n, int32_t u, int32_t v, int32_t du,
                 int32_t dv);
     // Mixes count texels (a multiple of four) of two texel rows with weight wy of

@@ -75,7 +75,7 @@ FUWARIKA_SSE41_LOOP void sampleAll(uint8_t* out, const QuadTexels& t, int from, 
     const Constants k = constants();
     // Clamped up to the inside run, plain through it, clamped past it.
     int i = 0;
-    for (; i + 4 <= n && i < from; i += 4, u4 = _mm_add_epi32(u4, stepU), v4 = _mm_add_epi32(v4, stepV))
+    for (; i < from; i += 4, u4 = _mm_add_epi32(u4, stepU), v4 = _mm_add_epi32(v4, stepV))
         clampedFour<SkipClear>(out + size_t(i) * 4, t, u4, v4, k);
     if (const ClearTiles* tiles = SkipClear ? t.clearTiles : nullptr) {
         // Four pixels from a texel of a clear tile read only clear texels (they lie
@@ -92,14 +92,8 @@ FUWARIKA_SSE41_LOOP void sampleAll(uint8_t* out, const QuadTexels& t, int from, 
     }
     for (; i + 4 <= to; i += 4, u4 = _mm_add_epi32(u4, stepU), v4 = _mm_add_epi32(v4, stepV))
         plainFour<SkipClear>(out + size_t(i) * 4, texels, stride, width, u4, v4, k);
-    for (; i + 4 <= n; i += 4, u4 = _mm_add_epi32(u4, stepU), v4 = _mm_add_epi32(v4, stepV))
+    for (; i < n; i += 4, u4 = _mm_add_epi32(u4, stepU), v4 = _mm_add_epi32(v4, stepV))
         clampedFour<SkipClear>(out + size_t(i) * 4, t, u4, v4, k);
-    if (i < n) {
-        // The last one to three pixels: four, clamped, into a spare block.
-        alignas(16) uint8_t spare[16];
-        clampedFour<SkipClear>(spare, t, u4, v4, k);
-        std::memcpy(out + size_t(i) * 4, spare, size_t(n - i) * 4);
-    }
 }
 
 }  // namespace

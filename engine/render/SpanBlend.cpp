@@ -193,22 +193,32 @@ SpanBlender::SpanBlender(Color4B tint, BlendFunc func, bool sourceOpaque)
     const bool tinted = !(tint == Color4B(255, 255, 255, 255));
     const Mode mode = modeOf(func_, sourceOpaque && tint.a == 255);
     if (mode == Mode::Copy && !tinted) {
-        run_ = &copyRun;
+        run_ = tail_ = &copyRun;
         return;
     }
-    run_ = tinted ? runFor<true>(mode) : runFor<false>(mode);
+    run_ = tail_ = tinted ? runFor<true>(mode) : runFor<false>(mode);
     if (mode == Mode::Generic) return;
     const BlendPair pair = mode == Mode::Copy     ? BlendPair::Copy
                            : mode == Mode::Normal ? BlendPair::Normal
                            : mode == Mode::Add    ? BlendPair::Add
                                                   : BlendPair::Screen;
     SpanBlender::Run fast = nullptr;
+    int width = 1;
     switch (cpuLoops()) {
-        case CpuLoops::Avx2: fast = avx2::loop(pair, tinted); break;
-        case CpuLoops::Sse41: fast = sse41::loop(pair, tinted); break;
+        case CpuLoops::Avx2:
+            fast = avx2::loop(pair, tinted);
+            width = avx2::kWidth;
+            break;
+        case CpuLoops::Sse41:
+            fast = sse41::loop(pair, tinted);
+            width = sse41::kWidth;
+            break;
         case CpuLoops::Portable: break;
     }
-    if (fast) run_ = fast;
+    if (fast) {
+        run_ = fast;
+        width_ = width;
+    }
 }
 
 void blendSpan(uint8_t* dst, const uint8_t* src, int n, Color4B tint, BlendFunc func, bool sourceOpaque) {

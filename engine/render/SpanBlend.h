@@ -25,13 +25,18 @@ class SpanBlender {
 public:
     SpanBlender(Color4B tint, BlendFunc func, bool sourceOpaque);
     void operator()(uint8_t* dst, const uint8_t* src, int n) const {
-        if (n > 0) run_(dst, src, n, tint_, func_);
+        if (n <= 0) return;
+        // Vector loops take whole blocks of their width, the portable loop the rest.
+        const int body = n & -width_;
+        if (body > 0) run_(dst, src, body, tint_, func_);
+        if (body < n) tail_(dst + size_t(body) * 4, src + size_t(body) * 4, n - body, tint_, func_);
     }
 
     using Run = void (*)(uint8_t* dst, const uint8_t* src, int n, Color4B tint, BlendFunc func);
 
 private:
-    Run run_;
+    Run run_, tail_;
+    int width_ = 1;  // pixels a block of run_, a power of two
     Color4B tint_;
     BlendFunc func_;
 };

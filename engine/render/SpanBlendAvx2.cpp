@@ -3,8 +3,6 @@
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
 
-#include <cstring>
-
 namespace engine::render::avx2 {
 namespace {
 
@@ -63,39 +61,19 @@ FUWARIKA_AVX2 void block(uint8_t* dst, const uint8_t* src, __m256i tint) {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), _mm256_packus_epi16(lo, hi));
 }
 
-template <BlendPair P, bool Tinted>
-__attribute__((target("avx2"))) void run(uint8_t* dst, const uint8_t* src, int n, Color4B c, BlendFunc) {
-    const __m256i tint = _mm256_set1_epi64x(int64_t(uint64_t(c.r) | uint64_t(c.g) << 16 | uint64_t(c.b) << 32 |
-                                                    uint64_t(c.a) << 48));
-    int i = 0;
-    for (; i + 8 <= n; i += 8) block<P, Tinted>(dst + i * 4, src + i * 4, tint);
-    if (i < n) {
-        // The last pixels through a padded block, copied a pixel at a time.
-        alignas(32) uint8_t s[32] = {}, d[32] = {};
-        const int rest = n - i;
-        for (int k = 0; k < rest; ++k) {
-            std::memcpy(s + k * 4, src + (i + k) * 4, 4);
-            std::memcpy(d + k * 4, dst + (i + k) * 4, 4);
-        }
-        block<P, Tinted>(d, s, tint);
-        for (int k = 0; k < rest; ++k) std::memcpy(dst + (i + k) * 4, d + k * 4, 4);
+// The loops, named for loopOf.
+struct Loops {
+    template <BlendPair P, bool Tinted>
+    __attribute__((target("avx2"))) static void run(uint8_t* dst, const uint8_t* src, int n, Color4B c, BlendFunc) {
+        const __m256i tint = _mm256_set1_epi64x(int64_t(uint64_t(c.r) | uint64_t(c.g) << 16 | uint64_t(c.b) << 32 |
+                                                        uint64_t(c.a) << 48));
+        for (int i = 0; i < n; i += kWidth) block<P, Tinted>(dst + i * 4, src + i * 4, tint);
     }
-}
-
-template <bool Tinted>
-SpanBlender::Run loopOf(BlendPair pair) {
-    switch (pair) {
-        case BlendPair::Copy: return &run<BlendPair::Copy, Tinted>;
-        case BlendPair::Normal: return &run<BlendPair::Normal, Tinted>;
-        case BlendPair::Add: return &run<BlendPair::Add, Tinted>;
-        case BlendPair::Screen: break;
-    }
-    return &run<BlendPair::Screen, Tinted>;
-}
+};
 
 }  // namespace
 
-SpanBlender::Run loop(BlendPair pair, bool tinted) { return tinted ? loopOf<true>(pair) : loopOf<false>(pair); }
+SpanBlender::Run loop(BlendPair pair, bool tinted) { return loopOf<Loops>(pair, tinted); }
 
 }  // namespace engine::render::avx2
 

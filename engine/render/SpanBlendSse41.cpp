@@ -47,40 +47,20 @@ FUWARIKA_SSE41 void block(uint8_t* dst, const uint8_t* src, __m128i tint, const 
     store(dst, _mm_packus_epi16(lo, hi));
 }
 
-template <BlendPair P, bool Tinted>
-FUWARIKA_SSE41_LOOP void run(uint8_t* dst, const uint8_t* src, int n, Color4B c, BlendFunc) {
-    const __m128i tint = _mm_set1_epi64x(int64_t(uint64_t(c.r) | uint64_t(c.g) << 16 | uint64_t(c.b) << 32 |
-                                                 uint64_t(c.a) << 48));
-    const Constants k = constants();
-    int i = 0;
-    for (; i + 4 <= n; i += 4) block<P, Tinted>(dst + i * 4, src + i * 4, tint, k);
-    if (i < n) {
-        // The last pixels through a padded block, copied a pixel at a time.
-        alignas(16) uint8_t s[16] = {}, d[16] = {};
-        const int rest = n - i;
-        for (int k = 0; k < rest; ++k) {
-            std::memcpy(s + k * 4, src + (i + k) * 4, 4);
-            std::memcpy(d + k * 4, dst + (i + k) * 4, 4);
-        }
-        block<P, Tinted>(d, s, tint, k);
-        for (int k = 0; k < rest; ++k) std::memcpy(dst + (i + k) * 4, d + k * 4, 4);
+// The loops, named for loopOf.
+struct Loops {
+    template <BlendPair P, bool Tinted>
+    FUWARIKA_SSE41_LOOP static void run(uint8_t* dst, const uint8_t* src, int n, Color4B c, BlendFunc) {
+        const __m128i tint = _mm_set1_epi64x(int64_t(uint64_t(c.r) | uint64_t(c.g) << 16 | uint64_t(c.b) << 32 |
+                                                     uint64_t(c.a) << 48));
+        const Constants k = constants();
+        for (int i = 0; i < n; i += kWidth) block<P, Tinted>(dst + i * 4, src + i * 4, tint, k);
     }
-}
-
-template <bool Tinted>
-SpanBlender::Run loopOf(BlendPair pair) {
-    switch (pair) {
-        case BlendPair::Copy: return &run<BlendPair::Copy, Tinted>;
-        case BlendPair::Normal: return &run<BlendPair::Normal, Tinted>;
-        case BlendPair::Add: return &run<BlendPair::Add, Tinted>;
-        case BlendPair::Screen: break;
-    }
-    return &run<BlendPair::Screen, Tinted>;
-}
+};
 
 }  // namespace
 
-SpanBlender::Run loop(BlendPair pair, bool tinted) { return tinted ? loopOf<true>(pair) : loopOf<false>(pair); }
+SpanBlender::Run loop(BlendPair pair, bool tinted) { return loopOf<Loops>(pair, tinted); }
 
 }  // namespace engine::render::sse41
 
