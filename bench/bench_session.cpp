@@ -4,7 +4,8 @@
 // left alone, its result, the menu, the roulette with one turn, the menu, and then
 // a play of a producer at level 9999 (the heaviest frames the game draws) to its
 // result. Prints per scene the median, the 99th percentile and the worst frame
-// with its number and what happened in it; a 60 Hz frame has 16.7 ms.
+// with its number and what happened in it, then the frames that saved the
+// profile; a 60 Hz frame has 16.7 ms.
 //
 // Frames start at 60 a second, as on a device, so that the worker has the time
 // between them; each frame is timed from its start to the end of its drawing.
@@ -66,7 +67,14 @@ struct Run {
     std::map<std::string, Row> rows;
     std::vector<std::string> order;   // scenes in the order first seen
     std::vector<std::string> misses;  // files read without being decoded ahead
+    std::vector<long> saves;          // the frames the game saved in
     Row all;
+
+    double msOf(long frame) const {
+        for (const Frame& f : frames)
+            if (f.number == frame) return f.ms;
+        return 0;
+    }
 };
 
 // Nearest rank: the smallest value with at least p of the values at or below it.
@@ -134,6 +142,7 @@ Run runOnce(const Settings& settings, const std::string& dir) {
         std::string& did = run.did[e["frame"]];
         const std::string words = describe(e);
         if (did.find(words) == std::string::npos) did += (did.empty() ? "" : ", ") + words;
+        if (e["type"] == "store") run.saves.push_back(e["frame"]);
     };
     o.onFrame = [&](long frame, double seconds, const std::string& scene) {
         run.frames.push_back({frame, seconds * 1000, topLevel && scene == "GameScene" ? kTopPlay : scene});
@@ -233,6 +242,14 @@ int main(int argc, char** argv) {
         std::printf("%-18s %7zu %8.2f %8.2f %8.2f  %ld: %s\n", scene.c_str(), mid.rows.at(scene).frames, median(p50),
                     median(p99), median(worst), f, did.c_str());
     }
+    // The frames that saved the profile, each the median over the runs.
+    std::printf("saves:");
+    for (long frame : results.front().saves) {
+        std::vector<double> ms;
+        for (const Run& r : results) ms.push_back(r.msOf(frame));
+        std::printf(" frame %ld %.2f ms;", frame, median(ms));
+    }
+    std::printf("\n");
     const Run& worstRun = medianRun(results, [](const Run& r) { return r.all.worst; });
     std::vector<double> p99;
     for (const Run& r : results) p99.push_back(r.all.p99);

@@ -1,6 +1,7 @@
 #include "engine/core/Application.h"
 
 #include "engine/core/Context.h"
+#include "engine/core/Worker.h"
 
 namespace engine {
 
@@ -29,5 +30,13 @@ bool Application::run() {
     initGLContextAttrs();
     return applicationDidFinishLaunching();
 }
+
+void Application::enterBackground() {
+    applicationDidEnterBackground();
+    Context* ctx = Context::currentOrNull();
+    if (Worker* worker = ctx ? ctx->find<Worker>() : nullptr) worker->awaitWrites();
+}
+
+void Application::enterForeground() { applicationWillEnterForeground(); }
 
 }  // namespace engine

@@ -27,6 +27,11 @@ public:
 
     // What a front end calls once at start: attributes first, then launching.
     bool run();
+    // What a front end calls as the app goes to the background and comes back. The
+    // first also waits for every file write under way (a save the hook made among
+    // them): a phone may end the app at any moment once it is in the background.
+    void enterBackground();
+    void enterForeground();
 };
 
 }  // namespace engine

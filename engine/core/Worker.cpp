@@ -54,7 +54,7 @@ Worker::Worker(Context&) : enabled_(enabledByDefault()) {}
 
 Worker::~Worker() {
     setEnabled(false);
-    for (Write& w : writes_) settle(w);
+    awaitWrites();
 }
 
 void Worker::setEnabled(bool on) {
@@ -114,45 +114,56 @@ std::vector<std::string> Worker::misses() const {
 
 // ---- files written in the background ----------------------------------------
 
-void Worker::writeFile(const std::string& path, std::function<std::string()> write) {
-    // After the path's previous write, whoever runs which: the last one asked for
-    // is the file that stays.
-    std::shared_ptr<Job> before;
+std::shared_ptr<Job> Worker::lastWrite(const std::string& key) const {
+    // Whoever runs which, the last write asked for is the one whose files stay.
+    std::shared_ptr<Job> last;
     for (const Write& w : writes_)
-        if (w.path == path) before = w.job;
-    auto job = std::make_shared<Task<std::string>>([before, write = std::move(write)] {
-        if (before) before->finish();
-        return write();
-    });
-    writes_.push_back({path, job, frame_ + kWriteSettleFrames});
+        if (w.key == key) last = w.job;
+    return last;
+}
+
+void Worker::begin(Write write) {
+    write.settleFrame = frame_ + kWriteSettleFrames;
+    std::shared_ptr<Job> job = write.job;
+    writes_.push_back(std::move(write));
     if (!enabled_) {
-        // Written here and now; a failure is still reported when it settles, in the
-        // same frame as with the worker on.
+        // Written here and now; the result is still settled in the same frame as
+        // with the worker on.
         job->finish();
         return;
     }
     std::lock_guard lock(mutex_);
-    queue_.push_back(job);
+    queue_.push_back(std::move(job));
     wakeLocked();
 }
 
-bool Worker::fileReady(const std::string& path) const {
+void Worker::writeFile(const std::string& path, std::function<std::string()> write) {
+    writeFiles<std::string>(path, std::move(write), [path](std::string& failure) {
+        if (!failure.empty()) log::error("files", "cannot save " + path + ": " + failure);
+    });
+}
+
+bool Worker::fileReady(const std::string& key) const {
     for (const Write& w : writes_)
-        if (w.path == path && !w.job->done()) return false;
+        if (w.key == key && !w.job->done()) return false;
     return true;
 }
 
-void Worker::settle(Write& write) {
-    const std::string& failure = write.job->get();
-    if (!failure.empty()) log::error("files", "cannot save " + write.path + ": " + failure);
+// The due writes leave the list before any is settled: what a result causes may
+// begin new writes.
+void Worker::settleWhere(const std::function<bool(const Write&)>& due) {
+    std::vector<Write> now, later;
+    for (Write& w : writes_) (due(w) ? now : later).push_back(std::move(w));
+    writes_ = std::move(later);
+    for (Write& w : now) w.settle();
 }
 
-void Worker::awaitFile(const std::string& path) {
-    std::erase_if(writes_, [&](Write& w) {
-        if (w.path != path) return false;
-        settle(w);
-        return true;
-    });
+void Worker::awaitFile(const std::string& key) {
+    settleWhere([&](const Write& w) { return w.key == key; });
+}
+
+void Worker::awaitWrites() {
+    settleWhere([](const Write&) { return true; });
 }
 
 void Worker::frameEnded() {
@@ -164,10 +175,8 @@ void Worker::frameEnded() {
 void Worker::frameStarted() {
     inFrame_ = true;
     ++frame_;
-    std::erase_if(writes_, [&](Write& w) {
-        if (w.settleFrame > frame_) return false;
-        settle(w);
-        return true;
+    settleWhere([&](const Write& w) {
+        return w.when == Settle::AfterFrames ? w.settleFrame <= frame_ : w.job->done();
     });
 }
 

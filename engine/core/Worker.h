@@ -1,7 +1,8 @@
-// Work off the frame thread, for one thing only: reading, decoding and encoding
-// files ahead of need (images, sounds, the screenshot). A job is a plain function
-// of what it was given; it never touches the scene graph, the dispatcher, the
-// store or the context. The frame thread takes a job's result at the point where
+// Work off the frame thread, for files only: reading and decoding them ahead of
+// need (images, sounds), encoding the screenshot, and the file calls of the
+// store's saves on the bytes it hands over. A job is a plain function of what it
+// was given; it never touches the scene graph, the dispatcher, the store or the
+// context. The frame thread takes a job's result at the point where
 // the game asks for the file: at once when it is done, waiting while it runs, and
 // running it itself when no worker has started it. So the same things happen in
 // the same order on the frame thread with the workers on or off, only sooner.
@@ -87,9 +88,9 @@ private:
 
 class Worker : public Service {
 public:
-    // How many frames a file write may take before the frame thread settles it
-    // (waits if need be and reports a failure): a fixed number, so a failure is
-    // reported in the same frame however fast the machine is.
+    // How many frames a file write of Settle::AfterFrames may take before the frame
+    // thread settles it (waits if need be and reports a failure): a fixed number, so
+    // a failure is reported in the same frame however fast the machine is.
     static constexpr uint64_t kWriteSettleFrames = 30;
 
     explicit Worker(Context& context);
@@ -139,15 +140,45 @@ public:
     // file list forgot).
     std::vector<std::string> misses() const;
 
-    // A file written in the background (the job answers the failure, empty when
-    // the file is whole). Until it is settled, readers of the path must awaitFile.
+    // When a write's result is taken on the frame thread (it settles).
+    enum class Settle {
+        // At the start of the kWriteSettleFrames-th frame after it began, waiting if
+        // need be: what a result causes comes in the same frame on any machine, on or
+        // off (the screenshot's JPEG).
+        AfterFrames,
+        // At the start of the first frame that finds it done; never waited for there
+        // (a save: its files are for the next start, and the frame must not wait on
+        // the disk). Whoever needs a fixed point awaits it.
+        WhenDone,
+    };
+    // Files written in the background under one key (a file's path, or the main
+    // file of a set written together): `write` runs after the key's earlier writes,
+    // on the worker (here and now when off); `settled` takes its result on the frame
+    // thread when the write settles, as `when` says, or sooner for whoever awaits it.
+    // Until then, readers of the files must awaitFile. The job is returned to show
+    // when it is done.
+    template <class T>
+    std::shared_ptr<Task<T>> writeFiles(const std::string& key, std::function<T()> write,
+                                        std::function<void(T&)> settled, Settle when = Settle::AfterFrames) {
+        auto job = std::make_shared<Task<T>>([before = lastWrite(key), write = std::move(write)] {
+            if (before) before->finish();
+            return write();
+        });
+        begin({key, job, [job, settled = std::move(settled)] { settled(job->get()); }, when, 0});
+        return job;
+    }
+    // One file, whose write answers its failure (empty when the file is whole); a
+    // failure is logged when it settles.
     void writeFile(const std::string& path, std::function<std::string()> write);
-    // Whether every write of path is done (nothing to wait for).
-    bool fileReady(const std::string& path) const;
-    // Waits for the writes of path and reports any that failed.
-    void awaitFile(const std::string& path);
+    // Whether every write of key is done (nothing to wait for).
+    bool fileReady(const std::string& key) const;
+    // Waits for the writes of key and settles them.
+    void awaitFile(const std::string& key);
+    // Waits for every write and settles them (the app goes to the background, where
+    // a phone may end it at any moment).
+    void awaitWrites();
     // Called by the director around each frame. At the start: settles the writes
-    // begun kWriteSettleFrames frames ago. Work asked for during a frame starts at
+    // that are due (Settle). Work asked for during a frame starts at
     // its end, so that on a single core it fills the time after the frame instead
     // of taking the core from the frame that asked.
     void frameStarted();
@@ -155,13 +186,17 @@ public:
 
 private:
     struct Write {
-        std::string path;
-        std::shared_ptr<Task<std::string>> job;
+        std::string key;
+        std::shared_ptr<Job> job;
+        std::function<void()> settle;
+        Settle when;
         uint64_t settleFrame;
     };
+    std::shared_ptr<Job> lastWrite(const std::string& key) const;
+    void begin(Write write);
+    void settleWhere(const std::function<bool(const Write&)>& due);
     void wakeLocked();  // starts the thread on the queue, unless a frame runs
     void loop();
-    void settle(Write& write);
 
     std::atomic<bool> enabled_;
     uint64_t frame_ = 0;

@@ -1,7 +1,6 @@
 #include "engine/storage/KeyValueStore.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <type_traits>
 
 #include "engine/platform/Log.h"
@@ -11,17 +10,19 @@ namespace engine::storage {
 namespace {
 
 constexpr const char* kTag = "store";
-constexpr int kMaxAsideNames = 10000;
-
-bool noHardLinks(int err) { return err == EPERM || err == EOPNOTSUPP || err == ENOSYS || err == EMLINK || err == EXDEV; }
 
 }  // namespace
 
-KeyValueStore::KeyValueStore(Context& context) : context_(context), ops_(&systemFileOps()) {}
+// The worker is made first, so that it outlives the store and its last save.
+KeyValueStore::KeyValueStore(Context& context)
+    : context_(context), worker_(context.get<Worker>()), ops_(&systemFileOps()) {}
 
-KeyValueStore::~KeyValueStore() = default;
+KeyValueStore::~KeyValueStore() { awaitSaves(); }
 
-void KeyValueStore::setFileOps(FileOps* ops) { ops_ = ops ? ops : &systemFileOps(); }
+void KeyValueStore::setFileOps(FileOps* ops) {
+    awaitSaves();
+    ops_ = ops ? ops : &systemFileOps();
+}
 
 const std::string& KeyValueStore::path() {
     ensureLoaded();
@@ -61,7 +62,8 @@ void KeyValueStore::wrongType(const std::string& key, bool wantedInteger) {
                          " is expected; read as the default");
     if (typeDamageFound_) return;
     typeDamageFound_ = true;
-    if (source_ == Source::Main) mainGood_ = false;  // so it never becomes the backup
+    awaitSaves();  // the file is renamed: no save may be on its way
+    if (source_ == Source::Main) main_->good = false;  // so it never becomes the backup
     setAside(file, "has a value of the wrong type");
     tell(Event::ResetToDefaults);
 }
@@ -97,8 +99,7 @@ void KeyValueStore::load() {
     if (mainOk) {
         values_ = std::move(fromMain);
         source_ = Source::Main;
-        mainGood_ = true;
-        mainBytes_ = std::move(mainBytes);
+        *main_ = {true, std::move(mainBytes)};
     } else if (backupOk) {
         values_ = std::move(fromBackup);
         source_ = Source::Backup;
@@ -137,7 +138,7 @@ bool KeyValueStore::readChecked(const std::string& file, StoreValues& into, std:
 
 bool KeyValueStore::setAside(const std::string& file, const std::string& why) {
     IoError error;
-    if (auto aside = moveAside(file, error)) {
+    if (auto aside = moveAside(*ops_, file, error)) {
         log::error(kTag, "profile " + file + " " + why + "; kept as " + *aside);
         return true;
     }
@@ -145,59 +146,6 @@ bool KeyValueStore::setAside(const std::string& file, const std::string& why) {
     if (std::find(pendingAside_.begin(), pendingAside_.end(), file) == pendingAside_.end())
         pendingAside_.push_back(file);
     return false;
-}
-
-// Renames `file` to the lowest free <file>.corrupt-<n>; its new name, or nullopt and why not.
-std::optional<std::string> KeyValueStore::moveAside(const std::string& file, IoError& error) {
-    for (int n = 0; n < kMaxAsideNames; ++n) {
-        std::string aside = file + kCorruptSuffix + std::to_string(n);
-        if (ops_->exists(aside)) continue;
-        if (ops_->rename(file, aside) == 0) return aside;
-        error = IoError{"rename", file, errno, {}};
-        return std::nullopt;
-    }
-    error = IoError{"rename", file, 0, "no free name"};
-    return std::nullopt;
-}
-
-// Frees a temporary name for a save. What a crash left there is removed; what
-// unlink cannot remove (a directory someone made) is kept aside and reported, so
-// no stray of any kind stops the saves.
-std::optional<IoError> KeyValueStore::clearTemp(const std::string& temp) {
-    if (ops_->unlink(temp) == 0 || errno == ENOENT) return std::nullopt;
-    const IoError unlinkError{"unlink", temp, errno, {}};
-    IoError error;
-    auto aside = moveAside(temp, error);
-    if (!aside) return error;
-    log::error(kTag, "a stray " + temp + " was in the way of saves (" + unlinkError.describe() + "); kept as " + *aside);
-    return std::nullopt;
-}
-
-std::optional<IoError> KeyValueStore::backUpMain() {
-    // The backup becomes the file the main name holds now: a hard link, renamed into
-    // place, so the backup is always one whole file. Without hard links, or when the
-    // main file has gone (deleted behind our back), a copy of the bytes known to
-    // have been in it.
-    std::string linkPath = backupPath_ + kTempSuffix;
-    if (auto e = clearTemp(linkPath)) return e;
-    if (ops_->link(path_, linkPath) != 0) {
-        int err = errno;
-        if (err == ENOENT) {
-            log::info(kTag, "profile " + path_ + " had disappeared; the backup is the last profile saved");
-        } else if (!noHardLinks(err)) {
-            return IoError{"link", path_, err, {}};
-        }
-        if (auto e = writeAndSync(*ops_, linkPath, mainBytes_)) {
-            ops_->unlink(linkPath);
-            return e;
-        }
-    }
-    if (ops_->rename(linkPath, backupPath_) != 0) {
-        IoError e{"rename", linkPath, errno, {}};
-        ops_->unlink(linkPath);
-        return e;
-    }
-    return std::nullopt;
 }
 
 void KeyValueStore::setFlushObserver(FlushObserver observer) { flushObserver_ = std::move(observer); }
@@ -215,59 +163,49 @@ void KeyValueStore::tell(Event event) {
     else unheard_.push_back(event);
 }
 
-bool KeyValueStore::flush() {
+KeyValueStore::Save KeyValueStore::beginFlush() {
     ensureLoaded();
-    bool ok = writeToDisk();
-    if (flushObserver_) flushObserver_(ok);
-    if (!ok) tell(Event::SaveFailed);
-    return ok;
+    // Only file calls on what they are given go to the worker, never the store. Each
+    // save runs after the one before (same key) and finds in main_ what it left.
+    Save save(worker_.writeFiles<SaveOutcome>(
+        path_, [ops = ops_, plan = planSave(), main = main_] { return saveDurably(*ops, plan, *main); },
+        [this](SaveOutcome& outcome) { settled(outcome); }, Worker::Settle::WhenDone));
+    if (flushObserver_) flushObserver_(save);
+    return save;
 }
 
-bool KeyValueStore::writeToDisk() {
-    auto fail = [&](const IoError& e) {
-        log::error(kTag, "profile not saved: " + e.describe() + "; " + path_ + " is left as it was");
-        return false;
-    };
+bool KeyValueStore::flush() {
+    Save save = beginFlush();
+    awaitSaves();
+    return save.ok();
+}
 
-    // A damaged file that could not be kept aside yet must not be replaced by this save.
-    std::vector<std::string> pending = pendingAside_;
+void KeyValueStore::awaitSaves() {
+    if (loaded_) worker_.awaitFile(path_);
+}
+
+SavePlan KeyValueStore::planSave() {
+    SavePlan plan{path_, backupPath_, tempPath_, backupPath_ + kTempSuffix, {}, {}};
+    // A damaged file that could not be kept aside yet must not be replaced by this
+    // save. It is renamed here, so the saves on their way end first (a rare wait:
+    // only after such a rename failed).
+    if (!pendingAside_.empty()) awaitSaves();
+    std::vector<std::string> pending = std::move(pendingAside_);
     pendingAside_.clear();
     for (const std::string& file : pending) {
         if (!setAside(file, "was found damaged earlier")) {
-            log::error(kTag, "profile not saved: " + file + " must be kept aside first");
-            return false;
+            plan.refusal = file + " must be kept aside first";
+            return plan;
         }
     }
+    if (std::optional<std::string> bytes = format::encode(values_)) plan.bytes = std::move(*bytes);
+    else plan.refusal = "a key cannot be written";  // set() admits only valid keys, so a fault of ours
+    return plan;
+}
 
-    std::optional<std::string> bytes = format::encode(values_);
-    if (!bytes) {  // set() admits only valid keys, so this is a fault of ours
-        log::error(kTag, "profile not saved: a key cannot be written");
-        return false;
-    }
-    if (auto e = clearTemp(tempPath_)) return fail(*e);
-    if (auto e = writeAndSync(*ops_, tempPath_, *bytes)) {
-        ops_->unlink(tempPath_);
-        return fail(*e);
-    }
-    if (mainGood_) {
-        if (auto e = backUpMain()) {
-            ops_->unlink(tempPath_);
-            return fail(*e);
-        }
-    }
-    if (ops_->rename(tempPath_, path_) != 0) {
-        IoError e{"rename", tempPath_, errno, {}};
-        ops_->unlink(tempPath_);
-        return fail(e);
-    }
-    mainGood_ = true;
-    mainBytes_ = std::move(*bytes);
-    if (auto e = syncDirectory(*ops_, directoryOf(path_))) {
-        log::error(kTag, "profile saved to " + path_ + ", but " + e->describe() +
-                             "; the save may not survive a power loss");
-        return false;
-    }
-    return true;
+void KeyValueStore::settled(SaveOutcome& outcome) {
+    for (const SaveOutcome::Note& note : outcome.notes) log::write(note.level, kTag, note.text);
+    if (!outcome.ok) tell(Event::SaveFailed);
 }
 
 }  // namespace engine::storage

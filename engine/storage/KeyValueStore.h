@@ -1,19 +1,29 @@
 // The persistent key-value store of integers and booleans: one file in the writable
 // directory plus the last good file as a backup. Reads give the default for a missing
-// key; flush() writes the whole store atomically, so a crash at any moment leaves the
+// key; a save writes the whole store atomically, so a crash at any moment leaves the
 // old or the new content whole. A damaged file is kept aside and reported, never
-// deleted. It never throws; failures are reported through the log and flush()'s result.
+// deleted. It never throws; failures are reported through the log and the events.
+//
+// A save's file calls (write, fsync, rename: milliseconds on a busy disk) run on the
+// worker: beginFlush() encodes the values and hands the bytes over, and returns. Saves
+// run in the order they were made, each after the one before has ended and on what
+// it left (MainFile), so nothing the frame thread does waits for the disk. The store
+// waits for its saves only before it renames files itself (a damaged file set aside)
+// and when it is destroyed; the front ends wait for every write as the app goes to
+// the background (Application::enterBackground).
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "engine/core/Context.h"
-#include "engine/storage/DurableIo.h"
+#include "engine/core/Worker.h"
+#include "engine/storage/DurableSave.h"
 #include "engine/storage/FileOps.h"
 #include "engine/storage/StoreFormat.h"
 
@@ -23,11 +33,10 @@ class KeyValueStore : public Service {
 public:
     // The file is Context::paths().writable(kFileName), read on first use. Beside it:
     // the backup, the temporary file of a save in progress, and damaged files kept
-    // aside as <name>.corrupt-<n>.
+    // aside as <name>.corrupt-<n> (kCorruptSuffix).
     static constexpr const char* kFileName = "profile.store";
     static constexpr const char* kBackupSuffix = ".bak";
     static constexpr const char* kTempSuffix = ".tmp";
-    static constexpr const char* kCorruptSuffix = ".corrupt-";
 
     // Where the values read at start came from.
     enum class Source { Nothing, Main, Backup };
@@ -40,25 +49,48 @@ public:
     // the file is kept aside (its other values stay in use and go into the next save).
     int32_t getInteger(const std::string& key, int32_t defaultValue);
     bool getBool(const std::string& key, bool defaultValue);
-    // Sets a value in memory until the next flush(). A key that cannot be stored
+    // Sets a value in memory until the next save. A key that cannot be stored
     // (empty, or longer than format::kMaxKeyBytes) is reported and ignored.
     void setInteger(const std::string& key, int32_t value);
     void setBool(const std::string& key, bool value);
 
-    // Writes every value to disk; false (and a report) when the write failed, in
-    // which case the previous file is untouched.
-    bool flush();
+    // One save as it was handed over.
+    class Save {
+    public:
+        // Whether its file calls are over (never waits).
+        bool written() const { return job_->done(); }
+        // Waits until they are; true when the new file is in place and synced.
+        bool ok() const { return job_->get().ok; }
 
-    // Called at the end of every flush() with its result (the headless runner logs
-    // saves through it); an empty function removes it.
-    using FlushObserver = std::function<void(bool ok)>;
+    private:
+        friend class KeyValueStore;
+        explicit Save(std::shared_ptr<Task<SaveOutcome>> job) : job_(std::move(job)) {}
+        std::shared_ptr<Task<SaveOutcome>> job_;
+    };
+
+    // Begins writing every value to disk: the values are encoded now, the file calls
+    // run on the worker (here and now with the workers off). The save is settled, its
+    // errors logged and a failure told (Event::SaveFailed), on the frame thread at the
+    // start of the first frame that finds it written (Worker::Settle::WhenDone), or
+    // when something awaits it. A failed save leaves the previous file untouched.
+    Save beginFlush();
+    // A save that is settled before it returns: false (and a report) when it failed.
+    bool flush();
+    // Waits for every save handed over and settles it: a fixed point for those that
+    // need one (the headless runner after each call into the game, so its log is the
+    // same on every machine).
+    void awaitSaves();
+
+    // Told of every save as it is handed over, when values() are what it writes (the
+    // headless runner logs saves through it); an empty function removes it.
+    using FlushObserver = std::function<void(const Save&)>;
     void setFlushObserver(FlushObserver observer);
 
     // What the player should be told of; the game turns each into a notice. What
     // happened before an observer was set (a load on an early first use) is told to
     // the first one when it is set.
     enum class Event {
-        SaveFailed,          // a flush() that returned false
+        SaveFailed,          // a save that failed, told as it settles
         RestoredFromBackup,  // the main file was damaged or missing; the backup was loaded
         ResetToDefaults,     // damaged data was replaced by the defaults (all or some values)
     };
@@ -73,7 +105,7 @@ public:
     const std::string& path();
 
     // Replaces the file calls, for tests that inject faults; nullptr restores the
-    // system's. Not owned; must outlive the store's use of it.
+    // system's. Not owned; the saves in flight are settled first, with the old ones.
     void setFileOps(FileOps* ops);
 
 private:
@@ -84,10 +116,8 @@ private:
     // Reads and checks one file; a damaged or unreadable one is kept aside and reported.
     bool readChecked(const std::string& file, StoreValues& into, std::string& bytes, bool& damaged);
     bool setAside(const std::string& file, const std::string& why);
-    std::optional<std::string> moveAside(const std::string& file, IoError& error);
-    std::optional<IoError> clearTemp(const std::string& temp);
-    std::optional<IoError> backUpMain();
-    bool writeToDisk();
+    SavePlan planSave();
+    void settled(SaveOutcome& outcome);
     void set(const std::string& key, Value value);
     template <class T>
     T get(const std::string& key, T defaultValue);
@@ -95,13 +125,15 @@ private:
     void tell(Event event);
 
     Context& context_;
+    Worker& worker_;
     FileOps* ops_;
     bool loaded_ = false;
     std::map<std::string, Value> values_;
     Source source_ = Source::Nothing;
     std::string path_, backupPath_, tempPath_;
-    bool mainGood_ = false;     // the main file on disk holds mainBytes_
-    std::string mainBytes_;
+    // Shared with the saves on their way, which update it one after the other; the
+    // store reads or changes it only once they have settled.
+    std::shared_ptr<MainFile> main_ = std::make_shared<MainFile>();
     std::vector<std::string> pendingAside_;  // damaged files a rename could not move yet
     std::set<std::string> fromFile_;  // keys whose value is still the one the file held
     bool typeDamageFound_ = false;

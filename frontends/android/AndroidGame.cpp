@@ -99,14 +99,14 @@ void AndroidGame::pause() {
     if (!app_ || paused_) return;
     paused_ = true;
     clock_.reset();
-    app_->applicationDidEnterBackground();
+    app_->enterBackground();
 }
 
 void AndroidGame::resume() {
     if (!app_ || !paused_) return;
     paused_ = false;
     clock_.reset();
-    app_->applicationWillEnterForeground();
+    app_->enterForeground();
 }
 
 bool AndroidGame::drawFrame(uint8_t* out, size_t capacity, int64_t frameTimeNanos) {

@@ -122,8 +122,8 @@ private:
                         paused_ ? " (paused)" : services_.screenOpen() ? " (service screen)" : "");
             std::fflush(stdout);
         }
-        if (background) app_->applicationDidEnterBackground();
-        else app_->applicationWillEnterForeground();
+        if (background) app_->enterBackground();
+        else app_->enterForeground();
     }
 
     // A press, a drag or a lift of one pointer, in drawable pixels.

@@ -76,7 +76,7 @@ GameEvents::GameEvents(engine::Context& ctx, EventLog& log) : ctx_(ctx), log_(lo
     });
 
     auto& store = ctx.get<engine::storage::KeyValueStore>();
-    store.setFlushObserver([this, &store](bool ok) {
+    store.setFlushObserver([this, &store](const engine::storage::KeyValueStore::Save& save) {
         Json values;
         for (const auto& [key, value] : store.values()) {
             if (auto i = std::get_if<int32_t>(&value)) values[key] = *i;
@@ -84,9 +84,13 @@ GameEvents::GameEvents(engine::Context& ctx, EventLog& log) : ctx_(ctx), log_(lo
         }
         Json f;
         f["op"] = "flush";
-        f["ok"] = ok;
+        f["ok"] = false;  // its place; the result once the file calls are over
         f["values"] = values;
-        log_.event("store", f);
+        log_.eventLater("store", f, [save](Json& record, bool wait) {
+            if (!wait && !save.written()) return false;
+            record["ok"] = save.ok();
+            return true;
+        });
     });
 
     ctx.get<engine::nodes::NoticeBoard>().setObserver([this](const std::string& text) {

@@ -110,6 +110,7 @@ struct Runner::Session {
             // same core still gets all the time between frames.
             while (Clock::now() < nextFrame) std::this_thread::yield();
         }
+        settleSaves();
         stampNextFrame();
         log().settle(false);
         // The log has them; a long run keeps no list.
@@ -137,6 +138,12 @@ struct Runner::Session {
 
     std::string runningClass() { return sceneClass(driver.director().getRunningScene()); }
 
+    // How fast the disk is must not show in the log: a save is settled (waited for,
+    // a failure told) at the end of the call into the game that made it, still under
+    // that call's frame, with the workers on or off. A frame waits here only after
+    // it has been timed and paced, so the time it takes shows in no frame.
+    void settleSaves() { driver.context().get<engine::storage::KeyValueStore>().awaitSaves(); }
+
     void touch(TouchPhase phase, int id, engine::Vec2 p) {
         stampNextFrame();
         events->touch({phase, id, p.x, p.y});
@@ -146,6 +153,7 @@ struct Runner::Session {
             case TouchPhase::Up: driver.touchUp(id, p); break;
             case TouchPhase::Cancel: driver.touchCancel(id, p); break;
         }
+        settleSaves();
     }
 
     // A script's own files: relative names go into the data directory.
@@ -203,8 +211,9 @@ struct Runner::Session {
         } else if (auto* l = std::get_if<Lifecycle>(&command)) {
             stampNextFrame();
             events->lifecycle(l->background);
-            if (l->background) app->applicationDidEnterBackground();
-            else app->applicationWillEnterForeground();
+            if (l->background) app->enterBackground();
+            else app->enterForeground();
+            settleSaves();
         } else if (auto* s = std::get_if<Screenshot>(&command)) {
             engine::Director& d = driver.director();
             renderer->drawFrame(d.getShownScene(), d.getFadeColor(), d.getOverlayNode());
@@ -267,6 +276,7 @@ RunResult Runner::run() {
         session.stampNextFrame();
         session.app = startGame();
         session.app->run();
+        session.settleSaves();
 
         bool quit = false;
         for (const ScriptLine& line : script.lines) {

@@ -66,7 +66,12 @@ WebGame::WebGame(const WebOptions& options) : options_(options) {
     // Every save reaches IndexedDB; so does what the first read did (a damaged
     // file set aside), which is why the store is read here, before the game asks.
     auto& store = ctx_->get<engine::storage::KeyValueStore>();
-    store.setFlushObserver([](bool) { fuwarika_sync_saves(); });
+    // The files are copied once a save's file calls are over: at once in this
+    // build, which has no worker thread and writes them in flush itself.
+    store.setFlushObserver([](const engine::storage::KeyValueStore::Save& save) {
+        save.ok();
+        fuwarika_sync_saves();
+    });
     store.values();
     fuwarika_sync_saves();
 
@@ -139,8 +144,8 @@ void WebGame::syncBackground() {
     const bool background = hidden_ || services_->screenOpen();
     if (background == background_) return;
     background_ = background;
-    if (background) app_->applicationDidEnterBackground();
-    else app_->applicationWillEnterForeground();
+    if (background) app_->enterBackground();
+    else app_->enterForeground();
 }
 
 void WebGame::displayFrame(double millis) {

@@ -55,8 +55,9 @@ void GameData::saveHighScore() {
     store.setInteger("COLOR", color);
     store.setInteger("SIZE", size);
     for (int i = 0; i < kHelpCount; ++i) store.setBool(helpKey(i), helpShown[i]);
-    // The store reports its own write failures; the game goes on either way.
-    store.flush();
+    // The store writes on the worker and reports its own failures; the game goes
+    // on either way.
+    store.beginFlush();
 }
 
 void GameData::saveHighScoreIfChanged() {

@@ -74,7 +74,9 @@ TEST(Notices, ADamagedProfileAtStartIsToldOverTheLogo) {
 }
 
 // Wherever the game saves from, a save that fails is told over the screen it was
-// made from: the roulette's turn, and the play left for the background.
+// made from, in the frame of the save: the roulette's turn, and the play left for the
+// background. The same with the workers on and off, byte for byte: the runner settles
+// a save at the end of the call that made it, however long the disk takes.
 TEST(Notices, ASaveThatFailsIsToldOverTheScreenItWasMadeFrom) {
     struct Case {
         const char* name;
@@ -89,27 +91,33 @@ TEST(Notices, ASaveThatFailsIsToldOverTheScreenItWasMadeFrom) {
          "background\nforeground\nwait 30\n"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::string dir = testsupport::makeTempDir("notice-save");
-        const std::string shot = testsupport::makeTempDir("notice-shots") + "/save-failed.png";
-        headless::RunnerOptions o = optionsFor(dir, c.script + "screenshot " + shot + "\nwait 200\n");
-        // The data directory goes away under the game (a cleaner, a removed card),
-        // so the next save cannot be written.
-        o.onEvent = [dir, scene = std::string(c.scene)](const Json& e) {
-            if (e["type"] == "scene" && e["event"] == "entered" && e["scene"] == scene) fs::remove_all(dir);
-        };
-        headless::Runner runner(o);
-        headless::RunResult r = runner.run();
-        EXPECT_EQ(r.exitCode, 4) << r.error;
-        EXPECT_NE(r.error.find("store"), std::string::npos) << r.error;
+        std::string firstLog;
+        for (bool workers : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (workers ? ", workers on" : ", workers off"));
+            const std::string dir = testsupport::makeTempDir("notice-save");
+            const std::string shot = testsupport::makeTempDir("notice-shots") + "/save-failed.png";
+            headless::RunnerOptions o = optionsFor(dir, c.script + "screenshot " + shot + "\nwait 200\n");
+            o.workers = workers;
+            // The data directory goes away under the game (a cleaner, a removed card),
+            // so the next save cannot be written.
+            o.onEvent = [dir, scene = std::string(c.scene)](const Json& e) {
+                if (e["type"] == "scene" && e["event"] == "entered" && e["scene"] == scene) fs::remove_all(dir);
+            };
+            headless::Runner runner(o);
+            headless::RunResult r = runner.run();
+            EXPECT_EQ(r.exitCode, 4) << r.error;
+            EXPECT_NE(r.error.find("store"), std::string::npos) << r.error;
 
-        std::vector<Json> saves = eventsOf(runner, "store");
-        std::vector<Json> notices = eventsOf(runner, "notice");
-        ASSERT_EQ(saves.size(), 1u) << runner.log().text();
-        EXPECT_EQ(saves[0]["ok"], false);
-        ASSERT_EQ(notices.size(), 1u);
-        EXPECT_EQ(notices[0]["text"], kNoticeSaveFailed);
-        EXPECT_EQ(notices[0]["frame"], saves[0]["frame"]) << "told in the frame of the save";
-        EXPECT_TRUE(fs::exists(shot));
+            std::vector<Json> saves = eventsOf(runner, "store");
+            std::vector<Json> notices = eventsOf(runner, "notice");
+            ASSERT_EQ(saves.size(), 1u) << runner.log().text();
+            EXPECT_EQ(saves[0]["ok"], false);
+            ASSERT_EQ(notices.size(), 1u);
+            EXPECT_EQ(notices[0]["text"], kNoticeSaveFailed);
+            EXPECT_EQ(notices[0]["frame"], saves[0]["frame"]) << "told in the frame of the save";
+            EXPECT_TRUE(fs::exists(shot));
+            if (firstLog.empty()) firstLog = runner.log().text();
+            else EXPECT_TRUE(runner.log().text() == firstLog) << "the logs differ";
+        }
     }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "engine/core/HeadlessDriver.h"
 #include "engine/core/Layer.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Worker.h"
 
 using namespace engine;
 
@@ -60,6 +62,35 @@ TEST(ApplicationTest, BackgroundStopsTheWholeFrame) {
     app.applicationWillEnterForeground();
     driver.step();
     EXPECT_EQ(driver.director().getTotalFrames(), frames + 1);
+}
+
+// A phone may end the app once it is in the background: by then every write under
+// way is finished and settled, one the hook itself began among them.
+TEST(ApplicationTest, TheBackgroundFinishesEveryWriteUnderWay) {
+    for (bool workers : {true, false}) {
+        SCOPED_TRACE(workers ? "workers on" : "workers off");
+        std::vector<std::string> settled;
+        HeadlessDriver driver;
+        Worker& worker = driver.context().get<Worker>();
+        worker.setEnabled(workers);
+        auto write = [&](const std::string& name) {
+            worker.writeFiles<int>(name, [] { return 0; }, [&settled, name](int&) { settled.push_back(name); });
+        };
+        struct SavingApp : TestApp {
+            std::function<void()> save;
+            void applicationDidEnterBackground() override {
+                TestApp::applicationDidEnterBackground();
+                save();
+            }
+        } app;
+        app.save = [&] { write("saved by the hook"); };
+        write("screenshot");
+        app.enterBackground();
+        EXPECT_FALSE(driver.director().isAnimating());
+        EXPECT_EQ(settled, (std::vector<std::string>{"screenshot", "saved by the hook"}));
+        app.enterForeground();
+        EXPECT_TRUE(driver.director().isAnimating());
+    }
 }
 
 }  // namespace

@@ -272,7 +272,7 @@ TEST_F(StoreTest, FlushObserverHearsEverySaveAndItsResult) {
     std::vector<bool> heard;
     FullDiskOps full;
     Session s(dir);
-    s.store.setFlushObserver([&](bool ok) { heard.push_back(ok); });
+    s.store.setFlushObserver([&](const KeyValueStore::Save& save) { heard.push_back(save.ok()); });
     s.store.setInteger("LEVEL", 2);
     s.store.flush();
     s.store.setFileOps(&full);

@@ -196,7 +196,7 @@ TEST_F(GameApplicationTest, BackgroundSavesTheProfileOnlyOnceLoadedAndChanged) {
     app->run();
     auto& store = driver.context().get<engine::storage::KeyValueStore>();
     int saves = 0;
-    store.setFlushObserver([&](bool) { ++saves; });
+    store.setFlushObserver([&](const auto&) { ++saves; });
     auto trip = [&] {
         app->applicationDidEnterBackground();
         app->applicationWillEnterForeground();

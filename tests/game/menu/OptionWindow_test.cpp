@@ -153,7 +153,7 @@ TEST_F(OptionWindowTest, AChangedSwitchIsSavedByClosingOrByTheBackground) {
         ASSERT_NE(runLogo(), nullptr);
         open();
         int saves = 0;
-        driver->context().get<engine::storage::KeyValueStore>().setFlushObserver([&](bool) { ++saves; });
+        driver->context().get<engine::storage::KeyValueStore>().setFlushObserver([&](const auto&) { ++saves; });
         for (int i = 0; i < c.flips; ++i) tapItem(BGM_SWITCH);
         if (c.background) {
             GameApplication app;  // the app's own hook, as a front end calls it

@@ -39,7 +39,7 @@ protected:
     void SetUp() override {
         g_GameData = testsupport::freshProfile();
         g_GameStatus.reset();
-        store().setFlushObserver([this](bool) { ++flushes; });
+        store().setFlushObserver([this](const auto&) { ++flushes; });
         scenes::factories().mainMenu = [] { return standIn("MAIN_MENU"); };
     }
     void TearDown() override { store().setFlushObserver(nullptr); }
