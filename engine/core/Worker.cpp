@@ -71,8 +71,13 @@ void Worker::setEnabled(bool on) {
     }
     wake_.notify_all();
     if (thread_.joinable()) thread_.join();
-    std::lock_guard lock(mutex_);
-    stopping_ = false;
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = false;
+    }
+    // A write the thread had not reached is made here, in order: one that settles
+    // when done would otherwise wait for somebody to ask.
+    for (Write& w : writes_) w.job->finish();
 #else
     (void)on;
 #endif

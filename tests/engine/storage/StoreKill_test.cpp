@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <optional>
 #include <random>
 #include <sys/wait.h>
 #include <time.h>
@@ -25,15 +26,23 @@ long envOr(const char* name, long fallback) {
     return v && *v ? std::strtol(v, nullptr, 10) : fallback;
 }
 
-// The child: continue from the profile on disk, acknowledge each save once flush() returned true.
+// The child: continue from the profile on disk, saving as the game does (the file
+// calls on the worker, the next save handed over while the one before is still
+// being written), and acknowledge each save once it is written.
 [[noreturn]] void saveForever(const std::string& dir, int ackFd) {
     Session s(dir);
     auto start = counterOf(s.store.values());
     if (!start) _exit(3);
+    std::optional<engine::storage::KeyValueStore::Save> previous;
     for (int32_t n = *start + 1;; ++n) {
         put(s.store, profileFor(n));
-        if (!s.store.flush()) _exit(4);
-        if (write(ackFd, &n, sizeof n) != sizeof n) _exit(5);
+        engine::storage::KeyValueStore::Save save = s.store.beginFlush();
+        if (previous) {
+            if (!previous->ok()) _exit(4);
+            const int32_t written = n - 1;
+            if (write(ackFd, &written, sizeof written) != sizeof written) _exit(5);
+        }
+        previous = save;
     }
 }
 
@@ -96,7 +105,9 @@ TEST(StoreKill, EveryLoadAfterAKillIsOneWholeRecentProfile) {
         LogCatcher log;
         auto loaded = counterOf(loadValues(dir));
         ASSERT_TRUE(loaded) << "round " << round << ": not one whole profile (seed " << seed << ")";
-        ASSERT_TRUE(*loaded >= acked - 1 && *loaded <= acked + 1)
+        // Two saves may be past the last acknowledged one: the one whose
+        // acknowledgement was on its way, and the one handed over after it.
+        ASSERT_TRUE(*loaded >= acked - 1 && *loaded <= acked + 2)
             << "round " << round << ": loaded " << *loaded << ", last acknowledged " << acked << " (seed " << seed << ")";
         ASSERT_TRUE(log.errors.empty()) << log.all();
         (*loaded == acked ? same : *loaded > acked ? inFlight : before)++;
