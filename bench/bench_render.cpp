@@ -4,9 +4,11 @@
 // game again and writes a new one). pixman draws it twice: with its fastest
 // paths, and with the fastest that give our pixels (render/PixmanFrame.cpp says
 // which and why they differ). Prints the median time of each texture's quads on
-// every side and the paths taken, checks that the same-pixel picture agrees with
-// ours (the exit status), and ends with the ratio of our frame median to that of
-// pixman's fastest paths.
+// every side and the paths taken, and our frame drawn as the game draws it (the
+// quads gathered, then drawn in bands of rows: DrawList); checks that the
+// same-pixel picture and the banded one agree with ours (the exit status), and
+// ends with the ratio of our frame median, quad by quad, to that of pixman's
+// fastest paths.
 //
 // Options: --frames N (default 300), --record FILE, --loops portable|sse41|avx2
 // (the widest vector loops ours may run; by default the widest this CPU has).
@@ -26,6 +28,7 @@
 #include "render/FrameQuads.h"
 #include "render/PixmanFrame.h"
 #include "render/RecordPlayFrame.h"
+#include "engine/render/DrawList.h"
 
 using namespace engine;
 using namespace engine::render;
@@ -176,9 +179,17 @@ int main(int argc, char** argv) {
     Image ours(W, H, Color4B(0, 0, 0, 255));
     pixman_image_t* theirs[2] = {pixman_image_create_bits(PIXMAN_a8r8g8b8, W, H, nullptr, W * 4),
                                  pixman_image_create_bits(PIXMAN_a8r8g8b8, W, H, nullptr, W * 4)};
+    Image banded(W, H, Color4B(0, 0, 0, 255));
+    DrawList list(W, H);
     Timings oursTime, fastestTime, exactTime;
+    std::vector<double> bandedTime;
     for (int f = 0; f < frames; ++f) {
         timeFrame(quads.size(), groups, [&](size_t i) { drawQuad(ours, quads[i].quad); }, oursTime);
+        const Clock::time_point start = Clock::now();
+        list.clear();
+        for (const RecordedQuad& r : quads) list.add(r.quad);
+        list.draw(banded);
+        bandedTime.push_back(msBetween(start, Clock::now()));
         timeFrame(quads.size(), groups, [&](size_t i) { fastest.draw(i, theirs[0]); }, fastestTime);
         timeFrame(quads.size(), groups, [&](size_t i) { exact.draw(i, theirs[1]); }, exactTime);
     }
@@ -194,6 +205,9 @@ int main(int argc, char** argv) {
     const double oursMs = median(oursTime.frame), fastestMs = median(fastestTime.frame);
     const double exactMs = median(exactTime.frame);
     std::printf("%-42s %5zu %8.3f %9.3f %9.3f\n", "frame", quads.size(), oursMs, fastestMs, exactMs);
+    const bool bandsAgree = std::memcmp(banded.data(), ours.data(), ours.byteSize()) == 0;
+    std::printf("%-42s %5zu %8.3f %s\n", "frame in bands (as the game draws it)", quads.size(), median(bandedTime),
+                bandsAgree ? "same pixels" : "PIXELS DIFFER");
     std::printf("\npixman paths (fastest | same pixels):\n");
     for (const Group& g : groups) {
         std::set<std::string> paths;
@@ -205,5 +219,5 @@ int main(int argc, char** argv) {
                 fastestLargest, fastestOver);
     std::printf("render/pixman with the same pixels: %.3f\n", oursMs / exactMs);
     std::printf("render/pixman: %.3f\n", oursMs / fastestMs);
-    return exactLargest <= 4 ? 0 : 1;
+    return exactLargest <= 4 && bandsAgree ? 0 : 1;
 }

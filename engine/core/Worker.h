@@ -1,11 +1,12 @@
 // Work off the frame thread, for files only: reading and decoding them ahead of
-// need (images, sounds), encoding the screenshot, and the file calls of the
-// store's saves on the bytes it hands over. A job is a plain function of what it
-// was given; it never touches the scene graph, the dispatcher, the store or the
-// context. The frame thread takes a job's result at the point where
-// the game asks for the file: at once when it is done, waiting while it runs, and
-// running it itself when no worker has started it. So the same things happen in
-// the same order on the frame thread with the workers on or off, only sooner.
+// need (images, sounds), drawing the screenshot from the quads the frame thread
+// gathered and encoding it, and the file calls of the store's saves on the bytes
+// it hands over. A job is a plain function of what it was given; it never touches
+// the scene graph, the dispatcher, the store or the context. The frame thread
+// takes a job's result at the point where the game asks for the file: at once
+// when it is done, waiting while it runs, and running it itself when no worker has
+// started it. So the same things happen in the same order on the frame thread with
+// the workers on or off, only sooner.
 //
 // One background thread. Off (no thread, jobs are not even made ahead: every file is read
 // where it is asked for, as if there were no worker) with FUWARIKA_WORKERS=0 in the

@@ -18,7 +18,7 @@ RefPtr<RenderTexture> RenderTexture::create(int width, int height) {
         return nullptr;
     }
     RefPtr<RenderTexture> rt = make<RenderTexture>();
-    rt->texture_ = make<render::Texture>(render::Image(width, height, Color4B(0, 0, 0, 0)));
+    rt->texture_ = render::Texture::renderTarget(render::Image(width, height, Color4B(0, 0, 0, 0)));
     rt->setContentSize(Size(float(width), float(height)));
     rt->setAnchorPoint(Vec2(0.5f, 0.5f));
     return rt;
@@ -27,55 +27,87 @@ RefPtr<RenderTexture> RenderTexture::create(int width, int height) {
 RenderTexture::~RenderTexture() { awaitSave(); }
 
 void RenderTexture::awaitSave() {
-    if (saving_.empty()) return;
+    if (!saving_) return;
     // Without a worker (the context has gone) every write has been finished.
     Context* context = Context::currentOrNull();
-    if (Worker* worker = context ? context->find<Worker>() : nullptr) worker->awaitFile(saving_);
-    saving_.clear();
+    if (Worker* worker = context ? context->find<Worker>() : nullptr) worker->awaitFile(savingPath_);
+    saving_.reset();
+    savingPath_.clear();
+}
+
+void RenderTexture::settle() {
+    awaitSave();
+    if (pending_) {
+        pending_->draw(texture_->mutableImage());
+        pending_.reset();
+    }
+    if (changed_) texture_->contentChanged();
+    changed_ = false;
 }
 
 void RenderTexture::clear(Color4B color) {
-    awaitSave();
-    texture_->mutableImage().fill(color);
-    texture_->contentChanged();
+    // Whatever was asked for before is covered.
+    const render::Image& image = texture_->image();
+    pending_ = std::make_unique<render::DrawList>(image.width(), image.height());
+    pending_->setBackground(color);
+    changed_ = true;
 }
 
 void RenderTexture::drawNode(Node* node) {
     if (!node) return;
-    awaitSave();
-    render::Image& target = texture_->mutableImage();
+    const render::Image& image = texture_->image();
+    if (!pending_) pending_ = std::make_unique<render::DrawList>(image.width(), image.height());
     // Design points to target pixels: through this node's own content space, with
     // rows counted from the top.
     const AffineTransform toTarget =
-        AffineTransform::make(1, 0, 0, -1, 0, float(target.height())) * getWorldToNodeTransform();
+        AffineTransform::make(1, 0, 0, -1, 0, float(image.height())) * getWorldToNodeTransform();
     capturing_ = true;
-    Context::current().get<render::Renderer>().drawTree(node, target, toTarget);
+    Context::current().get<render::Renderer>().recordTree(node, *pending_, toTarget);
     capturing_ = false;
-    texture_->contentChanged();
+    changed_ = true;
+    // A picture of a render target is taken while that target is as it is now.
+    if (pending_->readsChangingTextures()) settle();
 }
 
 std::string RenderTexture::saveToFile(const std::string& fileName, ImageFormat format) {
     Context& context = Context::current();
     const std::string path = context.paths().writable(fileName);
     if (format == ImageFormat::JPEG) {
-        // Encoding takes longer than drawing the frame that asked for it. The
-        // pixels stay as they are until it is done (awaitSave).
+        // Drawing and encoding take longer than the frame that asked for them. The
+        // pixels are the job's until it is done (awaitSave).
         awaitSave();
-        context.get<Worker>().writeFile(path, [image = &texture_->image(), path] {
-            std::string error;
-            return image->saveJpeg(path, kJpegQuality, error) ? std::string() : error;
-        });
-        saving_ = path;
-    } else if (std::string error; !texture_->image().savePng(path, error)) {
-        log::error("render", "cannot save " + path + ": " + error);
-        return {};
+        saving_ = std::move(pending_);
+        savingPath_ = path;
+        context.get<Worker>().writeFile(
+            path, [image = &texture_->mutableImage(), list = saving_.get(), path] {
+                if (list) list->draw(*image);
+                std::string error;
+                return image->saveJpeg(path, kJpegQuality, error) ? std::string() : error;
+            });
+    } else {
+        settle();
+        if (std::string error; !texture_->image().savePng(path, error)) {
+            log::error("render", "cannot save " + path + ": " + error);
+            return {};
+        }
     }
     context.get<render::Renderer>().fileWritten(path);
     return path;
 }
 
+render::Texture* RenderTexture::getTexture() {
+    settle();
+    return texture_.get();
+}
+
+const render::Image& RenderTexture::image() {
+    settle();
+    return texture_->image();
+}
+
 void RenderTexture::draw(render::Renderer& renderer, const AffineTransform& world) {
     if (capturing_) return;  // a target cannot show itself while it is drawn into
+    settle();
     const render::Image& image = texture_->image();
     render::TexturedQuad q;
     q.width = float(image.width());

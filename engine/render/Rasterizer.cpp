@@ -15,31 +15,24 @@ namespace {
 
 constexpr double kEpsilon = 1e-6;
 
-// One quad edge pair along a row: f(x) = f0 + k * x must stay in [lo, hi).
-struct EdgePair {
-    double k, inverse, lo, hi;
-    EdgePair(double k_, double lo_, double hi_)
-        : k(k_), inverse(std::fabs(k_) < 1e-12 ? 0 : 1 / k_), lo(lo_), hi(hi_) {}
-
-    // Narrows [first, last) to the pixels i whose centre i + 0.5 satisfies it.
-    [[gnu::always_inline]] void limit(double f0, int& first, int& last) const {
-        if (inverse == 0) {
-            if (!(f0 >= lo && f0 < hi)) last = first;
-            return;
-        }
-        const double a = (lo - f0) * inverse - 0.5, b = (hi - f0) * inverse - 0.5;
-        int from, to;
-        if (k > 0) {
-            from = ceilInt(a);
-            to = ceilInt(b);
-        } else {
-            from = floorInt(b) + 1;
-            to = floorInt(a) + 1;
-        }
-        first = std::max(first, from);
-        last = std::min(last, to);
+// Narrows [first, last) to the pixels i whose centre i + 0.5 satisfies the pair.
+[[gnu::always_inline]] inline void limit(const EdgePair& e, double f0, int& first, int& last) {
+    if (e.inverse == 0) {
+        if (!(f0 >= e.lo && f0 < e.hi)) last = first;
+        return;
     }
-};
+    const double a = (e.lo - f0) * e.inverse - 0.5, b = (e.hi - f0) * e.inverse - 0.5;
+    int from, to;
+    if (e.k > 0) {
+        from = ceilInt(a);
+        to = ceilInt(b);
+    } else {
+        from = floorInt(b) + 1;
+        to = floorInt(a) + 1;
+    }
+    first = std::max(first, from);
+    last = std::min(last, to);
+}
 
 // The sampled row, shared by all draws on this thread; it only ever grows.
 std::vector<uint32_t>& scratchRow(int n) {
@@ -139,26 +132,36 @@ bool replacesEveryPixel(const Image& target, const TexturedQuad& q) {
            std::fabs(texBox.minY()) <= 16384 && std::fabs(texBox.maxY()) <= 16384;
 }
 
+EdgePair::EdgePair(double k_, double lo_, double hi_)
+    : k(k_), inverse(std::fabs(k_) < 1e-12 ? 0 : 1 / k_), lo(lo_), hi(hi_) {}
+
 void drawQuad(Image& target, const TexturedQuad& q) {
     drawQuad(target, q, PixelRect{0, 0, target.width(), target.height()});
 }
 
 void drawQuad(Image& target, const TexturedQuad& q, PixelRect clip) {
-    if (target.empty() || !(q.width > 0) || !(q.height > 0)) return;
-    if (!finite(q.toTarget) || !finite(q.toTexel)) return;
+    if (target.empty()) return;
+    const PreparedQuad p = prepareQuad(q, target.width(), target.height(), clip);
+    drawRows(target, p, p.rowFirst, p.rowLast);
+}
+
+PreparedQuad prepareQuad(const TexturedQuad& q, int targetWidth, int targetHeight, PixelRect clip) {
+    PreparedQuad p;
+    if (targetWidth <= 0 || targetHeight <= 0 || !(q.width > 0) || !(q.height > 0)) return p;
+    if (!finite(q.toTarget) || !finite(q.toTexel)) return p;
     const BlendFunc blend = q.blend.isValid() ? q.blend : BlendFunc::alphaNonPremultiplied();
-    if (leavesTargetAsItIs(q.color, blend)) return;
+    if (leavesTargetAsItIs(q.color, blend)) return p;
     const double det = double(q.toTarget.a) * q.toTarget.d - double(q.toTarget.b) * q.toTarget.c;
-    if (std::fabs(det) < 1e-12) return;
+    if (std::fabs(det) < 1e-12) return p;
 
     clip.x0 = std::max(clip.x0, 0);
     clip.y0 = std::max(clip.y0, 0);
-    clip.x1 = std::min(clip.x1, target.width());
-    clip.y1 = std::min(clip.y1, target.height());
+    clip.x1 = std::min(clip.x1, targetWidth);
+    clip.y1 = std::min(clip.y1, targetHeight);
     const Rect box = q.toTarget.applyRect(Rect(0, 0, q.width, q.height));
     const int rowFirst = std::max(clip.y0, int(std::floor(std::max(box.minY(), -1e7f))));
     const int rowLast = std::min(clip.y1, int(std::ceil(std::min(box.maxY(), 1e7f))));
-    if (rowFirst >= rowLast || clip.empty()) return;
+    if (rowFirst >= rowLast || clip.empty()) return p;
 
     // Pixel space back to quad space, and on to texel space.
     const AffineTransform toQuad = q.toTarget.inverted();
@@ -171,47 +174,69 @@ void drawQuad(Image& target, const TexturedQuad& q, PixelRect clip) {
         region.y0 = std::clamp(region.y0, 0, texture->height());
         region.x1 = std::clamp(region.x1, 0, texture->width());
         region.y1 = std::clamp(region.y1, 0, texture->height());
-        if (region.empty()) return;
+        if (region.empty()) return p;
         // Texel coordinates must stay well inside 16.16 fixed point.
         const Rect texBox = q.toTexel.applyRect(Rect(0, 0, q.width, q.height));
         if (std::fabs(texBox.minX()) > 16384 || std::fabs(texBox.maxX()) > 16384 ||
             std::fabs(texBox.minY()) > 16384 || std::fabs(texBox.maxY()) > 16384)
-            return;
+            return p;
+        p.textured = true;
+        p.direct = isWholeTexelTranslation(toTexel);
+        p.region = region;
+        p.texels = quadTexels(*texture, q, region, toTexel, blend);
+        p.du = toFixed(toTexel.a);
+        p.dv = toFixed(toTexel.b);
+        p.invDu = p.du ? 1.0 / p.du : 0;
+        p.invDv = p.dv ? 1.0 / p.dv : 0;
     }
-    const bool direct = texture && isWholeTexelTranslation(toTexel);
-    const EdgePair acrossWidth(toQuad.a, 0.0, q.width), acrossHeight(toQuad.b, 0.0, q.height);
-    const SpanBlender blendRow(q.color, blend, q.textureOpaque);
-    uint32_t* row = texture ? scratchRow(clip.x1 - clip.x0).data() : nullptr;
-    const int32_t du = toFixed(toTexel.a);
-    const int32_t dv = toFixed(toTexel.b);
-    const QuadTexels texels = texture ? quadTexels(*texture, q, region, toTexel, blend) : QuadTexels();
-    const double invDu = du ? 1.0 / du : 0, invDv = dv ? 1.0 / dv : 0;
+    p.rowFirst = rowFirst;
+    p.rowLast = rowLast;
+    p.x0 = clip.x0;
+    p.x1 = clip.x1;
+    p.toQuad = toQuad;
+    p.toTexel = toTexel;
+    p.acrossWidth = EdgePair(toQuad.a, 0.0, q.width);
+    p.acrossHeight = EdgePair(toQuad.b, 0.0, q.height);
+    p.color = q.color;
+    p.blend = blend;
+    p.blendRow = SpanBlender(q.color, blend, q.textureOpaque);
+    return p;
+}
 
-    for (int j = rowFirst; j < rowLast; ++j) {
+void drawRows(Image& target, const PreparedQuad& p, int rowFrom, int rowTo) {
+    rowFrom = std::max(rowFrom, p.rowFirst);
+    rowTo = std::min(rowTo, p.rowLast);
+    if (rowFrom >= rowTo) return;
+    const QuadTexels& texels = p.texels;
+    const AffineTransform& toQuad = p.toQuad;
+    const AffineTransform& toTexel = p.toTexel;
+    uint32_t* row = p.textured ? scratchRow(p.x1 - p.x0).data() : nullptr;
+
+    for (int j = rowFrom; j < rowTo; ++j) {
         const double cy = j + 0.5;
-        int first = clip.x0, last = clip.x1;
+        int first = p.x0, last = p.x1;
         // Quad coordinates along this row: f(x) = f0 + k * x.
-        acrossWidth.limit(double(toQuad.c) * cy + toQuad.tx, first, last);
-        acrossHeight.limit(double(toQuad.d) * cy + toQuad.ty, first, last);
+        limit(p.acrossWidth, double(toQuad.c) * cy + toQuad.tx, first, last);
+        limit(p.acrossHeight, double(toQuad.d) * cy + toQuad.ty, first, last);
         if (first >= last) continue;
         const int n = last - first;
         uint8_t* dst = target.row(j) + size_t(first) * 4;
-        if (!texture) {
-            blendSolidSpan(dst, n, q.color, blend);
+        if (!p.textured) {
+            blendSolidSpan(dst, n, p.color, p.blend);
             continue;
         }
         const double cx = first + 0.5;
         const double u = double(toTexel.a) * cx + double(toTexel.c) * cy + toTexel.tx;
         const double v = double(toTexel.b) * cx + double(toTexel.d) * cy + toTexel.ty;
-        if (direct) {
+        if (p.direct) {
             const int tx = floorInt(u), ty = floorInt(v);
-            if (ty >= region.y0 && ty < region.y1 && tx >= region.x0 && tx + n <= region.x1) {
-                blendRow(dst, texture->row(ty) + size_t(tx) * 4, n);
+            if (ty >= p.region.y0 && ty < p.region.y1 && tx >= p.region.x0 && tx + n <= p.region.x1) {
+                p.blendRow(dst, texels.texels + size_t(ty) * texels.stride + size_t(tx) * 4, n);
                 continue;
             }
         }
-        sampleBilinear(row, texels, toFixed(u - 0.5), toFixed(v - 0.5), du, dv, invDu, invDv, n);
-        blendRow(dst, reinterpret_cast<const uint8_t*>(row), n);
+        sampleBilinear(row, texels, toFixed(u - 0.5), toFixed(v - 0.5), p.du, p.dv, p.invDu, p.invDv, n);
+        p.blendRow(dst, reinterpret_cast<const uint8_t*>(row), n);
     }
 }
 

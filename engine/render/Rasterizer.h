@@ -7,6 +7,8 @@
 #include "engine/core/Geometry.h"
 #include "engine/render/BlendFunc.h"
 #include "engine/render/Image.h"
+#include "engine/render/Sample.h"
+#include "engine/render/SpanBlend.h"
 
 namespace engine::render {
 
@@ -47,5 +49,41 @@ bool replacesEveryPixel(const Image& target, const TexturedQuad& quad);
 // Draws the quad into target, limited to clip (clamped to the target).
 void drawQuad(Image& target, const TexturedQuad& quad, PixelRect clip);
 void drawQuad(Image& target, const TexturedQuad& quad);
+
+// One quad along a target row: f(x) = f0 + k * x must stay in [lo, hi).
+struct EdgePair {
+    double k = 0, inverse = 0, lo = 0, hi = 0;
+    EdgePair() = default;
+    EdgePair(double k_, double lo_, double hi_);
+};
+
+// A quad worked out once for a target of one size (its rows and columns, the
+// sampler's texels, the blend loop), then drawn a band of rows at a time: the frame
+// band by band, a render target on the worker. It reads its texture's pixels (and
+// their transpose) by plain pointers, which must stay as they are until it has been
+// drawn; preparing it makes the texture's cached forms it needs.
+struct PreparedQuad {
+    int rowFirst = 0, rowLast = 0;  // the rows it may touch, last exclusive; none: draws nothing
+    int x0 = 0, x1 = 0;             // the clip's columns
+    AffineTransform toQuad;         // target pixels to quad space
+    AffineTransform toTexel;        // target pixels to texels
+    EdgePair acrossWidth, acrossHeight;
+    bool textured = false;
+    bool direct = false;            // texels map one to one onto pixels
+    PixelRect region;               // the texels it may read, clamped to the texture
+    QuadTexels texels;
+    int32_t du = 0, dv = 0;
+    double invDu = 0, invDv = 0;
+    Color4B color;
+    BlendFunc blend;
+    SpanBlender blendRow{Color4B(255, 255, 255, 255), BlendFunc(), false};
+
+    bool drawsNothing() const { return rowFirst >= rowLast; }
+};
+
+PreparedQuad prepareQuad(const TexturedQuad& quad, int targetWidth, int targetHeight, PixelRect clip);
+// Draws the quad's rows in [rowFrom, rowTo) into target (of the size it was
+// prepared for).
+void drawRows(Image& target, const PreparedQuad& quad, int rowFrom, int rowTo);
 
 }  // namespace engine::render

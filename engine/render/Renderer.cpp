@@ -3,7 +3,6 @@
 #include "engine/core/Director.h"
 #include "engine/core/Node.h"
 #include "engine/platform/Log.h"
-#include "engine/render/SpanBlend.h"
 
 namespace engine::render {
 
@@ -13,7 +12,7 @@ constexpr AffineTransform kDesignToPixels = AffineTransform::make(1, 0, 0, -1, 0
 }  // namespace
 
 Renderer::Renderer(Context& context)
-    : context_(context), framebuffer_(kWidth, kHeight, Color4B(0, 0, 0, 255)) {
+    : context_(context), framebuffer_(kWidth, kHeight, Color4B(0, 0, 0, 255)), frame_(kWidth, kHeight) {
     context_.get<Director>().setFrameDrawer(this);
 }
 
@@ -24,33 +23,45 @@ Renderer::~Renderer() {
 
 void Renderer::drawFrame(Node* scene, Color4B fade, Node* overlay) {
     quadsDrawn_ = 0;
-    clearPending_ = true;
-    target_ = &framebuffer_;
+    frame_.clear();
+    firstFrameQuad_ = true;
+    firstReplacesAll_ = false;
+    list_ = &frame_;
     designToTarget_ = kDesignToPixels;
     if (scene) visit(scene, AffineTransform::identity());
-    target_ = nullptr;
-    if (clearPending_) framebuffer_.fill(Color4B(0, 0, 0, 255));
-    clearPending_ = false;
+    firstFrameQuad_ = false;
+    if (!firstReplacesAll_) frame_.setBackground(Color4B(0, 0, 0, 255));
     if (fade.a > 0) {
-        for (int y = 0; y < kHeight; ++y)
-            blendSolidSpan(framebuffer_.row(y), kWidth, fade, BlendFunc::alphaNonPremultiplied());
+        TexturedQuad veil;
+        veil.width = float(kWidth);
+        veil.height = float(kHeight);
+        veil.toTarget = AffineTransform::make(1, 0, 0, -1, 0, float(kHeight));
+        veil.color = fade;
+        veil.blend = BlendFunc::alphaNonPremultiplied();
+        frame_.add(veil);
     }
-    if (overlay) {
-        target_ = &framebuffer_;
-        visit(overlay, AffineTransform::identity());
-        target_ = nullptr;
-    }
+    if (overlay) visit(overlay, AffineTransform::identity());
+    list_ = nullptr;
+    frame_.draw(framebuffer_, &still_);
+    frame_.clear();  // lets go of the frame's textures
 }
 
 void Renderer::drawTree(Node* root, Image& target, const AffineTransform& designToTarget) {
     if (!root || target.empty()) return;
-    Image* previousTarget = target_;
+    DrawList list(target.width(), target.height());
+    recordTree(root, list, designToTarget);
+    list.draw(target);
+}
+
+void Renderer::recordTree(Node* root, DrawList& list, const AffineTransform& designToTarget) {
+    if (!root) return;
+    DrawList* previousList = list_;
     const AffineTransform previousMapping = designToTarget_;
-    target_ = &target;
+    list_ = &list;
     designToTarget_ = designToTarget;
     const Node* parent = root->getParent();
     visit(root, parent ? parent->getNodeToWorldTransform() : AffineTransform::identity());
-    target_ = previousTarget;
+    list_ = previousList;
     designToTarget_ = previousMapping;
 }
 
@@ -67,17 +78,17 @@ void Renderer::visit(Node* node, const AffineTransform& parentToWorld) {
 }
 
 void Renderer::drawQuad(const TexturedQuad& quadInDesign) {
-    if (!target_) return;
+    if (!list_) return;
     TexturedQuad q = quadInDesign;
     q.toTarget = designToTarget_ * quadInDesign.toTarget;
-    if (target_ == &framebuffer_) {
-        if (clearPending_) {
-            clearPending_ = false;
-            if (!replacesEveryPixel(framebuffer_, q)) framebuffer_.fill(Color4B(0, 0, 0, 255));
+    if (list_ == &frame_) {
+        if (firstFrameQuad_) {
+            firstFrameQuad_ = false;
+            firstReplacesAll_ = replacesEveryPixel(framebuffer_, q);
         }
         if (quadObserver_) quadObserver_(q);
     }
-    render::drawQuad(*target_, q);
+    list_->add(q);
     ++quadsDrawn_;
 }
 

@@ -11,6 +11,7 @@
 #include "engine/core/Context.h"
 #include "engine/core/FrameDrawer.h"
 #include "engine/core/Geometry.h"
+#include "engine/render/DrawList.h"
 #include "engine/render/Image.h"
 #include "engine/render/Rasterizer.h"
 
@@ -30,16 +31,21 @@ public:
     ~Renderer() override;
 
     // Clears the framebuffer to opaque black, draws the scene, then the fade colour
-    // (normal alpha blending) over the whole frame, then the overlay tree.
+    // (normal alpha blending) over the whole frame, then the overlay tree. The
+    // frame's quads are gathered first, then drawn in bands (DrawList), from the
+    // last frame's picture of the layers that stood still (StillLayers).
     void drawFrame(Node* scene, Color4B fade, Node* overlay = nullptr) override;
 
     // Draws `root` and its subtree as they stand (its parents' transforms, colours
     // and opacities included) into `target`, whose pixels cover the design
-    // rectangle that designToTarget maps onto it. Used by render-to-texture.
+    // rectangle that designToTarget maps onto it.
     void drawTree(Node* root, Image& target, const AffineTransform& designToTarget);
+    // The same, gathered into `list` (after what it holds) to be drawn later: how
+    // render-to-texture hands its picture to the worker.
+    void recordTree(Node* root, DrawList& list, const AffineTransform& designToTarget);
 
     // For nodes' draw(): one quad whose toTarget maps quad space to design points;
-    // it goes to the target being drawn now.
+    // it goes to the picture being gathered now.
     void drawQuad(const TexturedQuad& quadInDesign);
 
     // The last frame: RGBA8, 640 x 960, top row first, stride 640 * 4. The alpha
@@ -74,12 +80,14 @@ private:
 
     Context& context_;
     Image framebuffer_;
-    Image* target_ = nullptr;
+    DrawList frame_;
+    StillLayers still_;  // the frame's layers that stand still, drawn once
+    DrawList* list_ = nullptr;  // where quads go now
     AffineTransform designToTarget_;
     int quadsDrawn_ = 0;
-    // The frame is cleared before its first quad, unless that quad replaces
-    // every pixel anyway (the play's background does).
-    bool clearPending_ = false;
+    // The frame is cleared to black, unless its first quad replaces every pixel
+    // anyway (the play's background does).
+    bool firstFrameQuad_ = false, firstReplacesAll_ = false;
     FileObserver fileObserver_;
     QuadObserver quadObserver_;
 };

@@ -11,6 +11,12 @@ Texture::Texture(Image image, std::string path) : image_(std::move(image)), path
 Texture::Texture(Image image, std::string path, bool opaque)
     : image_(std::move(image)), path_(std::move(path)), opaque_(opaque) {}
 
+RefPtr<Texture> Texture::renderTarget(Image image) {
+    RefPtr<Texture> t = make<Texture>(std::move(image));
+    t->changes_ = true;
+    return t;
+}
+
 const Image* Texture::transposed() const {
     if (!transposed_ && !image_.empty()) {
         const int w = image_.width(), h = image_.height();

@@ -29,15 +29,23 @@ public:
     explicit Texture(Image image, std::string path = {});
     // With isOpaque() already known (the worker that decoded it looked).
     Texture(Image image, std::string path, bool opaque);
+    // A render target's, whose pixels change (see changes()).
+    static RefPtr<Texture> renderTarget(Image image);
 
     const Image& image() const { return image_; }
     // For render targets: change the pixels, then call contentChanged().
     Image& mutableImage() { return image_; }
+    // Whether the pixels may change while the texture is in use (a render
+    // target's): what reads it later must not count on them.
+    bool changes() const { return changes_; }
     void contentChanged() {
         opaque_ = image_.isOpaque();
         transposed_.reset();
         clearTiles_.reset();
+        ++version_;
     }
+    // Counts contentChanged(): the same texture at the same version has the same pixels.
+    uint64_t version() const { return version_; }
 
     int pixelsWide() const { return image_.width(); }
     int pixelsHigh() const { return image_.height(); }
@@ -58,6 +66,8 @@ private:
     Image image_;
     std::string path_;
     bool opaque_ = false;
+    bool changes_ = false;
+    uint64_t version_ = 0;
     mutable std::unique_ptr<Image> transposed_;
     mutable std::unique_ptr<ClearTiles> clearTiles_;
 };

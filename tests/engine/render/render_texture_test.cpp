@@ -124,6 +124,46 @@ TEST_F(RenderTextureTest, JpegComesBackCloseToItsSourceAndPngExactly) {
     EXPECT_EQ(0, std::memcmp(exact->data(), shot->image().data(), exact->byteSize()));
 }
 
+// A JPEG saved straight after the capture is drawn on the worker from what was
+// captured: the tree changing, its textures let go, and the target cleared after
+// saveToFile reach neither the file nor the pixels, with the worker on or off.
+TEST_F(RenderTextureTest, AJpegSavedAtOnceHoldsTheTreeAsCapturedWhateverFollows) {
+    Image stripes(40, 30);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x) stripes.setPixel(x, y, Color4B(uint8_t(x * 6), 90, uint8_t(y * 8), uint8_t(y * 8 + 15)));
+    auto capture = [&](const std::string& file, bool lookFirst) {
+        RefPtr<Texture> texture = make<Texture>(stripes);
+        RefPtr<Sprite> own = Sprite::createWithTexture(texture.get());
+        own->setPosition(320, 500);
+        own->setScale(3.5f);
+        own->setRotation(30);
+        layer_->addChild(own.get());
+        RefPtr<RenderTexture> shot = RenderTexture::create(640, 960);
+        shot->setPosition(320, 480);
+        shot->clear(Color4B(0, 0, 0, 255));
+        shot->drawNode(layer_.get());
+        if (lookFirst) shot->image();
+        const std::string path = shot->saveToFile(file);
+        own->removeFromParent();
+        own = nullptr;
+        texture = nullptr;
+        layer_->setRotation(45);
+        shot->clear(Color4B(255, 0, 0, 255));
+        driver_.context().get<Worker>().awaitFile(path);
+        layer_->setRotation(0);
+        return std::make_pair(testsupport::readFile(path), shot);
+    };
+    const auto [drawnHere, target] = capture("here.jpg", true);
+    ASSERT_FALSE(drawnHere.empty());
+    for (bool workers : {true, false}) {
+        driver_.context().get<Worker>().setEnabled(workers);
+        const auto [drawnLater, cleared] = capture("later.jpg", false);
+        EXPECT_EQ(drawnLater, drawnHere) << (workers ? "workers on" : "workers off");
+        // And the clear that followed is what the target holds now.
+        EXPECT_EQ(cleared->image().pixel(5, 5), Color4B(255, 0, 0, 255));
+    }
+}
+
 TEST_F(RenderTextureTest, AFailedSaveIsReportedAndLeavesNothingBehind) {
     testsupport::ErrorLog log;
     driver_.context().paths().writableDir = dir_ + "/no/such/dir";
