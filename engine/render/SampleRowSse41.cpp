@@ -11,7 +11,7 @@ namespace engine::render::sse41 {
 FUWARIKA_SSE41_LOOP void horizontalRun(uint8_t* out, const uint8_t* mixed, int xlo, int first, int last, int32_t u,
                                        int32_t du) {
     __m128i u4 = _mm_setr_epi32(u, u + du, u + 2 * du, u + 3 * du);
-    const __m128i step = _mm_set1_epi32(4 * du);
+    const __m128i step = kept(_mm_set1_epi32(4 * du));
     const Constants k = constants();
     int i = first;
     if (3 * int64_t(du) <= 2 * 65536) {
@@ -27,7 +27,7 @@ FUWARIKA_SSE41_LOOP void horizontalRun(uint8_t* out, const uint8_t* mixed, int x
         }
         return;
     }
-    const __m128i base = _mm_set1_epi32(xlo);
+    const __m128i base = kept(_mm_set1_epi32(xlo));
     for (; i < last; i += 4, u4 = _mm_add_epi32(u4, step)) {
         const __m128i at = _mm_slli_epi32(_mm_sub_epi32(_mm_srai_epi32(u4, 16), base), 2);
         const __m128i pairs01 = loadPairs(mixed + _mm_cvtsi128_si32(at), mixed + _mm_extract_epi32(at, 1));
@@ -38,7 +38,7 @@ FUWARIKA_SSE41_LOOP void horizontalRun(uint8_t* out, const uint8_t* mixed, int x
 
 FUWARIKA_SSE41_LOOP void verticalRun(uint8_t* out, const uint8_t* top, const uint8_t* bottom, int count,
                                      uint16_t wy) {
-    const __m128i w = _mm_set1_epi16(int16_t(wy)), iw = _mm_set1_epi16(int16_t(256 - wy));
+    const __m128i w = kept(_mm_set1_epi16(int16_t(wy))), iw = kept(_mm_set1_epi16(int16_t(256 - wy)));
     for (int i = 0; i < count; i += 4) {
         const __m128i t = load(top + size_t(i) * 4), b = load(bottom + size_t(i) * 4);
         const __m128i lo = down(widenLow(t), widenLow(b), w, iw);

@@ -68,10 +68,10 @@ FUWARIKA_SSE41_LOOP void sampleAll(uint8_t* out, const QuadTexels& t, int from, 
                                    int32_t du, int32_t dv) {
     __m128i u4 = _mm_setr_epi32(u, u + du, u + 2 * du, u + 3 * du);
     __m128i v4 = _mm_setr_epi32(v, v + dv, v + 2 * dv, v + 3 * dv);
-    const __m128i stepU = _mm_set1_epi32(4 * du), stepV = _mm_set1_epi32(4 * dv);
+    const __m128i stepU = kept(_mm_set1_epi32(4 * du)), stepV = kept(_mm_set1_epi32(4 * dv));
     const uint8_t* texels = t.texels;  // in locals: the stores through out could alias t
     const size_t stride = t.stride;
-    const __m128i width = _mm_set1_epi32(int32_t(stride / 4));
+    const __m128i width = kept(_mm_set1_epi32(int32_t(stride / 4)));
     const Constants k = constants();
     // Clamped up to the inside run, plain through it, clamped past it.
     int i = 0;

@@ -35,11 +35,21 @@ FUWARIKA_SSE41 __m128i widenHigh(__m128i v) {
 #endif
 }
 
-// The constants of the loops. A WebAssembly engine makes a vector constant anew
-// at each use inside a loop (three instructions or more each time), while a value
-// made before the loop stays in a register: in the browser build the loops take
-// them as values read from memory their compiler cannot see into
-// (ConstantsSse41.cpp), once per call.
+// A value made once per call, kept as a value through the loop that follows. A
+// WebAssembly engine recomputes a pure value, a vector constant most of all
+// (three instructions or more), at each use inside a loop when those uses are
+// not on every step's path: in the browser build such values go through memory
+// once (a load is not recomputed). Elsewhere it is the value itself.
+FUWARIKA_SSE41 __m128i kept(__m128i v) {
+#if defined(__wasm_simd128__)
+    volatile __m128i slot = v;
+    return slot;
+#else
+    return v;
+#endif
+}
+
+// The constants of the loops, kept once per call.
 struct Constants {
     __m128i half;    // 128 in each 16-bit lane
     __m128i low;     // 255 in each 16-bit lane (its low byte)
@@ -48,18 +58,9 @@ struct Constants {
     __m128i texel;   // 4 in each byte: the bytes from one texel to the next
 };
 
-#if defined(__wasm_simd128__)
-extern const uint32_t kConstants[5];
-#endif
-
 FUWARIKA_SSE41 Constants constants() {
-#if defined(__wasm_simd128__)
-    const uint32_t* k = kConstants;
-#else
-    static constexpr uint32_t k[5] = {0x00800080, 0x00ff00ff, 0x01000100, 0x03020100, 0x04040404};
-#endif
-    return {_mm_set1_epi32(int32_t(k[0])), _mm_set1_epi32(int32_t(k[1])), _mm_set1_epi32(int32_t(k[2])),
-            _mm_set1_epi32(int32_t(k[3])), _mm_set1_epi32(int32_t(k[4]))};
+    return {kept(_mm_set1_epi16(128)), kept(_mm_set1_epi16(255)), kept(_mm_set1_epi16(256)),
+            kept(_mm_set1_epi32(0x03020100)), kept(_mm_set1_epi8(4))};
 }
 
 // round(x / 255) for 0 <= x <= 65025 on 16-bit lanes: with y = x + 128,
