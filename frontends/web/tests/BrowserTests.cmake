@@ -29,6 +29,10 @@ set_tests_properties(web_build PROPERTIES TIMEOUT 1800 FIXTURES_SETUP web_site L
 add_test(NAME web_npm COMMAND ${CMAKE_CURRENT_LIST_DIR}/install.sh)
 set_tests_properties(web_npm PROPERTIES TIMEOUT 600 FIXTURES_SETUP web_node LABELS web)
 
+# The renderer's loop tests in the web build's WebAssembly, under node.
+add_test(NAME web.render_loops COMMAND ${FUWARIKA_NODE} ${web_build}/render_loops_test.js)
+set_tests_properties(web.render_loops PROPERTIES TIMEOUT 120 LABELS web FIXTURES_REQUIRED web_site)
+
 file(GLOB web_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.test.mjs)
 foreach(test ${web_tests})
   get_filename_component(name ${test} NAME_WE)
