@@ -29,9 +29,19 @@ StillLayers::Plan StillLayers::plan(int width, int height, const std::optional<C
     size_t same = 0;
     if (background == lastBackground_)
         while (same < quads.size() && same < last_.size() && quads[same] && quads[same] == last_[same]) ++same;
+    // How many frames each of them has stood still; a picture is kept only of
+    // quads that stood still for a while, not of those that stop for a frame or
+    // two between changes (a tapped peach, a blinking sign), which would have it
+    // drawn anew and kept again every few frames.
+    stillFor_.resize(quads.size());
+    size_t settled = 0;
+    for (size_t i = 0; i < quads.size(); ++i) {
+        stillFor_[i] = i < same ? stillFor_[i] + 1 : 0;
+        if (stillFor_[i] >= kSettledFrames) settled = i + 1;
+    }
     Plan p;
     if (kept_ > 0 && same >= kept_) p.reuse = kept_;
-    if (same > p.reuse) p.keep = same;
+    if (settled > p.reuse) p.keep = settled;
     kept_ = p.keep ? p.keep : p.reuse;
     std::vector<RefPtr<const Texture>> held;
     for (size_t i = 0; i < kept_; ++i)

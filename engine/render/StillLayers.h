@@ -52,11 +52,15 @@ public:
               const std::vector<std::optional<StillQuad>>& quads);
     Image& picture() { return picture_; }
 
+    // Frames a quad stands still before the picture over it is kept.
+    static constexpr uint32_t kSettledFrames = 8;
+
 private:
     Image picture_;
     size_t kept_ = 0;  // the leading quads picture_ stands for
     std::optional<Color4B> lastBackground_;
     std::vector<std::optional<StillQuad>> last_;
+    std::vector<uint32_t> stillFor_;  // a quad of last_, the frames it has stood still
     // The kept quads' textures: while held, no other texture takes their address.
     std::vector<RefPtr<const Texture>> textures_;
 };

@@ -101,59 +101,63 @@ TEST(StillLayers, FramesDrawnFromTheKeptLayersAreAsIfDrawnWhole) {
     const RefPtr<Texture> photo = noise(kW, kH, 3, true), glow = noise(37, 29, 4, false);
     RefPtr<Texture> pink = noise(kW, kH, 5, false);
     const BlendFunc screen{gl::ONE_MINUS_DST_COLOR, gl::ONE};
-    const Color4B white(255, 255, 255, 255);
     StillLayers still;
     Image target(kW, kH, Color4B(1, 2, 3, 4));
-    struct Frame {
-        const char* what;
-        std::optional<Color4B> background;
-        std::vector<TexturedQuad> quads;
+    float turn = 0;
+    // Each spell long enough for its still layers to be kept and drawn from.
+    auto spell = [&](const char* what, std::optional<Color4B> background, uint8_t pinkOpacity, bool withBackdrop,
+                     bool glowTurns) {
+        for (uint32_t f = 0; f < StillLayers::kSettledFrames + 3; ++f) {
+            if (glowTurns) turn += 1.5f;
+            std::vector<TexturedQuad> quads = {
+                backdrop(photo), quad(pink, kW / 2.0f, kH / 2.0f, 0, 1, Color4B(255, 255, 255, pinkOpacity), screen),
+                quad(glow, 75, 85, turn, 4.2f, Color4B(255, 255, 255, 255), BlendFunc::additive())};
+            if (!withBackdrop) quads.erase(quads.begin());
+            DrawList list(kW, kH);
+            if (background) list.setBackground(*background);
+            for (const TexturedQuad& q : quads) list.add(q);
+            list.draw(target, &still);
+            ASSERT_TRUE(same(target, oneByOne(quads, background))) << what << ", frame " << f;
+            std::memset(target.data(), 77, target.byteSize());
+        }
     };
-    auto play = [&](float turn, uint8_t pinkOpacity, bool withBackdrop = true) {
-        std::vector<TexturedQuad> quads = {
-            backdrop(photo), quad(pink, kW / 2.0f, kH / 2.0f, 0, 1, Color4B(255, 255, 255, pinkOpacity), screen),
-            quad(glow, 75, 85, turn, 4.2f, white, BlendFunc::additive())};
-        if (!withBackdrop) quads.erase(quads.begin());
-        return quads;
-    };
-    std::vector<Frame> frames = {
-        {"first", std::nullopt, play(0, 200)},
-        {"the glow turns", std::nullopt, play(5, 200)},
-        {"again, from the kept layers", std::nullopt, play(10, 200)},
-        {"the pink fades", std::nullopt, play(10, 120)},
-        {"kept again", std::nullopt, play(15, 120)},
-        {"a background under it", Color4B(0, 0, 0, 255), play(20, 120, false)},
-        {"everything stands still", Color4B(0, 0, 0, 255), play(20, 120, false)},
-        {"and stays", Color4B(0, 0, 0, 255), play(20, 120, false)},
-        {"another background", Color4B(90, 90, 90, 255), play(20, 120, false)},
-        {"the backdrop back", Color4B(90, 90, 90, 255), play(20, 120)},
-    };
-    for (size_t i = 0; i < frames.size(); ++i) {
-        DrawList list(kW, kH);
-        if (frames[i].background) list.setBackground(*frames[i].background);
-        for (const TexturedQuad& q : frames[i].quads) list.add(q);
-        list.draw(target, &still);
-        ASSERT_TRUE(same(target, oneByOne(frames[i].quads, frames[i].background))) << frames[i].what;
-        std::memset(target.data(), 77, target.byteSize());
-    }
+    spell("the glow turns", std::nullopt, 200, true, true);
+    spell("the pink fades", std::nullopt, 120, true, true);
+    spell("a background under it", Color4B(0, 0, 0, 255), 120, false, true);
+    spell("everything stands still", Color4B(0, 0, 0, 255), 120, false, false);
+    spell("another background", Color4B(90, 90, 90, 255), 120, false, false);
+    spell("the backdrop back", Color4B(90, 90, 90, 255), 120, true, true);
+    spell("and no background", std::nullopt, 120, true, true);
     // The same texture with new pixels, and a new texture where the old one was.
-    auto drawn = [&](const char* what) {
-        DrawList list(kW, kH);
-        const std::vector<TexturedQuad> quads = play(20, 120);
-        for (const TexturedQuad& q : quads) list.add(q);
-        list.draw(target, &still);
-        EXPECT_TRUE(same(target, oneByOne(quads, std::nullopt))) << what;
-    };
-    drawn("kept without a background");
-    drawn("drawn from them");
     pink->mutableImage().fill(Color4B(200, 10, 10, 90));
     pink->contentChanged();
-    drawn("pink's pixels changed");
-    drawn("kept anew");
+    spell("pink's pixels changed", std::nullopt, 120, true, true);
     pink = noise(kW, kH, 6, false);
-    drawn("another pink");
+    spell("another pink", std::nullopt, 120, true, true);
     // A render target's pixels change under it: never kept.
-    const RefPtr<Texture> target2 = Texture::renderTarget(Image(kW, kH, Color4B(9, 9, 9, 255)));
-    EXPECT_FALSE(StillQuad::of(backdrop(target2)));
+    const RefPtr<Texture> canvas = Texture::renderTarget(Image(kW, kH, Color4B(9, 9, 9, 255)));
+    EXPECT_FALSE(StillQuad::of(backdrop(canvas)));
     EXPECT_TRUE(StillQuad::of(backdrop(photo)));
+}
+
+// What is kept: the layers under one that changes every few frames, not that
+// one while it pauses between changes (each pause would have the frame drawn
+// anew and kept again).
+TEST(StillLayers, KeepsOnlyTheLayersThatHaveSettled) {
+    const RefPtr<Texture> photo = noise(8, 8, 7, true);
+    auto layer = [&](float x) { return StillQuad::of(quad(photo, x, 20, 0, 1, Color4B(255, 255, 255, 255), {})); };
+    StillLayers still;
+    std::vector<StillLayers::Plan> plans;
+    for (int f = 0; f < 40; ++f) {
+        // Two layers that stand still, then one that moves every fourth frame.
+        plans.push_back(still.plan(kW, kH, std::nullopt, {layer(10), layer(30), layer(50.0f + float(f / 4))}));
+    }
+    size_t keeps = 0;
+    for (size_t f = 0; f < plans.size(); ++f) {
+        keeps += plans[f].keep > 0;
+        if (f > StillLayers::kSettledFrames) {
+            EXPECT_EQ(plans[f].reuse, 2u) << "frame " << f;
+        }
+    }
+    EXPECT_EQ(keeps, 1u);
 }
