@@ -3,6 +3,9 @@
 // slide every 40), drawn, timed frame by frame natively (build/bin/bench_play)
 // and in Debian's Chromium (the game's frames only, not the page's showing of
 // them). Last line: "web/native: R", the ratio of milliseconds a play frame.
+// Each side plays FUWARIKA_BENCH_RUNS times (default 3), the two in turn, each a
+// fresh game (a fresh browser profile on the web), and each side's fastest play
+// counts: on a machine shared with others, what they take only ever adds time.
 //   build/bin/bench_web, or node bench/web/bench_web.mjs [BUILD_DIR] (default build/);
 // the web site is BUILD_DIR/web/site, built first when it is missing.
 import { spawnSync } from "node:child_process";
@@ -21,13 +24,15 @@ if (spawnSync(path.join(root, "frontends/web/tests/install.sh"), { stdio: "inher
 const { openPage, startSite, started, stepUntil } = await import(path.join(root, "frontends/web/tests/browser.mjs"));
 
 // Native: bench_play's own figure for the same play.
-const native = spawnSync(path.join(build, "bin/bench_play"), { encoding: "utf8" });
-const drawn = /drawn: (\d+) play frames in ([\d.]+) s \(([\d.]+) ms a frame\)/.exec(native.stdout || "");
-if (native.status !== 0 || !drawn) {
-  console.error("bench_web: bench_play failed:\n" + native.stdout + native.stderr);
-  process.exit(1);
+function nativePlay() {
+  const native = spawnSync(path.join(build, "bin/bench_play"), { encoding: "utf8" });
+  const drawn = /drawn: (\d+) play frames in ([\d.]+) s \(([\d.]+) ms a frame\)/.exec(native.stdout || "");
+  if (native.status !== 0 || !drawn) {
+    console.error("bench_web: bench_play failed:\n" + native.stdout + native.stderr);
+    process.exit(1);
+  }
+  return { frames: Number(drawn[1]), ms: Number(drawn[3]) };
 }
-const nativeMs = Number(drawn[3]);
 
 // The same script, in the page: design points to canvas pixels at 640x960 are one
 // to one (y flipped); every frame is timed inside the page.
@@ -40,42 +45,53 @@ function script() {
   return s;
 }
 
-const site = await startSite();
-let webMs, frames, startup;
-try {
-  const t0 = Date.now();
-  const page = await openPage(site.browser, site.url + "?seed=11&clock=manual");
-  await started(page);
-  startup = Date.now() - t0;
-  await stepUntil(page, "MainMenuScene");
-  const result = await page.evaluate((commands) => {
-    const f = window.fuwarika;
-    let ms = 0, frames = 0;
-    const frame = () => {
-      const s = f.status();
-      const inPlay = s.scene === "GameScene" && s.entered;
-      const t = f.time(1);
-      if (inPlay) { ms += t; ++frames; }
-    };
-    const until = (name) => { while (!(f.status().scene === name && f.status().entered)) frame(); };
-    for (const [op, x, y] of commands) {
-      if (op === "tap") { f.touch(0, 0, x, 960 - y); frame(); f.touch(2, 0, x, 960 - y); }
-      else if (op === "down") f.touch(0, 0, x, 960 - y);
-      else if (op === "move") f.touch(1, 0, x, 960 - y);
-      else if (op === "up") f.touch(2, 0, x, 960 - y);
-      else if (op === "wait") for (let i = 0; i < x; ++i) frame();
-      else if (op === "untilHelp") until("HelpScene");
-      else if (op === "untilGame") until("GameScene");
-    }
-    while (f.status().scene === "GameScene") frame();
-    return { ms, frames };
-  }, script());
-  webMs = result.ms / result.frames;
-  frames = result.frames;
-} finally {
-  await site.stop();
+async function webPlay() {
+  const site = await startSite();
+  try {
+    const t0 = Date.now();
+    const page = await openPage(site.browser, site.url + "?seed=11&clock=manual");
+    await started(page);
+    const startup = Date.now() - t0;
+    await stepUntil(page, "MainMenuScene");
+    const result = await page.evaluate((commands) => {
+      const f = window.fuwarika;
+      let ms = 0, frames = 0;
+      const frame = () => {
+        const s = f.status();
+        const inPlay = s.scene === "GameScene" && s.entered;
+        const t = f.time(1);
+        if (inPlay) { ms += t; ++frames; }
+      };
+      const until = (name) => { while (!(f.status().scene === name && f.status().entered)) frame(); };
+      for (const [op, x, y] of commands) {
+        if (op === "tap") { f.touch(0, 0, x, 960 - y); frame(); f.touch(2, 0, x, 960 - y); }
+        else if (op === "down") f.touch(0, 0, x, 960 - y);
+        else if (op === "move") f.touch(1, 0, x, 960 - y);
+        else if (op === "up") f.touch(2, 0, x, 960 - y);
+        else if (op === "wait") for (let i = 0; i < x; ++i) frame();
+        else if (op === "untilHelp") until("HelpScene");
+        else if (op === "untilGame") until("GameScene");
+      }
+      while (f.status().scene === "GameScene") frame();
+      return { ms, frames };
+    }, script());
+    return { frames: result.frames, ms: result.ms / result.frames, startup };
+  } finally {
+    await site.stop();
+  }
 }
-console.log(`page opened to the game running: ${startup} ms`);
-console.log(`native: ${drawn[1]} play frames, ${nativeMs.toFixed(3)} ms a frame`);
-console.log(`web: ${frames} play frames, ${webMs.toFixed(3)} ms a frame`);
-console.log(`web/native: ${(webMs / nativeMs).toFixed(2)}`);
+
+const runs = Math.max(1, Number(process.env.FUWARIKA_BENCH_RUNS) || 3);
+const natives = [], webs = [];
+for (let r = 0; r < runs; ++r) {
+  natives.push(nativePlay());
+  webs.push(await webPlay());
+  console.log(`run ${r + 1}: native ${natives[r].ms.toFixed(3)} ms, web ${webs[r].ms.toFixed(3)} ms a frame`);
+}
+const fastest = (plays) => plays.reduce((a, b) => (b.ms < a.ms ? b : a));
+const native = fastest(natives), web = fastest(webs);
+const startups = webs.map((w) => w.startup).sort((a, b) => a - b);
+console.log(`page opened to the game running: ${startups[Math.floor(startups.length / 2)]} ms (median)`);
+console.log(`native: ${native.frames} play frames, ${native.ms.toFixed(3)} ms a frame`);
+console.log(`web: ${web.frames} play frames, ${web.ms.toFixed(3)} ms a frame`);
+console.log(`web/native: ${(web.ms / native.ms).toFixed(2)}`);
