@@ -18,12 +18,13 @@ FUWARIKA_SSE41_LOOP void horizontalRun(uint8_t* out, const uint8_t* mixed, int x
         // Magnified: four pixels' pairs lie within four mixed texels from the
         // first one's, picked in registers from one load: byte k of texel j is
         // byte 4 * j + k.
+        const __m128i bytes = kept(_mm_set1_epi32(0x03020100)), texel = kept(_mm_set1_epi8(4));
         for (; i < last; i += 4, u += 4 * du, u4 = _mm_add_epi32(u4, step)) {
             const int xa = u >> 16;
             const __m128i window = load(mixed + size_t(xa - xlo) * 4);
             const __m128i left = _mm_sub_epi32(_mm_srai_epi32(u4, 16), _mm_set1_epi32(xa));
-            const __m128i at = _mm_add_epi32(_mm_mullo_epi32(left, k.texel), k.bytes);
-            store(out + size_t(i) * 4, acrossFour(pick(window, at), pick(window, _mm_add_epi32(at, k.texel)), u4, k));
+            const __m128i at = _mm_add_epi32(_mm_mullo_epi32(left, texel), bytes);
+            store(out + size_t(i) * 4, acrossFour(pick(window, at), pick(window, _mm_add_epi32(at, texel)), u4, k));
         }
         return;
     }

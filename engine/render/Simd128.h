@@ -49,18 +49,15 @@ FUWARIKA_SSE41 __m128i kept(__m128i v) {
 #endif
 }
 
-// The constants of the loops, kept once per call.
+// The constants every loop uses, kept once per call.
 struct Constants {
-    __m128i half;    // 128 in each 16-bit lane
-    __m128i low;     // 255 in each 16-bit lane (its low byte)
-    __m128i whole;   // 256 in each 16-bit lane
-    __m128i bytes;   // 0, 1, 2, 3 in each 32-bit lane: a texel's bytes
-    __m128i texel;   // 4 in each byte: the bytes from one texel to the next
+    __m128i half;   // 128 in each 16-bit lane
+    __m128i low;    // 255 in each 16-bit lane (its low byte)
+    __m128i whole;  // 256 in each 16-bit lane
 };
 
 FUWARIKA_SSE41 Constants constants() {
-    return {kept(_mm_set1_epi16(128)), kept(_mm_set1_epi16(255)), kept(_mm_set1_epi16(256)),
-            kept(_mm_set1_epi32(0x03020100)), kept(_mm_set1_epi8(4))};
+    return {kept(_mm_set1_epi16(128)), kept(_mm_set1_epi16(255)), kept(_mm_set1_epi16(256))};
 }
 
 // round(x / 255) for 0 <= x <= 65025 on 16-bit lanes: with y = x + 128,
