@@ -188,7 +188,7 @@ std::vector<uint32_t>& mixedRow(int n) {
 
 const SampleLoops* sampleLoopsOfThisCpu() {
     static constexpr SampleLoops avx2Loops{avx2::sampleRow, avx2::verticalRun, avx2::horizontalRun, true, false};
-    static constexpr SampleLoops sse41Loops{sse41::sampleRow, sse41::verticalRun, sse41::horizontalRun, false, true};
+    static constexpr SampleLoops sse41Loops{sse41::sampleRow, sse41::verticalRun, sse41::horizontalRun, true, true};
     switch (cpuLoops()) {
         case CpuLoops::Avx2: return &avx2Loops;
         case CpuLoops::Sse41: return &sse41Loops;

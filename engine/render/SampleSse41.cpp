@@ -11,34 +11,37 @@
 namespace engine::render::sse41 {
 namespace {
 
-// Four pixels from their texel pairs: the upper row's pairs of pixels 0 and 1 in
-// top01 and of 2 and 3 in top23, the lower row's in bottom01 and bottom23.
-template <bool SkipClear>
-FUWARIKA_SSE41 void mixPairs(uint8_t* out, __m128i top01, __m128i top23, __m128i bottom01, __m128i bottom23,
-                             __m128i u, __m128i v, const Constants& k) {
+// Four pixels from their texel pairs: a01 holds the pairs at pixels 0 and 1's
+// texels, a23 at 2 and 3's, b01 and b23 those a row further on. From the texture
+// a pair is a texel and the one right of it, b the row below; from its transpose
+// (Turned) a pair is a texel and the one below it, b the column to the right.
+template <bool SkipClear, bool Turned>
+FUWARIKA_SSE41 void mixPairs(uint8_t* out, __m128i a01, __m128i a23, __m128i b01, __m128i b23, __m128i u, __m128i v,
+                             const Constants& k) {
     if constexpr (SkipClear) {
-        if (!anyAlpha(_mm_or_si128(_mm_or_si128(top01, top23), _mm_or_si128(bottom01, bottom23)))) {
+        if (!anyAlpha(_mm_or_si128(_mm_or_si128(a01, a23), _mm_or_si128(b01, b23)))) {
             store(out, _mm_setzero_si128());  // clear texels make clear pixels
             return;
         }
     }
-    store(out, mixFour(lefts(top01, top23), rights(top01, top23), lefts(bottom01, bottom23),
-                       rights(bottom01, bottom23), u, v, k));
+    const __m128i first = lefts(a01, a23), second = rights(a01, a23);
+    const __m128i third = lefts(b01, b23), fourth = rights(b01, b23);
+    store(out, Turned ? mixFour(first, third, second, fourth, u, v, k) : mixFour(first, second, third, fourth, u, v, k));
 }
 
 // Four pixels whose texels all lie inside the frame: a load for each pair; width
 // is stride / 4 in each lane.
-template <bool SkipClear>
+template <bool SkipClear, bool Turned>
 FUWARIKA_SSE41 void plainFour(uint8_t* out, const uint8_t* texels, size_t stride, __m128i width, __m128i u,
                               __m128i v, const Constants& k) {
-    const __m128i texel = _mm_add_epi32(_mm_mullo_epi32(_mm_srai_epi32(v, 16), width), _mm_srai_epi32(u, 16));
-    const __m128i at = _mm_slli_epi32(texel, 2);
+    const __m128i row = _mm_srai_epi32(Turned ? u : v, 16), column = _mm_srai_epi32(Turned ? v : u, 16);
+    const __m128i at = _mm_slli_epi32(_mm_add_epi32(_mm_mullo_epi32(row, width), column), 2);
     const uint8_t* p0 = texels + _mm_cvtsi128_si32(at);
     const uint8_t* p1 = texels + _mm_extract_epi32(at, 1);
     const uint8_t* p2 = texels + _mm_extract_epi32(at, 2);
     const uint8_t* p3 = texels + _mm_extract_epi32(at, 3);
-    mixPairs<SkipClear>(out, loadPairs(p0, p1), loadPairs(p2, p3), loadPairs(p0 + stride, p1 + stride),
-                        loadPairs(p2 + stride, p3 + stride), u, v, k);
+    mixPairs<SkipClear, Turned>(out, loadPairs(p0, p1), loadPairs(p2, p3), loadPairs(p0 + stride, p1 + stride),
+                                loadPairs(p2 + stride, p3 + stride), u, v, k);
 }
 
 // Four pixels at the frame's edges: each texel read clamped into it.
@@ -60,7 +63,35 @@ FUWARIKA_SSE41 void clampedFour(uint8_t* out, const QuadTexels& t, __m128i u, __
         bottom[2 * k + 1] = r1[x1];
     }
     auto at = [](const uint32_t* p) { return _mm_load_si128(reinterpret_cast<const __m128i*>(p)); };
-    mixPairs<SkipClear>(out, at(top), at(top + 4), at(bottom), at(bottom + 4), u, v, k);
+    mixPairs<SkipClear, false>(out, at(top), at(top + 4), at(bottom), at(bottom + 4), u, v, k);
+}
+
+// The inside run's fours from i up to to, from the texture or (Turned) its
+// transpose, read along its rows where the quad's rows run nearer the texture's
+// columns; returns where it stopped.
+template <bool SkipClear, bool Turned>
+FUWARIKA_SSE41 int insideRun(uint8_t* out, const QuadTexels& t, int i, int to, int32_t u, int32_t v, int32_t du,
+                             int32_t dv, __m128i& u4, __m128i& v4, __m128i stepU, __m128i stepV, const Constants& k) {
+    // In locals: the stores through out could alias t.
+    const uint8_t* texels = Turned ? t.transposed : t.texels;
+    const size_t stride = Turned ? t.transposedStride : t.stride;
+    const __m128i width = kept(_mm_set1_epi32(int32_t(stride / 4)));
+    if (const ClearTiles* tiles = SkipClear ? t.clearTiles : nullptr) {
+        // Four pixels from a texel of a clear tile read only clear texels (they lie
+        // within three texels of it): clear, as plainFour would find them.
+        const uint8_t* clear = tiles->clear.data();
+        const size_t columns = size_t(tiles->columns);
+        constexpr int kShift = 16 + ClearTiles::kShift;
+        for (int32_t ui = u + i * du, vi = v + i * dv; i + 4 <= to;
+             i += 4, ui += 4 * du, vi += 4 * dv, u4 = _mm_add_epi32(u4, stepU), v4 = _mm_add_epi32(v4, stepV)) {
+            uint8_t* at = out + size_t(i) * 4;
+            if (clear[size_t(vi >> kShift) * columns + size_t(ui >> kShift)]) store(at, _mm_setzero_si128());
+            else plainFour<SkipClear, Turned>(at, texels, stride, width, u4, v4, k);
+        }
+    }
+    for (; i + 4 <= to; i += 4, u4 = _mm_add_epi32(u4, stepU), v4 = _mm_add_epi32(v4, stepV))
+        plainFour<SkipClear, Turned>(out + size_t(i) * 4, texels, stride, width, u4, v4, k);
+    return i;
 }
 
 template <bool SkipClear>
@@ -69,29 +100,13 @@ FUWARIKA_SSE41_LOOP void sampleAll(uint8_t* out, const QuadTexels& t, int from, 
     __m128i u4 = _mm_setr_epi32(u, u + du, u + 2 * du, u + 3 * du);
     __m128i v4 = _mm_setr_epi32(v, v + dv, v + 2 * dv, v + 3 * dv);
     const __m128i stepU = kept(_mm_set1_epi32(4 * du)), stepV = kept(_mm_set1_epi32(4 * dv));
-    const uint8_t* texels = t.texels;  // in locals: the stores through out could alias t
-    const size_t stride = t.stride;
-    const __m128i width = kept(_mm_set1_epi32(int32_t(stride / 4)));
     const Constants k = constants();
     // Clamped up to the inside run, plain through it, clamped past it.
     int i = 0;
     for (; i < from; i += 4, u4 = _mm_add_epi32(u4, stepU), v4 = _mm_add_epi32(v4, stepV))
         clampedFour<SkipClear>(out + size_t(i) * 4, t, u4, v4, k);
-    if (const ClearTiles* tiles = SkipClear ? t.clearTiles : nullptr) {
-        // Four pixels from a texel of a clear tile read only clear texels (they lie
-        // within three texels of it): clear, as plainFour would find them.
-        const uint8_t* clear = tiles->clear.data();  // in locals, as texels above
-        const size_t columns = size_t(tiles->columns);
-        constexpr int kShift = 16 + ClearTiles::kShift;
-        for (int32_t ui = u + i * du, vi = v + i * dv; i + 4 <= to;
-             i += 4, ui += 4 * du, vi += 4 * dv, u4 = _mm_add_epi32(u4, stepU), v4 = _mm_add_epi32(v4, stepV)) {
-            uint8_t* at = out + size_t(i) * 4;
-            if (clear[size_t(vi >> kShift) * columns + size_t(ui >> kShift)]) store(at, _mm_setzero_si128());
-            else plainFour<SkipClear>(at, texels, stride, width, u4, v4, k);
-        }
-    }
-    for (; i + 4 <= to; i += 4, u4 = _mm_add_epi32(u4, stepU), v4 = _mm_add_epi32(v4, stepV))
-        plainFour<SkipClear>(out + size_t(i) * 4, texels, stride, width, u4, v4, k);
+    i = t.transposed ? insideRun<SkipClear, true>(out, t, i, to, u, v, du, dv, u4, v4, stepU, stepV, k)
+                     : insideRun<SkipClear, false>(out, t, i, to, u, v, du, dv, u4, v4, stepU, stepV, k);
     for (; i < n; i += 4, u4 = _mm_add_epi32(u4, stepU), v4 = _mm_add_epi32(v4, stepV))
         clampedFour<SkipClear>(out + size_t(i) * 4, t, u4, v4, k);
 }
