@@ -12,7 +12,8 @@ constexpr AffineTransform kDesignToPixels = AffineTransform::make(1, 0, 0, -1, 0
 }  // namespace
 
 Renderer::Renderer(Context& context)
-    : context_(context), framebuffer_(kWidth, kHeight, Color4B(0, 0, 0, 255)), frame_(kWidth, kHeight) {
+    : context_(context), framebuffer_(kWidth, kHeight, Color4B(0, 0, 0, 255)), frame_(kWidth, kHeight),
+      still_(kWidth, kHeight) {
     context_.get<Director>().setFrameDrawer(this);
 }
 

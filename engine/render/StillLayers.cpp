@@ -41,7 +41,9 @@ StillLayers::Plan StillLayers::plan(int width, int height, const std::optional<C
     }
     Plan p;
     if (kept_ > 0 && same >= kept_) p.reuse = kept_;
-    if (settled > p.reuse) p.keep = settled;
+    // One layer kept saves nothing: copying its picture costs what drawing it does
+    // when it is the usual backdrop, a copy.
+    if (settled >= 2 && settled > p.reuse) p.keep = settled;
     kept_ = p.keep ? p.keep : p.reuse;
     std::vector<RefPtr<const Texture>> held;
     for (size_t i = 0; i < kept_; ++i)

@@ -45,6 +45,10 @@ public:
         size_t reuse = 0, keep = 0;
     };
 
+    StillLayers() = default;
+    // With the picture for frames of width x height made now, not in a frame.
+    StillLayers(int width, int height) : picture_(width, height) {}
+
     // Compares a frame's background and quads with the last frame's and says how
     // to draw it; the frame must then be drawn by that plan into a target of
     // width x height, the picture kept through picture().
