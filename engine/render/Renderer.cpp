@@ -36,7 +36,7 @@ void Renderer::drawFrame(Node* scene, Color4B fade, Node* overlay) {
         TexturedQuad veil;
         veil.width = float(kWidth);
         veil.height = float(kHeight);
-        veil.toTarget = AffineTransform::make(1, 0, 0, -1, 0, float(kHeight));
+        veil.toTarget = kDesignToPixels;
         veil.color = fade;
         veil.blend = BlendFunc::alphaNonPremultiplied();
         frame_.add(veil);
