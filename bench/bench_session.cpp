@@ -10,9 +10,10 @@
 // Frames start at 60 a second, as on a device, so that the worker has the time
 // between them; each frame is timed from its start to the end of its drawing.
 // Each run is a fresh game in a fresh data directory (the same seed, so the same
-// frames); the table is the median over the runs. Pin it to a core for figures
-// worth comparing (taskset -c N; the worker then shares that core, as on a phone
-// with one free core). Options: see kUsage.
+// frames); the table is the median over the runs. Pin it to two cores for figures
+// worth comparing (taskset -c N,M: the frame thread, the second thread drawing
+// rows and the worker share them, as on a phone with two free cores; on one core
+// the frame thread draws alone). Options: see kUsage.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -32,7 +33,8 @@ namespace {
 
 const char* kUsage =
     "usage: bench_session [--runs N] [--resources DIR] [--no-workers] [--flat-out]\n"
-    "  --no-workers  every file read and decoded on the frame thread, where it is needed\n"
+    "  --no-workers  every file read and decoded on the frame thread, where it is needed,\n"
+    "                and every row of every frame drawn there\n"
     "  --flat-out    each frame right after the last, not at 60 a second (the workers\n"
     "                then have no time between frames; a run takes 15 s instead of 100)\n";
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 namespace engine::render {
 
@@ -18,15 +19,15 @@ void DrawList::add(const TexturedQuad& q) {
     still_.push_back(StillQuad::of(q));
 }
 
-void DrawList::draw(Image& target, StillLayers* still) const {
+void DrawList::draw(Image& target, StillLayers* still, BandHelper* helper) const {
     if (target.width() != width_ || target.height() != height_) return;
     const StillLayers::Plan plan = still ? still->plan(width_, height_, background_, still_) : StillLayers::Plan();
     const size_t rowBytes = size_t(width_) * 4;
     auto copyRows = [rowBytes](Image& to, const Image& from, int y0, int y1) {
         std::memcpy(to.row(y0), from.row(y0), rowBytes * size_t(y1 - y0));
     };
-    for (int y0 = 0; y0 < height_; y0 += kBandRows) {
-        const int y1 = std::min(y0 + kBandRows, height_);
+    const std::function<void(int)> band = [&](int b) {
+        const int y0 = b * kBandRows, y1 = std::min(y0 + kBandRows, height_);
         if (plan.reuse) {
             copyRows(target, still->picture(), y0, y1);
         } else if (background_) {
@@ -42,6 +43,12 @@ void DrawList::draw(Image& target, StillLayers* still) const {
             if (q.rowFirst < y1 && q.rowLast > y0) drawRows(target, q, y0, y1);
         }
         if (plan.keep && plan.keep == quads_.size()) copyRows(still->picture(), target, y0, y1);
+    };
+    const int bands = (height_ + kBandRows - 1) / kBandRows;
+    if (helper) {
+        helper->run(bands, band);
+    } else {
+        for (int b = 0; b < bands; ++b) band(b);
     }
 }
 

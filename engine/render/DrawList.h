@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/core/Ref.h"
+#include "engine/render/BandHelper.h"
 #include "engine/render/Rasterizer.h"
 #include "engine/render/StillLayers.h"
 #include "engine/render/Texture.h"
@@ -45,8 +46,9 @@ public:
 
     // Draws the background and the quads into target, which must be of the list's
     // size; the list stays as it is. With `still`, the frames' layers that stand
-    // still are drawn once and copied after (StillLayers).
-    void draw(Image& target, StillLayers* still = nullptr) const;
+    // still are drawn once and copied after (StillLayers). With `helper`, its
+    // thread draws some of the bands (the same pixels).
+    void draw(Image& target, StillLayers* still = nullptr, BandHelper* helper = nullptr) const;
     // Empties the list (no background, no quads), keeping its memory.
     void clear();
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/Node.h"
+#include "engine/core/Worker.h"
 #include "engine/platform/Log.h"
 
 namespace engine::render {
@@ -14,6 +15,10 @@ constexpr AffineTransform kDesignToPixels = AffineTransform::make(1, 0, 0, -1, 0
 Renderer::Renderer(Context& context)
     : context_(context), framebuffer_(kWidth, kHeight, Color4B(0, 0, 0, 255)), frame_(kWidth, kHeight),
       still_(kWidth, kHeight) {
+    // Started now, not in the first frame: a thread that has just started waits
+    // for the core behind whatever runs there (the worker decoding the logo's
+    // files), where one woken from sleep takes it at once.
+    if (Worker::enabledByDefault() && BandHelper::worthwhile()) bands_ = std::make_unique<BandHelper>();
     context_.get<Director>().setFrameDrawer(this);
 }
 
@@ -43,7 +48,11 @@ void Renderer::drawFrame(Node* scene, Color4B fade, Node* overlay) {
     }
     if (overlay) visit(overlay, AffineTransform::identity());
     list_ = nullptr;
-    frame_.draw(framebuffer_, &still_);
+    // A second core draws half the bands, unless the workers are off (everything
+    // then on the frame thread, as when debugging).
+    const Worker* worker = context_.find<Worker>();
+    if (!worker || !worker->enabled()) bands_.reset();
+    frame_.draw(framebuffer_, &still_, bands_.get());
     frame_.clear();  // lets go of the frame's textures
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/core/Context.h"
@@ -33,7 +34,8 @@ public:
     // Clears the framebuffer to opaque black, draws the scene, then the fade colour
     // (normal alpha blending) over the whole frame, then the overlay tree. The
     // frame's quads are gathered first, then drawn in bands (DrawList), from the
-    // last frame's picture of the layers that stood still (StillLayers).
+    // last frame's picture of the layers that stood still (StillLayers), on this
+    // thread and a second core's (BandHelper).
     void drawFrame(Node* scene, Color4B fade, Node* overlay = nullptr) override;
 
     // Draws `root` and its subtree as they stand (its parents' transforms, colours
@@ -82,6 +84,7 @@ private:
     Image framebuffer_;
     DrawList frame_;
     StillLayers still_;  // the frame's layers that stand still, drawn once
+    std::unique_ptr<BandHelper> bands_;  // while the workers are on
     DrawList* list_ = nullptr;  // where quads go now
     AffineTransform designToTarget_;
     int quadsDrawn_ = 0;

@@ -27,7 +27,8 @@ const char* kUsage =
     "  --log FILE           write the event log (JSON Lines) to FILE\n"
     "  --no-draw            skip drawing frames (screenshots still draw)\n"
     "  --mixer              decode the sounds in the real mixer (no device)\n"
-    "  --no-workers         read and decode every file on the frame thread, where it is needed\n"
+    "  --no-workers         read and decode every file on the frame thread, where it is needed,\n"
+    "                       and draw every row of a frame there\n"
     "  -h, --help           this text\n";
 
 int usageError(const std::string& message) {

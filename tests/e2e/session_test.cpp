@@ -30,6 +30,7 @@ struct Session {
 struct Reading {
     bool workers = true;
     bool mixer = false;
+    bool draw = false;
 };
 
 Session run(const std::string& script, const std::string& dataDir, bool videoReady, Reading reading = {}) {
@@ -38,7 +39,7 @@ Session run(const std::string& script, const std::string& dataDir, bool videoRea
     o.dataDir = dataDir;
     o.seed = 5;
     o.script = script;
-    o.draw = false;
+    o.draw = reading.draw;
     o.workers = reading.workers;
     o.mixer = reading.mixer;
     if (videoReady) o.host["canUnityAdsShow"] = true;
@@ -236,29 +237,45 @@ std::string fileBytes(const std::string& path) {
 // seed gives the same log byte for byte, and the same screenshot, however the
 // files are read.
 TEST(Session, TheSameSeedGivesTheSameLogByteForByteWithTheWorkersOnOrOff) {
+    // Drawn, the frames' pixels are compared too, where the play's glow turns over
+    // its kept backdrop and on the roulette (with the workers on, a second thread
+    // draws some of each frame's bands).
+    std::string drawnSession = e2e::firstSession();
+    drawnSession.replace(drawnSession.find("wait 190\n"), 9, "wait 190\nwait 30\nscreenshot play.png\n");
+    drawnSession.replace(drawnSession.find("wait 30\npress LEVEL_BTN/0\n"), 26,
+                         "wait 30\npress LEVEL_BTN/0\nwait 60\nscreenshot roulette.png\n");
+    drawnSession += "screenshot menu.png\n";
     const struct {
         const char* name;
         Reading reading;
-    } cases[] = {{"workers on, recorder", {true, false}},
-                 {"workers on, mixer", {true, true}},
-                 {"workers off, mixer", {false, true}},
-                 {"workers off, recorder", {false, false}}};
-    Session first;
-    std::string firstShot;
+    } cases[] = {{"workers on, recorder", {true, false}},    {"workers on, mixer", {true, true}},
+                 {"workers off, mixer", {false, true}},      {"workers off, recorder", {false, false}},
+                 {"workers on, drawn", {true, false, true}}, {"workers off, drawn", {false, false, true}}};
+    // The first log, screenshot and drawn frames of each script, to compare with.
+    std::string firstLog[2], firstShot[2], firstFrames;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string dir = testsupport::makeTempDir("e2e-same");
-        Session s = run(e2e::firstSession(), dir, true, c.reading);
+        Session s = run(c.reading.draw ? drawnSession : e2e::firstSession(), dir, true, c.reading);
         const std::string shot = fileBytes(dir + "/screenshot.jpg");
         ASSERT_FALSE(s.text.empty());
         ASSERT_FALSE(shot.empty());
-        if (first.text.empty()) {
-            first = s;
-            firstShot = shot;
+        std::string frames;
+        if (c.reading.draw)
+            for (const char* png : {"play.png", "roulette.png", "menu.png"}) {
+                frames += fileBytes(dir + "/" + png);
+                ASSERT_FALSE(frames.empty()) << png;
+            }
+        std::string &log = firstLog[c.reading.draw], &jpeg = firstShot[c.reading.draw];
+        if (log.empty()) {
+            log = s.text;
+            jpeg = shot;
+            if (c.reading.draw) firstFrames = frames;
             continue;
         }
-        EXPECT_TRUE(s.text == first.text) << "the logs differ";
-        EXPECT_TRUE(shot == firstShot) << "the screenshots differ";
+        EXPECT_TRUE(s.text == log) << "the logs differ";
+        EXPECT_TRUE(shot == jpeg) << "the screenshots differ";
+        EXPECT_TRUE(frames == firstFrames || !c.reading.draw) << "the drawn frames differ";
     }
 }
 

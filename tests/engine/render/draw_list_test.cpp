@@ -1,13 +1,18 @@
 // A gathered list of quads drawn in bands gives the pixels of drawing its quads
 // one by one, and frames drawn from the kept picture of their still layers give
-// the pixels of drawing every quad, whatever changes from frame to frame.
+// the pixels of drawing every quad, whatever changes from frame to frame, with
+// a second thread drawing some of the bands or not.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <cmath>
 #include <cstring>
 #include <random>
 #include <vector>
 
+#include "engine/render/BandHelper.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Rasterizer.h"
 #include "engine/render/StillLayers.h"
@@ -88,10 +93,33 @@ TEST(DrawList, BandsGiveThePixelsOfDrawingQuadByQuad) {
         Image banded(kW, kH, background.value_or(Color4B(0, 0, 0, 0)));
         list.draw(banded);
         EXPECT_TRUE(same(banded, oneByOne(quads, background)));
-        // Drawn again it gives the same: the list stays as it was.
+        // Drawn again it gives the same: the list stays as it was; and with a
+        // second thread drawing some of the bands.
         list.draw(banded);
         EXPECT_TRUE(same(banded, oneByOne(quads, background)));
+        BandHelper helper;
+        std::memset(banded.data(), 0, banded.byteSize());
+        list.draw(banded, nullptr, &helper);
+        EXPECT_TRUE(same(banded, oneByOne(quads, background)));
     }
+}
+
+// Every band drawn once and all of them before run returns, frame after frame,
+// however the two threads' bands interleave (some bands slow, the helper late or
+// early).
+TEST(BandHelper, RunsEveryBandOnceBeforeReturning) {
+    BandHelper helper;
+    constexpr int kBands = 15;
+    std::vector<std::atomic<int>> calls(kBands);
+    for (int frame = 0; frame < 2000; ++frame) {
+        for (auto& c : calls) c.store(0);
+        helper.run(kBands, [&](int b) {
+            if ((b * 7 + frame) % 5 == 0) std::this_thread::sleep_for(std::chrono::microseconds(20));
+            calls[size_t(b)].fetch_add(1);
+        });
+        for (int b = 0; b < kBands; ++b) ASSERT_EQ(calls[size_t(b)].load(), 1) << "frame " << frame << ", band " << b;
+    }
+    helper.run(0, [](int) { FAIL() << "no bands"; });
 }
 
 // Frames of a scene whose lower layers stand still for a while and then change in
@@ -102,6 +130,7 @@ TEST(StillLayers, FramesDrawnFromTheKeptLayersAreAsIfDrawnWhole) {
     RefPtr<Texture> pink = noise(kW, kH, 5, false);
     const BlendFunc screen{gl::ONE_MINUS_DST_COLOR, gl::ONE};
     StillLayers still;
+    BandHelper helper;  // every other frame
     Image target(kW, kH, Color4B(1, 2, 3, 4));
     float turn = 0;
     // Each spell long enough for its still layers to be kept and drawn from.
@@ -116,7 +145,7 @@ TEST(StillLayers, FramesDrawnFromTheKeptLayersAreAsIfDrawnWhole) {
             DrawList list(kW, kH);
             if (background) list.setBackground(*background);
             for (const TexturedQuad& q : quads) list.add(q);
-            list.draw(target, &still);
+            list.draw(target, &still, f % 2 ? &helper : nullptr);
             ASSERT_TRUE(same(target, oneByOne(quads, background))) << what << ", frame " << f;
             std::memset(target.data(), 77, target.byteSize());
         }
