@@ -211,8 +211,11 @@ int main(int argc, char** argv) {
     for (int i = 0; i < settings.runs; ++i) {
         results.push_back(runOnce(settings, dir));
         const Run& r = results.back();
-        std::printf("run %d: %zu frames, worst %.2f ms (frame %ld), p99 %.2f ms\n", i + 1, r.frames.size(),
-                    r.all.worst, r.all.worstFrame, r.all.p99);
+        std::string scene;
+        for (const Frame& f : r.frames)
+            if (f.number == r.all.worstFrame) scene = f.scene;
+        std::printf("run %d: %zu frames, worst %.2f ms (frame %ld, %s), p99 %.2f ms\n", i + 1, r.frames.size(),
+                    r.all.worst, r.all.worstFrame, scene.c_str(), r.all.p99);
     }
     if (settings.workers && !results.front().misses.empty()) {
         std::printf("read without being decoded ahead:");

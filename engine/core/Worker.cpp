@@ -3,9 +3,31 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 #include "engine/platform/Log.h"
 
 namespace engine {
+
+namespace {
+
+// Below the frame's threads: a frame drawn on two cores finds one of them decoding
+// (a fade's next scene), and at the same priority the scheduler lets the decode
+// run on for its slice, milliseconds, before the frame's second thread gets the
+// core. Lower, it gives the core up as soon as a frame's thread wakes. Not so low
+// that other programs starve it: nice 10 still has a tenth of a busy core, and
+// when the frame waits for a file its own core is free.
+void lowerThisThreadsPriority() {
+#if defined(__linux__)
+    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
+#endif
+}
+
+}  // namespace
 
 // ---- a job ---------------------------------------------------------------
 
@@ -92,10 +114,8 @@ void Worker::wakeLocked() {
 #endif
 }
 
-// At the frame thread's own priority: one below it would be starved by anything
-// else on the machine just when the frame waits for it, and the frame thread,
-// asleep most of each frame, takes the core back as soon as it wakes.
 void Worker::loop() {
+    lowerThisThreadsPriority();
     for (;;) {
         std::shared_ptr<Job> job;
         {
