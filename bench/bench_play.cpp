@@ -1,8 +1,9 @@
 // Frames per second of the real game (start hook, scenes, assets) through a whole
 // normal play with taps and slides, run by the headless runner with and without
 // drawing. The figure counts the play's own frames, from the play scene's entry to
-// the change to the result; loading the assets at start is timed apart. One core;
-// the goal is 500 fps drawn and 50,000 not drawn.
+// the change to the result; loading the assets at start is timed apart. The goal
+// is 500 fps drawn and 50,000 not drawn on one core (taskset -c N: the frame
+// thread draws alone); on two, a second thread draws some of each frame's rows.
 //
 // Options: --loops portable|sse41|avx2 (the widest vector loops the renderer may
 // run; by default the widest this CPU has).
