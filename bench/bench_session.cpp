@@ -72,10 +72,10 @@ struct Run {
     std::vector<long> saves;          // the frames the game saved in
     Row all;
 
-    double msOf(long frame) const {
+    const Frame* find(long frame) const {
         for (const Frame& f : frames)
-            if (f.number == frame) return f.ms;
-        return 0;
+            if (f.number == frame) return &f;
+        return nullptr;
     }
 };
 
@@ -211,11 +211,8 @@ int main(int argc, char** argv) {
     for (int i = 0; i < settings.runs; ++i) {
         results.push_back(runOnce(settings, dir));
         const Run& r = results.back();
-        std::string scene;
-        for (const Frame& f : r.frames)
-            if (f.number == r.all.worstFrame) scene = f.scene;
         std::printf("run %d: %zu frames, worst %.2f ms (frame %ld, %s), p99 %.2f ms\n", i + 1, r.frames.size(),
-                    r.all.worst, r.all.worstFrame, scene.c_str(), r.all.p99);
+                    r.all.worst, r.all.worstFrame, r.find(r.all.worstFrame)->scene.c_str(), r.all.p99);
     }
     if (settings.workers && !results.front().misses.empty()) {
         std::printf("read without being decoded ahead:");
@@ -251,7 +248,10 @@ int main(int argc, char** argv) {
     std::printf("saves:");
     for (long frame : results.front().saves) {
         std::vector<double> ms;
-        for (const Run& r : results) ms.push_back(r.msOf(frame));
+        for (const Run& r : results) {
+            const Frame* f = r.find(frame);
+            ms.push_back(f ? f->ms : 0);
+        }
         std::printf(" frame %ld %.2f ms;", frame, median(ms));
     }
     std::printf("\n");
