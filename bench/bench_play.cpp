@@ -32,9 +32,9 @@ std::string playScript() {
 }
 
 struct Run {
-    long frames = 0;        // the play's frames
-    double seconds = 0;     // their time
-    double startup = 0;     // from start to the menu
+    long frames = 0;     // the play's frames
+    double seconds = 0;  // their time
+    double startup = 0;  // from start to the menu
 };
 
 Run runOnce(bool draw, const std::string& dir) {
@@ -71,9 +71,8 @@ Run runOnce(bool draw, const std::string& dir) {
 
 int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
-        const auto loops = !std::strcmp(argv[i], "--loops") && i + 1 < argc
-                               ? engine::render::cpuLoopsNamed(argv[++i])
-                               : std::nullopt;
+        const auto loops =
+            !std::strcmp(argv[i], "--loops") && i + 1 < argc ? engine::render::cpuLoopsNamed(argv[++i]) : std::nullopt;
         if (!loops) {
             std::fprintf(stderr, "usage: bench_play [--loops portable|sse41|avx2]\n");
             return 2;

@@ -126,9 +126,8 @@ int main(int argc, char** argv) {
         if (!std::strcmp(argv[i], "--record") && i + 1 < argc) return record(argv[++i]);
         if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) {
             frames = std::max(1, std::atoi(argv[++i]));
-        } else if (const auto loops = !std::strcmp(argv[i], "--loops") && i + 1 < argc
-                                          ? cpuLoopsNamed(argv[++i])
-                                          : std::nullopt) {
+        } else if (const auto loops =
+                       !std::strcmp(argv[i], "--loops") && i + 1 < argc ? cpuLoopsNamed(argv[++i]) : std::nullopt) {
             limitCpuLoops(*loops);
         } else {
             std::fprintf(stderr, "usage: bench_render [--frames N] [--record FILE] [--loops portable|sse41|avx2]\n");
@@ -184,14 +183,17 @@ int main(int argc, char** argv) {
     Timings oursTime, fastestTime, exactTime;
     std::vector<double> bandedTime;
     for (int f = 0; f < frames; ++f) {
-        timeFrame(quads.size(), groups, [&](size_t i) { drawQuad(ours, quads[i].quad); }, oursTime);
+        timeFrame(
+            quads.size(), groups, [&](size_t i) { drawQuad(ours, quads[i].quad); }, oursTime);
         const Clock::time_point start = Clock::now();
         list.clear();
         for (const RecordedQuad& r : quads) list.add(r.quad);
         list.draw(banded);
         bandedTime.push_back(msBetween(start, Clock::now()));
-        timeFrame(quads.size(), groups, [&](size_t i) { fastest.draw(i, theirs[0]); }, fastestTime);
-        timeFrame(quads.size(), groups, [&](size_t i) { exact.draw(i, theirs[1]); }, exactTime);
+        timeFrame(
+            quads.size(), groups, [&](size_t i) { fastest.draw(i, theirs[0]); }, fastestTime);
+        timeFrame(
+            quads.size(), groups, [&](size_t i) { exact.draw(i, theirs[1]); }, exactTime);
     }
     const auto [fastestLargest, fastestOver] = compare(ours, theirs[0]);
     const auto [exactLargest, exactOver] = compare(ours, theirs[1]);

@@ -43,7 +43,8 @@ std::string sessionScript() {
     s += "press NODE_MENU/0\nuntil GameScene\nwait 190\n";
     for (int i = 0; i < 150; ++i) {
         s += "tap 330 300\nwait 3\n";
-        if (i % 25 == 24) s += "down 0 320 300\nmove 0 360 300\nmove 0 400 300\nmove 0 330 300\nup 0 330 300\nwait 10\n";
+        if (i % 25 == 24)
+            s += "down 0 320 300\nmove 0 360 300\nmove 0 400 300\nmove 0 330 300\nup 0 330 300\nwait 10\n";
     }
     s += "until ResultScene\nwait 60\n";
     return s;

@@ -12,7 +12,7 @@
 namespace benchrender {
 
 struct RecordedQuad {
-    std::string texture;              // asset path; empty for a plain quad
+    std::string texture;                // asset path; empty for a plain quad
     engine::render::TexturedQuad quad;  // its texture pointer is not kept
 };
 

@@ -163,10 +163,9 @@ const PixmanFrame::Source& PixmanFrame::pixels(const std::string& texture, const
 // A view of part of a texture's pixels, sampled as the quad maps them.
 pixman_image_t* PixmanFrame::view(const Source& s, pixman_format_code_t format, const Placement& at) {
     const engine::render::PixelRect& r = at.region;
-    pixman_image_t* v = keep(pixman_image_create_bits(format, r.x1 - r.x0, r.y1 - r.y0,
-                                                      const_cast<uint32_t*>(s.pixels.data()) +
-                                                          size_t(r.y0) * s.width + size_t(r.x0),
-                                                      s.width * 4));
+    pixman_image_t* v = keep(pixman_image_create_bits(
+        format, r.x1 - r.x0, r.y1 - r.y0,
+        const_cast<uint32_t*>(s.pixels.data()) + size_t(r.y0) * s.width + size_t(r.x0), s.width * 4));
     if (at.filtered) {
         const pixman_transform_t t = fixedTransform(at.toTexel, -r.x0, -r.y0);
         pixman_image_set_transform(v, &t);
@@ -182,7 +181,8 @@ PixmanFrame::Draw PixmanFrame::put(const RecordedQuad& r, const Image* image) {
     const bool screen = blend == BlendFunc{gl::ONE_MINUS_DST_COLOR, gl::ONE};
     const bool additive = blend == BlendFunc::additive();
     Draw d;
-    const bool known = blend == BlendFunc::disable() || blend == BlendFunc::alphaNonPremultiplied() || additive || screen;
+    const bool known =
+        blend == BlendFunc::disable() || blend == BlendFunc::alphaNonPremultiplied() || additive || screen;
     if (!image || !known) {
         error_ = "no pixman path for a quad of " + (r.texture.empty() ? std::string("no texture") : r.texture) +
                  " with blend " + std::to_string(blend.src) + "," + std::to_string(blend.dst);
@@ -218,9 +218,10 @@ PixmanFrame::Draw PixmanFrame::put(const RecordedQuad& r, const Image* image) {
     // Untransformed: the view's pixel at the destination's (x, y).
     const int viewX = at.filtered ? d.x : d.x + int(std::lround(at.toTexel.tx)) - at.region.x0;
     const int viewY = at.filtered ? d.y : d.y + int(std::lround(at.toTexel.ty)) - at.region.y0;
-    const std::string how =
-        std::string(!at.filtered ? "untransformed" : at.turned ? "turned bilinear" : "scaled bilinear") +
-        (d.clip ? " clipped to its spans" : "");
+    const std::string how = std::string(!at.filtered ? "untransformed"
+                                        : at.turned  ? "turned bilinear"
+                                                     : "scaled bilinear") +
+                            (d.clip ? " clipped to its spans" : "");
     const Color4B c = q.color;
 
     if (screen) {
@@ -238,8 +239,8 @@ PixmanFrame::Draw PixmanFrame::put(const RecordedQuad& r, const Image* image) {
         return d;
     }
     d.op = additive ? PIXMAN_OP_ADD : PIXMAN_OP_OVER;
-    const bool copy = blend == BlendFunc::disable() ||
-                      (blend == BlendFunc::alphaNonPremultiplied() && q.textureOpaque && c.a == 255);
+    const bool copy =
+        blend == BlendFunc::disable() || (blend == BlendFunc::alphaNonPremultiplied() && q.textureOpaque && c.a == 255);
     if (copy && !at.filtered) d.op = PIXMAN_OP_SRC;
     const char* op = d.op == PIXMAN_OP_SRC ? "SRC" : d.op == PIXMAN_OP_ADD ? "ADD" : "OVER";
     if (!at.filtered || !exact_) {

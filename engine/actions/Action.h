@@ -11,7 +11,9 @@
 
 #include "engine/core/Ref.h"
 
-namespace engine { class Node; }
+namespace engine {
+class Node;
+}
 
 namespace engine::actions {
 

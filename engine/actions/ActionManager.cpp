@@ -6,8 +6,7 @@
 namespace engine::actions {
 
 ActionManager::ActionManager(Context& ctx) : ctx_(ctx) {
-    ctx.get<Scheduler>().scheduleUpdate(this, Scheduler::kActionManagerPriority,
-                                        [this](float dt) { update(dt); });
+    ctx.get<Scheduler>().scheduleUpdate(this, Scheduler::kActionManagerPriority, [this](float dt) { update(dt); });
 }
 
 ActionManager::~ActionManager() {
@@ -18,7 +17,8 @@ ActionManager::~ActionManager() {
     entries_.clear();
     byTarget_.clear();
     for (auto& e : entries) {
-        for (Slot& s : e->slots) if (s.alive && s.action) s.action->stop();
+        for (Slot& s : e->slots)
+            if (s.alive && s.action) s.action->stop();
     }
     entries.clear();
 }

@@ -29,7 +29,7 @@ public:
 private:
     std::vector<RefPtr<FiniteTimeAction>> actions_;
     std::vector<double> starts_;
-    size_t current_ = 0;     // first action not finished
+    size_t current_ = 0;  // first action not finished
     bool currentStarted_ = false;
 };
 

@@ -25,7 +25,9 @@ protected:
 class EaseOut : public ActionEase {
 public:
     EaseOut(RefPtr<ActionInterval> inner, float rate) : ActionEase(std::move(inner)), rate_(rate) {}
-    static RefPtr<EaseOut> create(RefPtr<ActionInterval> inner, float rate) { return make<EaseOut>(std::move(inner), rate); }
+    static RefPtr<EaseOut> create(RefPtr<ActionInterval> inner, float rate) {
+        return make<EaseOut>(std::move(inner), rate);
+    }
     RefPtr<Action> clone() const override { return make<EaseOut>(cloneInner(), rate_); }
     float ease(float t) const override;
 

@@ -31,8 +31,7 @@ Armature::Armature(std::shared_ptr<const ArmatureData> data) : data_(std::move(d
         const BoneData& b = data_->bones[i];
         RefPtr<nodes::Sprite> display;
         // A display that cannot be loaded is reported by the caches; the bone stays.
-        if (b.display.kind == DisplayData::Kind::Image)
-            display = nodes::Sprite::create(b.display.name);
+        if (b.display.kind == DisplayData::Kind::Image) display = nodes::Sprite::create(b.display.name);
         else if (b.display.kind == DisplayData::Kind::Frame)
             display = nodes::Sprite::createWithSpriteFrameName(b.display.name);
         if (display) display->setAnchorPoint(Vec2(b.pivotX, b.pivotY));
@@ -60,7 +59,7 @@ void Armature::computeBoneSpaces(std::vector<AffineTransform>& spaces, std::vect
     for (size_t i = 0; i < bones_.size(); ++i) {
         const Bone& bone = *bones_[i];
         AffineTransform local = boneLocalTransform(pose[i], bone.getScaleX(), bone.getScaleY());
-        const int parent = data_->bones[i].parent;   // parents come first
+        const int parent = data_->bones[i].parent;  // parents come first
         if (parent >= 0) {
             spaces[i] = spaces[static_cast<size_t>(parent)] * local;
             opacities[i] = opacities[static_cast<size_t>(parent)] * pose[i].opacity / 255.0f;
@@ -97,7 +96,7 @@ void Armature::onExit() {
 }
 
 void Armature::update(float) {
-    RefPtr<Node> hold(this);   // a frame-event callback may remove this node
+    RefPtr<Node> hold(this);  // a frame-event callback may remove this node
     animation_->step();
 }
 
@@ -122,8 +121,7 @@ void Armature::draw(render::Renderer& renderer, const AffineTransform& world) {
         display->setColor(nodeColor);
         const Size size = display->getContentSize();
         const Vec2 pivot = display->getAnchorPoint();
-        const AffineTransform toBone =
-            AffineTransform::translation(-pivot.x * size.width, -pivot.y * size.height);
+        const AffineTransform toBone = AffineTransform::translation(-pivot.x * size.width, -pivot.y * size.height);
         display->draw(renderer, world * spaces_[i] * toBone);
     }
 }

@@ -55,7 +55,7 @@ private:
     std::shared_ptr<const ArmatureData> data_;
     std::vector<std::unique_ptr<Bone>> bones_;
     std::unique_ptr<ArmatureAnimation> animation_;
-    std::vector<int> drawOrder_;     // scratch for draw()
+    std::vector<int> drawOrder_;  // scratch for draw()
     std::vector<AffineTransform> spaces_;
     std::vector<float> opacities_;
 };

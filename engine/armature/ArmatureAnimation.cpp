@@ -12,14 +12,14 @@ ArmatureAnimation::ArmatureAnimation(std::shared_ptr<const ArmatureData> data, B
 bool ArmatureAnimation::play(const std::string& movementName, int blendFrames, int loop) {
     const MovementData* mv = data_->movement(movementName);
     if (!mv) {
-        log::error("armature", data_->sourcePath + ": armature \"" + data_->name + "\" has no movement \"" +
-                                   movementName + "\"");
+        log::error("armature",
+                   data_->sourcePath + ": armature \"" + data_->name + "\" has no movement \"" + movementName + "\"");
         return false;
     }
     blendLength_ = blendFrames >= 0 ? blendFrames : mv->blendIn;
     loop_ = loop >= 0 ? loop > 0 : mv->loop;
     blendElapsed_ = 0;
-    if (blendLength_ > 0) blendFrom_ = pose_;   // crossfade from what is on screen now
+    if (blendLength_ > 0) blendFrom_ = pose_;  // crossfade from what is on screen now
     movement_ = mv;
     frame_ = 0;
     firstStepPending_ = true;
@@ -96,14 +96,11 @@ void ArmatureAnimation::step() {
 }
 
 void ArmatureAnimation::refreshPose() {
-    if (movement_)
-        evaluatePose(*data_, *movement_, frame_, target_);
-    else
-        restPose(*data_, target_);
+    if (movement_) evaluatePose(*data_, *movement_, frame_, target_);
+    else restPose(*data_, target_);
     if (blendElapsed_ < blendLength_)
         blendPoses(blendFrom_, target_, static_cast<float>(blendElapsed_) / static_cast<float>(blendLength_), pose_);
-    else
-        pose_ = target_;
+    else pose_ = target_;
 }
 
 void ArmatureAnimation::fireEvents(int frame) {
@@ -117,7 +114,7 @@ void ArmatureAnimation::fireEvents(int frame) {
         // Copy: the callback may start another movement or drop this armature.
         FrameEventCallback cb = onFrameEvent_;
         cb(bone, ev.name, ev.frame, frame);
-        if (gen != generation_) return;   // a new movement started: its own events follow
+        if (gen != generation_) return;  // a new movement started: its own events follow
     }
 }
 

@@ -37,7 +37,9 @@ public:
     // Shows `frameIndex` on the next step and plays on from it; outside: no change.
     void gotoAndPlay(int frameIndex);
     void pause() { playing_ = false; }
-    void resume() { if (movement_) playing_ = true; }
+    void resume() {
+        if (movement_) playing_ = true;
+    }
     // Back to no movement and the rest pose.
     void stop();
 
@@ -72,11 +74,11 @@ private:
     FrameEventCallback onFrameEvent_;
     const MovementData* movement_ = nullptr;
     int frame_ = 0;
-    bool firstStepPending_ = false;   // the next step shows frame_ instead of advancing
+    bool firstStepPending_ = false;  // the next step shows frame_ instead of advancing
     bool playing_ = false;
     bool complete_ = false;
-    bool loop_ = false;               // the current movement's loop flag as played
-    uint64_t generation_ = 0;         // bumped by every start, to notice one inside a callback
+    bool loop_ = false;        // the current movement's loop flag as played
+    uint64_t generation_ = 0;  // bumped by every start, to notice one inside a callback
 
     Pose blendFrom_;
     int blendLength_ = 0;

@@ -45,7 +45,7 @@ private:
 
     Context& context_;
     std::map<std::string, std::shared_ptr<const ArmatureData>> byName_;
-    std::map<std::string, std::string> byPath_;   // asset path -> armature name
+    std::map<std::string, std::string> byPath_;  // asset path -> armature name
     std::string lastError_;
 };
 

@@ -144,10 +144,13 @@ std::vector<BoneData> sortBones(std::vector<BoneData> bones, const std::vector<s
 // linear value between them, the nearer one's value outside them, or (when no key
 // sets it) the rest value readPose already put there. z steps instead.
 void fillUnkeyed(std::vector<std::pair<Keyframe, const json*>>& keys) {
-    struct Prop { const char* name; float BonePose::*member; };
-    static const Prop props[] = {{"x", &BonePose::x},           {"y", &BonePose::y},
-                                 {"rotation", &BonePose::rotation}, {"scaleX", &BonePose::scaleX},
-                                 {"scaleY", &BonePose::scaleY}, {"opacity", &BonePose::opacity}};
+    struct Prop {
+        const char* name;
+        float BonePose::*member;
+    };
+    static const Prop props[] = {
+        {"x", &BonePose::x},           {"y", &BonePose::y},           {"rotation", &BonePose::rotation},
+        {"scaleX", &BonePose::scaleX}, {"scaleY", &BonePose::scaleY}, {"opacity", &BonePose::opacity}};
     const int n = static_cast<int>(keys.size());
     std::vector<int> before(keys.size()), after(keys.size());
     // For each key, the nearest key at or before / at or after it that sets `name`.
@@ -222,7 +225,8 @@ MovementData readMovement(const json& m, const ArmatureData& arm) {
                 key.pose = readPose(k, rest, kw);
                 read.emplace_back(key, &k);
             }
-            std::sort(read.begin(), read.end(), [](const auto& a, const auto& b) { return a.first.frame < b.first.frame; });
+            std::sort(read.begin(), read.end(),
+                      [](const auto& a, const auto& b) { return a.first.frame < b.first.frame; });
             for (size_t i = 1; i < read.size(); ++i)
                 if (read[i].first.frame == read[i - 1].first.frame)
                     throw Invalid(bw + "two keys at frame " + std::to_string(read[i].first.frame));
@@ -240,7 +244,8 @@ MovementData readMovement(const json& m, const ArmatureData& arm) {
             ev.name = requireString(e, "name", where + "event: ");
             if (ev.name.empty()) throw Invalid(where + "an event has an empty name");
             if (!e.contains("frame")) throw Invalid(where + "event " + inQuotes(ev.name) + ": missing \"frame\"");
-            ev.frame = static_cast<int>(readInteger(e, "frame", 0, 0, mv.frameCount - 1, where + "event " + inQuotes(ev.name) + ": "));
+            ev.frame = static_cast<int>(
+                readInteger(e, "frame", 0, 0, mv.frameCount - 1, where + "event " + inQuotes(ev.name) + ": "));
             if (member(e, "bone")) {
                 std::string boneName = requireString(e, "bone", where + "event " + inQuotes(ev.name) + ": ");
                 ev.bone = arm.boneIndex(boneName);
@@ -249,7 +254,8 @@ MovementData readMovement(const json& m, const ArmatureData& arm) {
             }
             mv.events.push_back(std::move(ev));
         }
-        std::stable_sort(mv.events.begin(), mv.events.end(), [](const FrameEvent& a, const FrameEvent& b) { return a.frame < b.frame; });
+        std::stable_sort(mv.events.begin(), mv.events.end(),
+                         [](const FrameEvent& a, const FrameEvent& b) { return a.frame < b.frame; });
     }
     return mv;
 }
@@ -294,7 +300,8 @@ std::shared_ptr<ArmatureData> readArmature(const json& root, const std::string& 
         if (movements->size() > ParseLimits::maxMovements) throw Invalid("too many movements");
         for (const json& m : *movements) {
             MovementData mv = readMovement(m, *arm);
-            if (arm->movementIndex(mv.name) >= 0) throw Invalid("movement " + inQuotes(mv.name) + ": two movements have this name");
+            if (arm->movementIndex(mv.name) >= 0)
+                throw Invalid("movement " + inQuotes(mv.name) + ": two movements have this name");
             arm->movements.push_back(std::move(mv));
         }
     }

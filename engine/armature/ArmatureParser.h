@@ -11,8 +11,8 @@
 namespace engine::armature {
 
 struct ParseResult {
-    std::shared_ptr<const ArmatureData> data;   // null on error
-    std::string error;                          // "<path>: <what>", empty on success
+    std::shared_ptr<const ArmatureData> data;  // null on error
+    std::string error;                         // "<path>: <what>", empty on success
 };
 
 // Limits past which a file is refused rather than trusted.

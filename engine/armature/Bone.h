@@ -22,7 +22,10 @@ public:
     // A factor on top of the animated scale: it multiplies whatever the keyframes
     // say, passes to the child bones, and stays until set again.
     void setScale(float s) { scaleX_ = scaleY_ = s; }
-    void setScale(float sx, float sy) { scaleX_ = sx; scaleY_ = sy; }
+    void setScale(float sx, float sy) {
+        scaleX_ = sx;
+        scaleY_ = sy;
+    }
     void setScaleX(float sx) { scaleX_ = sx; }
     void setScaleY(float sy) { scaleY_ = sy; }
     float getScaleX() const { return scaleX_; }

@@ -57,8 +57,7 @@ BonePose blendPose(const BonePose& from, const BonePose& to, float t) {
 
 void blendPoses(const Pose& from, const Pose& to, float t, Pose& out) {
     out.resize(to.size());
-    for (size_t i = 0; i < to.size(); ++i)
-        out[i] = i < from.size() ? blendPose(from[i], to[i], t) : to[i];
+    for (size_t i = 0; i < to.size(); ++i) out[i] = i < from.size() ? blendPose(from[i], to[i], t) : to[i];
 }
 
 AffineTransform boneLocalTransform(const BonePose& pose, float extraScaleX, float extraScaleY) {

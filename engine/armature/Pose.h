@@ -10,7 +10,7 @@
 
 namespace engine::armature {
 
-using Pose = std::vector<BonePose>;   // indexed like ArmatureData::bones
+using Pose = std::vector<BonePose>;  // indexed like ArmatureData::bones
 
 // The value of one bone's keys at `frame` (linear between keys, held outside them).
 BonePose sampleTimeline(const BoneTimeline& timeline, int frame);

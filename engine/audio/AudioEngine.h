@@ -45,10 +45,18 @@ public:
 class NullAudioEngine : public AudioEngine {
 public:
     void preloadMusic(const std::string&) override {}
-    void playMusic(const std::string&, bool) override { playing_ = true; paused_ = false; }
-    void pauseMusic() override { if (playing_) paused_ = true; }
+    void playMusic(const std::string&, bool) override {
+        playing_ = true;
+        paused_ = false;
+    }
+    void pauseMusic() override {
+        if (playing_) paused_ = true;
+    }
     void resumeMusic() override { paused_ = false; }
-    void stopMusic(bool) override { playing_ = false; paused_ = false; }
+    void stopMusic(bool) override {
+        playing_ = false;
+        paused_ = false;
+    }
     bool isMusicPlaying() const override { return playing_ && !paused_; }
     float musicVolume() const override { return musicVolume_; }
     void setMusicVolume(float v) override { musicVolume_ = v; }

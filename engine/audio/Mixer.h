@@ -67,9 +67,9 @@ public:
     void pull(float* interleavedStereo, size_t frames);
 
     // For tests and diagnostics.
-    size_t soundingEffects() const;     // effects not yet finished or stopped
-    bool holdsMusicData() const;        // a music stream or preloaded bytes are kept
-    size_t cachedEffects() const;       // paths decoded (or found broken) so far
+    size_t soundingEffects() const;  // effects not yet finished or stopped
+    bool holdsMusicData() const;     // a music stream or preloaded bytes are kept
+    size_t cachedEffects() const;    // paths decoded (or found broken) so far
 
 private:
     struct Voice {
@@ -86,9 +86,9 @@ private:
     std::unique_ptr<MusicStream> openMusic(const std::string& path, bool loop);
     void report(const std::string& path, const std::string& why) const;
     StereoGain effectGain(const Voice& v) const;  // mutex held
-    void mixMusic(float* out, size_t n);         // mutex held
+    void mixMusic(float* out, size_t n);          // mutex held
     void mixEffect(Voice& v, float* out, size_t n);
-    void limit(float* out, size_t n);             // mutex held
+    void limit(float* out, size_t n);  // mutex held
 
     // Caller's thread only: what has been loaded.
     std::map<std::string, std::shared_ptr<const SoundData>> effects_;  // null: could not load

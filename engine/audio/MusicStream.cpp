@@ -13,8 +13,7 @@ namespace engine::audio {
 
 const float MusicStream::kSilence[2] = {0.0f, 0.0f};
 
-std::unique_ptr<MusicStream> MusicStream::open(std::shared_ptr<const FileBytes> bytes, bool loop,
-                                               std::string& error) {
+std::unique_ptr<MusicStream> MusicStream::open(std::shared_ptr<const FileBytes> bytes, bool loop, std::string& error) {
     if (!bytes || bytes->empty() || bytes->size() > size_t(INT_MAX)) {
         error = !bytes || bytes->empty() ? "is empty" : "is too large";
         return nullptr;

@@ -20,8 +20,7 @@ public:
     static constexpr int64_t kWindowFrames = 8192;
 
     // Null with a reason when the bytes are not playable Vorbis.
-    static std::unique_ptr<MusicStream> open(std::shared_ptr<const FileBytes> bytes, bool loop,
-                                             std::string& error);
+    static std::unique_ptr<MusicStream> open(std::shared_ptr<const FileBytes> bytes, bool loop, std::string& error);
     ~MusicStream();
     MusicStream(const MusicStream&) = delete;
     MusicStream& operator=(const MusicStream&) = delete;
@@ -56,11 +55,11 @@ private:
     bool loop_ = false;
     int channels_ = 1;
     int rate_ = 48000;
-    int64_t passLength_ = 0;      // frames in one pass, 0 when the file does not say
+    int64_t passLength_ = 0;  // frames in one pass, 0 when the file does not say
     int64_t decodedThisPass_ = 0;
-    std::vector<float> window_;   // kWindowFrames frames, allocated once
-    int64_t start_ = 0;           // absolute index of window_[0]
-    int64_t filled_ = 0;          // frames held
+    std::vector<float> window_;  // kWindowFrames frames, allocated once
+    int64_t start_ = 0;          // absolute index of window_[0]
+    int64_t filled_ = 0;         // frames held
     int64_t endIndex_ = -1;
 };
 

@@ -23,7 +23,9 @@ const std::array<uint32_t, 256>& crcTable() {
     return table;
 }
 
-uint32_t le32(const unsigned char* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint32_t le32(const unsigned char* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
 
 // The second packet of the stream, put together from the pages' segments (a
 // packet ends at a lacing value below 255). Pages are known whole here.
@@ -36,7 +38,8 @@ std::vector<unsigned char> secondPacket(const FileBytes& bytes) {
         size_t at = pos + 27 + segments;
         for (size_t i = 0; i < segments; ++i) {
             const size_t length = p[27 + i];
-            if (index == 1) packet.insert(packet.end(), bytes.begin() + ptrdiff_t(at), bytes.begin() + ptrdiff_t(at + length));
+            if (index == 1)
+                packet.insert(packet.end(), bytes.begin() + ptrdiff_t(at), bytes.begin() + ptrdiff_t(at + length));
             at += length;
             if (length < 255 && index++ == 1) return packet;
         }

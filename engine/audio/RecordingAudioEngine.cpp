@@ -85,8 +85,7 @@ void RecordingAudioEngine::preloadEffect(const std::string& path) {
     record(withPath("preloadEffect", path));
 }
 
-unsigned RecordingAudioEngine::playEffect(const std::string& path, bool loop, float pitch, float pan,
-                                          float gain) {
+unsigned RecordingAudioEngine::playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) {
     const unsigned id = NullAudioEngine::playEffect(path, loop, pitch, pan, gain);
     if (behind_) behind_->playEffect(path, loop, pitch, pan, gain);
     AudioCall c = withPath("playEffect", path);

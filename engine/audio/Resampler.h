@@ -16,7 +16,7 @@ struct Cursor {
     static constexpr uint64_t kOne = uint64_t(1) << 32;
 
     int64_t index = 0;
-    uint64_t frac = 0;   // 0 .. kOne - 1
+    uint64_t frac = 0;  // 0 .. kOne - 1
     uint64_t step = kOne;
 
     void setRatio(double ratio) { step = uint64_t(ratio * double(kOne) + 0.5); }
@@ -47,8 +47,7 @@ inline float cubic(float a, float b, float c, float d, float t) {
 // false when the source reports its end (Source::ended(index)). This is the
 // careful path, for blocks that touch a sound's ends.
 template <class Source>
-bool mixVoice(const Source& source, int channels, Cursor& cur, StereoGain from, StereoGain to, float* out,
-              size_t n) {
+bool mixVoice(const Source& source, int channels, Cursor& cur, StereoGain from, StereoGain to, float* out, size_t n) {
     const float inv = n > 0 ? 1.0f / float(n) : 0.0f;
     const float dl = (to.left - from.left) * inv, dr = (to.right - from.right) * inv;
     float gl = from.left, gr = from.right;
@@ -74,8 +73,7 @@ bool mixVoice(const Source& source, int channels, Cursor& cur, StereoGain from, 
 // data + (i - first) * Channels). A source at the output rate that is not
 // pitched is copied without interpolating.
 template <int Channels>
-void mixInterior(const float* data, int64_t first, Cursor& cur, StereoGain from, StereoGain to, float* out,
-                 size_t n) {
+void mixInterior(const float* data, int64_t first, Cursor& cur, StereoGain from, StereoGain to, float* out, size_t n) {
     const float inv = n > 0 ? 1.0f / float(n) : 0.0f;
     const float dl = (to.left - from.left) * inv, dr = (to.right - from.right) * inv;
     float gl = from.left, gr = from.right;

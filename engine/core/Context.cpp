@@ -27,7 +27,10 @@ Context::~Context() {
         std::unique_ptr<Service> last = std::move(order_.back());
         order_.pop_back();
         for (auto it = byType_.begin(); it != byType_.end(); ++it) {
-            if (it->second == last.get()) { byType_.erase(it); break; }
+            if (it->second == last.get()) {
+                byType_.erase(it);
+                break;
+            }
         }
         last.reset();
     }

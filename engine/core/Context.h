@@ -12,8 +12,12 @@
 
 namespace engine {
 
-namespace audio { class AudioEngine; }
-namespace platform { class NativeBridge; }
+namespace audio {
+class AudioEngine;
+}
+namespace platform {
+class NativeBridge;
+}
 
 // Base of every per-context subsystem reached through Context::get<T>(). A service
 // is built on first use with its context (T(Context&)) and destroyed, in reverse
@@ -24,8 +28,8 @@ public:
 };
 
 struct Paths {
-    std::string assetRoot = "resources";   // where asset paths are resolved
-    std::string writableDir = ".";         // the profile, screenshots
+    std::string assetRoot = "resources";  // where asset paths are resolved
+    std::string writableDir = ".";        // the profile, screenshots
     std::string asset(const std::string& relative) const;
     std::string writable(const std::string& relative) const;
 };

@@ -186,59 +186,59 @@ void Director::endScene(Scene* scene) {
 
 void Director::apply(Request& r) {
     switch (r.kind) {
-    case Kind::Run:
-        if (!stack_.empty()) {
-            log::error("engine", "runWithScene: a scene already runs; use replaceScene");
+        case Kind::Run:
+            if (!stack_.empty()) {
+                log::error("engine", "runWithScene: a scene already runs; use replaceScene");
+                return;
+            }
+            [[fallthrough]];
+        case Kind::Push: {
+            if (!stack_.empty()) stack_.back()->setSuspendedRecursive(true);
+            stack_.push_back(r.scene);
+            enter(r.scene.get());
+            finishEntry(r.scene.get());
             return;
         }
-        [[fallthrough]];
-    case Kind::Push: {
-        if (!stack_.empty()) stack_.back()->setSuspendedRecursive(true);
-        stack_.push_back(r.scene);
-        enter(r.scene.get());
-        finishEntry(r.scene.get());
-        return;
-    }
-    case Kind::Pop: {
-        if (stack_.size() < 2) {
-            log::error("engine", "popScene: no scene below the running one");
+        case Kind::Pop: {
+            if (stack_.size() < 2) {
+                log::error("engine", "popScene: no scene below the running one");
+                return;
+            }
+            RefPtr<Scene> top = std::move(stack_.back());
+            stack_.pop_back();
+            startExit(top.get());
+            endScene(top.get());
+            stack_.back()->setSuspendedRecursive(false);
             return;
         }
-        RefPtr<Scene> top = std::move(stack_.back());
-        stack_.pop_back();
-        startExit(top.get());
-        endScene(top.get());
-        stack_.back()->setSuspendedRecursive(false);
-        return;
-    }
-    case Kind::Replace: {
-        RefPtr<Scene> old;
-        if (!stack_.empty()) {
-            old = std::move(stack_.back());
-            stack_.pop_back();
-            startExit(old.get());
-            endScene(old.get());
+        case Kind::Replace: {
+            RefPtr<Scene> old;
+            if (!stack_.empty()) {
+                old = std::move(stack_.back());
+                stack_.pop_back();
+                startExit(old.get());
+                endScene(old.get());
+            }
+            stack_.push_back(r.scene);
+            enter(r.scene.get());
+            finishEntry(r.scene.get());
+            return;
         }
-        stack_.push_back(r.scene);
-        enter(r.scene.get());
-        finishEntry(r.scene.get());
-        return;
-    }
-    case Kind::Fade: {
-        RefPtr<Scene> old;
-        if (!stack_.empty()) {
-            old = std::move(stack_.back());
-            stack_.pop_back();
+        case Kind::Fade: {
+            RefPtr<Scene> old;
+            if (!stack_.empty()) {
+                old = std::move(stack_.back());
+                stack_.pop_back();
+            }
+            stack_.push_back(r.scene);
+            fading_ = true;
+            fade_ = Fade{old, r.scene, r.duration, 0.0, r.color};
+            if (old) startExit(old.get());
+            enter(r.scene.get());
+            // A zero-length fade still passes through one frame's start and end.
+            if (r.duration <= 0) advanceFade(0);
+            return;
         }
-        stack_.push_back(r.scene);
-        fading_ = true;
-        fade_ = Fade{old, r.scene, r.duration, 0.0, r.color};
-        if (old) startExit(old.get());
-        enter(r.scene.get());
-        // A zero-length fade still passes through one frame's start and end.
-        if (r.duration <= 0) advanceFade(0);
-        return;
-    }
     }
 }
 

@@ -31,8 +31,12 @@ namespace engine {
 
 class FrameDrawer;
 class Scheduler;
-namespace actions { class ActionManager; }
-namespace input { class EventDispatcher; }
+namespace actions {
+class ActionManager;
+}
+namespace input {
+class EventDispatcher;
+}
 
 // The scene-level running callbacks the director sends, for whoever follows the
 // scene flow (the headless runner's log).

@@ -16,8 +16,16 @@ struct Vec2 {
     constexpr Vec2 operator+(Vec2 o) const { return {x + o.x, y + o.y}; }
     constexpr Vec2 operator-(Vec2 o) const { return {x - o.x, y - o.y}; }
     constexpr Vec2 operator*(float s) const { return {x * s, y * s}; }
-    constexpr Vec2& operator+=(Vec2 o) { x += o.x; y += o.y; return *this; }
-    constexpr Vec2& operator-=(Vec2 o) { x -= o.x; y -= o.y; return *this; }
+    constexpr Vec2& operator+=(Vec2 o) {
+        x += o.x;
+        y += o.y;
+        return *this;
+    }
+    constexpr Vec2& operator-=(Vec2 o) {
+        x -= o.x;
+        y -= o.y;
+        return *this;
+    }
     constexpr bool operator==(const Vec2&) const = default;
     float length() const { return std::sqrt(x * x + y * y); }
     float distance(Vec2 o) const { return (*this - o).length(); }
@@ -73,7 +81,12 @@ struct AffineTransform {
     static constexpr AffineTransform identity() { return {}; }
     static constexpr AffineTransform make(float a, float b, float c, float d, float tx, float ty) {
         AffineTransform t;
-        t.a = a; t.b = b; t.c = c; t.d = d; t.tx = tx; t.ty = ty;
+        t.a = a;
+        t.b = b;
+        t.c = c;
+        t.d = d;
+        t.tx = tx;
+        t.ty = ty;
         return t;
     }
     static constexpr AffineTransform translation(float x, float y) { return make(1, 0, 0, 1, x, y); }
@@ -83,8 +96,7 @@ struct AffineTransform {
 
     // (this * other): apply other first, then this.
     constexpr AffineTransform operator*(const AffineTransform& o) const {
-        return make(a * o.a + c * o.b, b * o.a + d * o.b,
-                    a * o.c + c * o.d, b * o.c + d * o.d,
+        return make(a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d, b * o.c + d * o.d,
                     a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty);
     }
 
@@ -93,18 +105,19 @@ struct AffineTransform {
         float det = determinant();
         if (det == 0) return identity();
         float inv = 1.0f / det;
-        return make(d * inv, -b * inv, -c * inv, a * inv,
-                    (c * ty - d * tx) * inv, (b * tx - a * ty) * inv);
+        return make(d * inv, -b * inv, -c * inv, a * inv, (c * ty - d * tx) * inv, (b * tx - a * ty) * inv);
     }
 
     // Axis-aligned bounds of a rect after this transform.
     Rect applyRect(const Rect& r) const {
-        Vec2 p[4] = {apply({r.minX(), r.minY()}), apply({r.maxX(), r.minY()}),
-                     apply({r.minX(), r.maxY()}), apply({r.maxX(), r.maxY()})};
+        Vec2 p[4] = {apply({r.minX(), r.minY()}), apply({r.maxX(), r.minY()}), apply({r.minX(), r.maxY()}),
+                     apply({r.maxX(), r.maxY()})};
         float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
         for (const Vec2& q : p) {
-            x0 = std::min(x0, q.x); x1 = std::max(x1, q.x);
-            y0 = std::min(y0, q.y); y1 = std::max(y1, q.y);
+            x0 = std::min(x0, q.x);
+            x1 = std::max(x1, q.x);
+            y0 = std::min(y0, q.y);
+            y1 = std::max(y1, q.y);
         }
         return Rect(x0, y0, x1 - x0, y1 - y0);
     }

@@ -30,10 +30,18 @@ void HeadlessDriver::step(int frames) {
     }
 }
 
-void HeadlessDriver::touchDown(int finger, Vec2 p) { ctx_->get<input::EventDispatcher>().handleTouchesBegin({finger}, {p}); }
-void HeadlessDriver::touchMove(int finger, Vec2 p) { ctx_->get<input::EventDispatcher>().handleTouchesMove({finger}, {p}); }
-void HeadlessDriver::touchUp(int finger, Vec2 p) { ctx_->get<input::EventDispatcher>().handleTouchesEnd({finger}, {p}); }
-void HeadlessDriver::touchCancel(int finger, Vec2 p) { ctx_->get<input::EventDispatcher>().handleTouchesCancel({finger}, {p}); }
+void HeadlessDriver::touchDown(int finger, Vec2 p) {
+    ctx_->get<input::EventDispatcher>().handleTouchesBegin({finger}, {p});
+}
+void HeadlessDriver::touchMove(int finger, Vec2 p) {
+    ctx_->get<input::EventDispatcher>().handleTouchesMove({finger}, {p});
+}
+void HeadlessDriver::touchUp(int finger, Vec2 p) {
+    ctx_->get<input::EventDispatcher>().handleTouchesEnd({finger}, {p});
+}
+void HeadlessDriver::touchCancel(int finger, Vec2 p) {
+    ctx_->get<input::EventDispatcher>().handleTouchesCancel({finger}, {p});
+}
 
 void HeadlessDriver::tap(Vec2 point, int framesHeld) {
     // A finger id no test uses for its own fingers.

@@ -23,9 +23,9 @@ public:
     struct Options {
         std::string assetRoot = "resources";
         std::string writableDir = ".";
-        bool createView = true;        // a view named "headless" of frameSize pixels
+        bool createView = true;  // a view named "headless" of frameSize pixels
         Size frameSize{640, 960};
-        Size designSize{640, 960};     // show-all
+        Size designSize{640, 960};  // show-all
     };
 
     HeadlessDriver();

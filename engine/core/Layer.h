@@ -8,7 +8,10 @@
 #include "engine/core/Node.h"
 #include "engine/input/KeyCode.h"
 
-namespace engine::input { class Touch; class Event; }
+namespace engine::input {
+class Touch;
+class Event;
+}  // namespace engine::input
 
 namespace engine {
 

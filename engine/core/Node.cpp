@@ -151,14 +151,38 @@ void Node::setLocalZOrder(int z) {
 
 // ---- geometry -------------------------------------------------------------------
 
-void Node::setPosition(const Vec2& p) { position_ = p; markTransformDirty(); }
-void Node::setAnchorPoint(const Vec2& a) { anchor_ = a; markTransformDirty(); }
-void Node::setIgnoreAnchorPointForPosition(bool i) { ignoreAnchor_ = i; markTransformDirty(); }
-void Node::setContentSize(const Size& s) { size_ = s; markTransformDirty(); }
-void Node::setScaleX(float s) { scaleX_ = s; markTransformDirty(); }
-void Node::setScaleY(float s) { scaleY_ = s; markTransformDirty(); }
-void Node::setRotationSkewX(float d) { rotationX_ = d; markTransformDirty(); }
-void Node::setRotationSkewY(float d) { rotationY_ = d; markTransformDirty(); }
+void Node::setPosition(const Vec2& p) {
+    position_ = p;
+    markTransformDirty();
+}
+void Node::setAnchorPoint(const Vec2& a) {
+    anchor_ = a;
+    markTransformDirty();
+}
+void Node::setIgnoreAnchorPointForPosition(bool i) {
+    ignoreAnchor_ = i;
+    markTransformDirty();
+}
+void Node::setContentSize(const Size& s) {
+    size_ = s;
+    markTransformDirty();
+}
+void Node::setScaleX(float s) {
+    scaleX_ = s;
+    markTransformDirty();
+}
+void Node::setScaleY(float s) {
+    scaleY_ = s;
+    markTransformDirty();
+}
+void Node::setRotationSkewX(float d) {
+    rotationX_ = d;
+    markTransformDirty();
+}
+void Node::setRotationSkewY(float d) {
+    rotationY_ = d;
+    markTransformDirty();
+}
 
 const AffineTransform& Node::getNodeToParentTransform() const {
     if (!transformDirty_) return transform_;
@@ -294,10 +318,13 @@ void Node::pausedStateChanged(bool wasPaused) {
 
 void Node::scheduleUpdateWithPriority(int priority) {
     everScheduled_ = true;
-    scheduler().scheduleUpdate(this, priority, [this](float dt) {
-        RefPtr<Node> hold(this);  // an update may remove its own node
-        update(dt);
-    }, isPaused());
+    scheduler().scheduleUpdate(
+        this, priority,
+        [this](float dt) {
+            RefPtr<Node> hold(this);  // an update may remove its own node
+            update(dt);
+        },
+        isPaused());
 }
 
 void Node::unscheduleUpdate() {
@@ -308,15 +335,16 @@ void Node::update(float) {}
 
 void Node::scheduleOnce(std::function<void(float)> fn, float delay, const std::string& key) {
     everScheduled_ = true;
-    scheduler().scheduleOnce(this, key, delay, [this, fn = std::move(fn)](float t) {
-        RefPtr<Node> hold(this);
-        fn(t);
-    }, isPaused());
+    scheduler().scheduleOnce(
+        this, key, delay,
+        [this, fn = std::move(fn)](float t) {
+            RefPtr<Node> hold(this);
+            fn(t);
+        },
+        isPaused());
 }
 
-bool Node::isScheduled(const std::string& key) const {
-    return everScheduled_ && scheduler().isScheduled(this, key);
-}
+bool Node::isScheduled(const std::string& key) const { return everScheduled_ && scheduler().isScheduled(this, key); }
 
 void Node::unschedule(const std::string& key) {
     if (everScheduled_) scheduler().unschedule(this, key);

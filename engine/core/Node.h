@@ -13,11 +13,15 @@
 #include "engine/core/Geometry.h"
 #include "engine/core/Ref.h"
 
-namespace engine::render { class Renderer; }
+namespace engine::render {
+class Renderer;
+}
 
 namespace engine {
 
-namespace actions { class Action; }
+namespace actions {
+class Action;
+}
 class Scene;
 
 class Node : public Ref {
@@ -95,8 +99,14 @@ public:
     virtual void setContentSize(const Size& s);
     const Size& getContentSize() const { return size_; }
 
-    void setScale(float s) { setScaleX(s); setScaleY(s); }
-    void setScale(float sx, float sy) { setScaleX(sx); setScaleY(sy); }
+    void setScale(float s) {
+        setScaleX(s);
+        setScaleY(s);
+    }
+    void setScale(float sx, float sy) {
+        setScaleX(sx);
+        setScaleY(sy);
+    }
     void setScaleX(float s);
     void setScaleY(float s);
     // The uniform scale (the x scale when the two differ).
@@ -105,7 +115,10 @@ public:
     float getScaleY() const { return scaleY_; }
 
     // Degrees, clockwise positive. setRotation sets both rotation-skew angles.
-    void setRotation(float degrees) { setRotationSkewX(degrees); setRotationSkewY(degrees); }
+    void setRotation(float degrees) {
+        setRotationSkewX(degrees);
+        setRotationSkewY(degrees);
+    }
     float getRotation() const { return rotationX_; }
     // X turns the node's vertical axis, Y its horizontal axis.
     void setRotationSkewX(float degrees);

@@ -70,10 +70,12 @@ void Scheduler::unschedule(const void* target, const std::string& key) {
 
 void Scheduler::unscheduleAllForTarget(const void* target) {
     for (auto* list : {&updates_, &pendingUpdates_}) {
-        for (Update& u : *list) if (u.target == target) u.dead = true;
+        for (Update& u : *list)
+            if (u.target == target) u.dead = true;
     }
     for (auto* list : {&timers_, &pendingTimers_}) {
-        for (Timer& t : *list) if (t.target == target) t.dead = true;
+        for (Timer& t : *list)
+            if (t.target == target) t.dead = true;
     }
     paused_.erase(target);
     if (!inUpdate_) compact();
@@ -82,20 +84,24 @@ void Scheduler::unscheduleAllForTarget(const void* target) {
 void Scheduler::pauseTarget(const void* target) {
     paused_.insert(target);
     for (auto* list : {&updates_, &pendingUpdates_}) {
-        for (Update& u : *list) if (u.target == target) u.paused = true;
+        for (Update& u : *list)
+            if (u.target == target) u.paused = true;
     }
     for (auto* list : {&timers_, &pendingTimers_}) {
-        for (Timer& t : *list) if (t.target == target) t.paused = true;
+        for (Timer& t : *list)
+            if (t.target == target) t.paused = true;
     }
 }
 
 void Scheduler::resumeTarget(const void* target) {
     paused_.erase(target);
     for (auto* list : {&updates_, &pendingUpdates_}) {
-        for (Update& u : *list) if (u.target == target) u.paused = false;
+        for (Update& u : *list)
+            if (u.target == target) u.paused = false;
     }
     for (auto* list : {&timers_, &pendingTimers_}) {
-        for (Timer& t : *list) if (t.target == target) t.paused = false;
+        for (Timer& t : *list)
+            if (t.target == target) t.paused = false;
     }
 }
 

@@ -30,7 +30,8 @@ public:
     // The same for any object with an update(float).
     template <class T>
     void scheduleObjectUpdate(T* object, int priority, bool paused = false) {
-        scheduleUpdate(object, priority, [object](float dt) { object->update(dt); }, paused);
+        scheduleUpdate(
+            object, priority, [object](float dt) { object->update(dt); }, paused);
     }
     void unscheduleUpdate(const void* target);
     bool isUpdateScheduled(const void* target) const;
@@ -38,8 +39,7 @@ public:
     // Runs fn once when `delay` seconds of frames have passed (counting from the
     // first frame after this call); the key stays pending until then. A pending key
     // is replaced. fn receives the time it waited.
-    void scheduleOnce(const void* target, const std::string& key, float delay, Callback fn,
-                      bool paused = false);
+    void scheduleOnce(const void* target, const std::string& key, float delay, Callback fn, bool paused = false);
     bool isScheduled(const void* target, const std::string& key) const;
     void unschedule(const void* target, const std::string& key);
 

@@ -200,9 +200,8 @@ void Worker::frameEnded() {
 void Worker::frameStarted() {
     inFrame_ = true;
     ++frame_;
-    settleWhere([&](const Write& w) {
-        return w.when == Settle::AfterFrames ? w.settleFrame <= frame_ : w.job->done();
-    });
+    settleWhere(
+        [&](const Write& w) { return w.when == Settle::AfterFrames ? w.settleFrame <= frame_ : w.job->done(); });
 }
 
 }  // namespace engine

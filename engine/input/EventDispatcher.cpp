@@ -190,7 +190,8 @@ void EventDispatcher::handle(Phase phase, const std::vector<intptr_t>& ids, cons
             // platform lost an event; keep what we have.
             if (existing || active_.size() >= kMaxTouches) continue;
             int id = 0;
-            while (std::any_of(active_.begin(), active_.end(), [&](const Active& a) { return a.touch->getId() == id; })) ++id;
+            while (std::any_of(active_.begin(), active_.end(), [&](const Active& a) { return a.touch->getId() == id; }))
+                ++id;
             auto t = make<Touch>(id, points[i]);
             active_.push_back({ids[i], t});
             hold.push_back(t);
@@ -249,11 +250,12 @@ bool EventDispatcher::dispatchOneByOne(Phase phase, Touch* t) {
             }
         } else {
             if (!one->hasClaimed(t)) continue;
-            auto& fn = phase == Phase::Moved ? one->onTouchMoved
+            auto& fn = phase == Phase::Moved   ? one->onTouchMoved
                        : phase == Phase::Ended ? one->onTouchEnded
                                                : one->onTouchCancelled;
             if (fn) fn(t, &ev);
-            if (phase != Phase::Moved) std::erase_if(one->claimed_, [&](const RefPtr<Touch>& c) { return c.get() == t; });
+            if (phase != Phase::Moved)
+                std::erase_if(one->claimed_, [&](const RefPtr<Touch>& c) { return c.get() == t; });
             if (one->swallow_) return true;
         }
         if (ev.isStopped()) return true;

@@ -14,7 +14,9 @@
 #include "engine/core/Geometry.h"
 #include "engine/input/EventListener.h"
 
-namespace engine { class Node; }
+namespace engine {
+class Node;
+}
 
 namespace engine::input {
 

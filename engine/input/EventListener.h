@@ -11,7 +11,9 @@
 #include "engine/input/KeyCode.h"
 #include "engine/input/Touch.h"
 
-namespace engine { class Node; }
+namespace engine {
+class Node;
+}
 
 namespace engine::input {
 

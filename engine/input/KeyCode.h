@@ -6,7 +6,7 @@ namespace engine::input {
 
 enum class KeyCode {
     KEY_NONE,
-    KEY_BACK,     // the hardware back key (Escape on the desktop)
+    KEY_BACK,  // the hardware back key (Escape on the desktop)
     KEY_MENU,
     KEY_ESCAPE,
     KEY_ENTER,

@@ -66,14 +66,18 @@ void Label::layout() {
         previous = 0;
     };
     for (char32_t c : codePoints) {
-        if (c == U'\n') { endLine(); continue; }
+        if (c == U'\n') {
+            endLine();
+            continue;
+        }
         if (c == U'\r') continue;
         const render::Glyph* g = font_->glyph(c);
         if (!g) {
             char code[16];
             std::snprintf(code, sizeof code, "U+%04X", unsigned(c));
-            log::errorOnce("glyph:" + font_->path() + ":" + code, "render",
-                           "font " + font_->path() + " has no character " + code + " ('" + render::encodeUtf8(c) + "')");
+            log::errorOnce(
+                "glyph:" + font_->path() + ":" + code, "render",
+                "font " + font_->path() + " has no character " + code + " ('" + render::encodeUtf8(c) + "')");
             continue;
         }
         if (previous) pen += float(font_->kerning(previous, c));

@@ -49,4 +49,6 @@ private:
 }  // namespace engine::nodes
 
 // Scene code written against engine::Menu keeps working.
-namespace engine { using nodes::Menu; }
+namespace engine {
+using nodes::Menu;
+}

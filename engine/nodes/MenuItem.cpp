@@ -14,8 +14,8 @@ RefPtr<MenuItem> MenuItem::create(Callback callback) {
 
 void MenuItem::activate() {
     if (!enabled_ || !callback_) return;
-    RefPtr<MenuItem> hold(this);   // the callback may remove the menu
-    Callback cb = callback_;       // ... or replace the callback
+    RefPtr<MenuItem> hold(this);  // the callback may remove the menu
+    Callback cb = callback_;      // ... or replace the callback
     cb(this);
 }
 

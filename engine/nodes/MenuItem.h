@@ -41,4 +41,6 @@ private:
 }  // namespace engine::nodes
 
 // Scene code written against engine::MenuItem keeps working.
-namespace engine { using nodes::MenuItem; }
+namespace engine {
+using nodes::MenuItem;
+}

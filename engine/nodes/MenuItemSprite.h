@@ -37,4 +37,6 @@ private:
 }  // namespace engine::nodes
 
 // Scene code written against engine::MenuItemSprite keeps working.
-namespace engine { using nodes::MenuItemSprite; }
+namespace engine {
+using nodes::MenuItemSprite;
+}

@@ -38,4 +38,6 @@ private:
 }  // namespace engine::nodes
 
 // Scene code written against engine::MenuItemToggle keeps working.
-namespace engine { using nodes::MenuItemToggle; }
+namespace engine {
+using nodes::MenuItemToggle;
+}

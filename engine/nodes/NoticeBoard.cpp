@@ -68,9 +68,10 @@ RefPtr<Node> NoticeBoard::makeNotice(const std::string& text) {
         notice->addChild(label.get());
     }
     notice->setOpacity(0);
-    notice->runAction(actions::Sequence::create(
-        actions::FadeIn::create(kFadeInSeconds), actions::DelayTime::create(kSeconds - kFadeInSeconds - kFadeOutSeconds),
-        actions::FadeOut::create(kFadeOutSeconds), actions::CallFunc::create([this] { showNext(); })));
+    notice->runAction(actions::Sequence::create(actions::FadeIn::create(kFadeInSeconds),
+                                                actions::DelayTime::create(kSeconds - kFadeInSeconds - kFadeOutSeconds),
+                                                actions::FadeOut::create(kFadeOutSeconds),
+                                                actions::CallFunc::create([this] { showNext(); })));
     return notice;
 }
 

@@ -78,12 +78,11 @@ std::string RenderTexture::saveToFile(const std::string& fileName, ImageFormat f
         awaitSave();
         saving_ = std::move(pending_);
         savingPath_ = path;
-        context.get<Worker>().writeFile(
-            path, [image = &texture_->mutableImage(), list = saving_.get(), path] {
-                if (list) list->draw(*image);
-                std::string error;
-                return image->saveJpeg(path, kJpegQuality, error) ? std::string() : error;
-            });
+        context.get<Worker>().writeFile(path, [image = &texture_->mutableImage(), list = saving_.get(), path] {
+            if (list) list->draw(*image);
+            std::string error;
+            return image->saveJpeg(path, kJpegQuality, error) ? std::string() : error;
+        });
     } else {
         settle();
         if (std::string error; !texture_->image().savePng(path, error)) {

@@ -48,7 +48,8 @@ RefPtr<Sprite> Sprite::createWithSpriteFrame(SpriteFrame* frame) {
 }
 
 RefPtr<Sprite> Sprite::createWithTexture(Texture* texture) {
-    return build([&](Sprite& s) { return texture && s.initWithTexture(texture, Rect(Vec2(), texture->contentSize())); });
+    return build(
+        [&](Sprite& s) { return texture && s.initWithTexture(texture, Rect(Vec2(), texture->contentSize())); });
 }
 
 bool Sprite::initWithFile(const std::string& imagePath) {
@@ -132,7 +133,8 @@ void Sprite::draw(render::Renderer& renderer, const AffineTransform& world) {
         // Stored rotated a quarter turn clockwise: the region is h wide and w tall.
         const float rw = rotated_ ? h : w, rh = rotated_ ? w : h;
         q.region = {int(std::floor(rx)), int(std::floor(ry)), int(std::ceil(rx + rw)), int(std::ceil(ry + rh))};
-        q.toTexel = rotated_ ? AffineTransform::make(0, 1, 1, 0, rx, ry) : AffineTransform::make(1, 0, 0, -1, rx, ry + h);
+        q.toTexel =
+            rotated_ ? AffineTransform::make(0, 1, 1, 0, rx, ry) : AffineTransform::make(1, 0, 0, -1, rx, ry + h);
     }
     renderer.drawQuad(q);
 }

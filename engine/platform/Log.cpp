@@ -8,9 +8,18 @@ namespace engine::log {
 
 namespace {
 // The audio device thread may report too, so the log is the one locked thing.
-std::mutex& mutex() { static std::mutex m; return m; }
-Sink& sink() { static Sink s; return s; }
-std::set<std::string>& seen() { static std::set<std::string> s; return s; }
+std::mutex& mutex() {
+    static std::mutex m;
+    return m;
+}
+Sink& sink() {
+    static Sink s;
+    return s;
+}
+std::set<std::string>& seen() {
+    static std::set<std::string> s;
+    return s;
+}
 int errors = 0;
 
 }  // namespace

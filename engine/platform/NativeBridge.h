@@ -14,8 +14,8 @@ namespace engine::platform {
 using BridgeArg = std::variant<std::string, int32_t, bool>;
 
 struct BridgeResult {
-    bool bound = false;       // false: the method could not be found (nothing ran)
-    bool value = false;       // the boolean result of a "...)Z" method, else false
+    bool bound = false;  // false: the method could not be found (nothing ran)
+    bool value = false;  // the boolean result of a "...)Z" method, else false
 };
 
 class NativeBridge {

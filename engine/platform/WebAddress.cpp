@@ -28,6 +28,8 @@ std::string urlEncode(const std::string& in) {
     return out;
 }
 
-std::string tweetIntentUrl(const std::string& text) { return "https://twitter.com/intent/tweet?text=" + urlEncode(text); }
+std::string tweetIntentUrl(const std::string& text) {
+    return "https://twitter.com/intent/tweet?text=" + urlEncode(text);
+}
 
 }  // namespace engine::platform

@@ -43,7 +43,7 @@ private:
     const std::function<void(int)>* job_ = nullptr;  // the bands on offer, under mutex_
     int count_ = 0;
     bool stopping_ = false;
-    std::atomic<int> next_{0};         // the next band nobody has taken
+    std::atomic<int> next_{0};          // the next band nobody has taken
     std::atomic<bool> helping_{false};  // the helper is drawing job_'s bands
 #if FUWARIKA_HAS_WORKERS
     std::thread thread_;

@@ -34,7 +34,9 @@ struct Line {
 Line split(const std::string& text) {
     Line line;
     size_t i = 0, n = text.size();
-    auto skipSpace = [&] { while (i < n && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r')) ++i; };
+    auto skipSpace = [&] {
+        while (i < n && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r')) ++i;
+    };
     skipSpace();
     while (i < n && text[i] != ' ' && text[i] != '\t' && text[i] != '\r') line.tag += text[i++];
     while (true) {
@@ -90,7 +92,8 @@ RefPtr<BitmapFont> BitmapFont::parse(const std::string& text, std::string& error
         } else if (line.tag == "page") {
             int id = -1;
             auto file = line.values.find("file");
-            if (!line.integer("id", id) || id < 0 || id >= kMaxPages || file == line.values.end() || file->second.empty()) {
+            if (!line.integer("id", id) || id < 0 || id >= kMaxPages || file == line.values.end() ||
+                file->second.empty()) {
                 error = "line " + std::to_string(lineNumber) + ": page needs an id and a file";
                 return nullptr;
             }

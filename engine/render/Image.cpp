@@ -135,7 +135,8 @@ JpegWalk walkJpeg(const uint8_t* b, size_t n) {
         // The entropy-coded data, up to the FF of the next marker (restart markers
         // are the decoder's own within it).
         p = start + size_t(length);
-        while (p + 1 < n && !(b[p] == 0xFF && b[p + 1] != 0 && b[p + 1] != 0xFF && (b[p + 1] < 0xD0 || b[p + 1] > 0xD7)))
+        while (p + 1 < n &&
+               !(b[p] == 0xFF && b[p + 1] != 0 && b[p + 1] != 0xFF && (b[p + 1] < 0xD0 || b[p + 1] > 0xD7)))
             ++p;
         if (p + 1 >= n) return walk;
     }
@@ -179,7 +180,10 @@ Color4B Image::pixel(int x, int y) const {
 
 void Image::setPixel(int x, int y, Color4B c) {
     uint8_t* p = row(y) + x * 4;
-    p[0] = c.r; p[1] = c.g; p[2] = c.b; p[3] = c.a;
+    p[0] = c.r;
+    p[1] = c.g;
+    p[2] = c.b;
+    p[3] = c.a;
 }
 
 void Image::fill(Color4B c) {

@@ -34,8 +34,8 @@ struct JpegErrors {
 void jpegWarning(j_common_ptr, int) {}
 
 // Encodes RGBA rows (alpha ignored) into a malloc'd buffer the caller frees.
-bool encodeJpeg(const uint8_t* pixels, int width, int height, int quality, unsigned char** out,
-                unsigned long* size, char* message) {
+bool encodeJpeg(const uint8_t* pixels, int width, int height, int quality, unsigned char** out, unsigned long* size,
+                char* message) {
     jpeg_compress_struct info;
     JpegErrors errors;
     info.err = jpeg_std_error(&errors.manager);

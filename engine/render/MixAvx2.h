@@ -39,8 +39,7 @@ inline int64_t pairAt(const uint8_t* a) {
 
 // Two channels a 32-bit lane (16 bits each): mixed down, then across, with the
 // integer steps of mixFour.
-__attribute__((target("avx2"), always_inline)) inline __m256i down(__m256i top, __m256i bottom, __m256i w,
-                                                                   __m256i iw) {
+__attribute__((target("avx2"), always_inline)) inline __m256i down(__m256i top, __m256i bottom, __m256i w, __m256i iw) {
     return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(top, iw), _mm256_mullo_epi16(bottom, w)), 8);
 }
 __attribute__((target("avx2"), always_inline)) inline __m256i across(__m256i left, __m256i right, __m256i w,

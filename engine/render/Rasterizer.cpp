@@ -177,8 +177,8 @@ PreparedQuad prepareQuad(const TexturedQuad& q, int targetWidth, int targetHeigh
         if (region.empty()) return p;
         // Texel coordinates must stay well inside 16.16 fixed point.
         const Rect texBox = q.toTexel.applyRect(Rect(0, 0, q.width, q.height));
-        if (std::fabs(texBox.minX()) > 16384 || std::fabs(texBox.maxX()) > 16384 ||
-            std::fabs(texBox.minY()) > 16384 || std::fabs(texBox.maxY()) > 16384)
+        if (std::fabs(texBox.minX()) > 16384 || std::fabs(texBox.maxX()) > 16384 || std::fabs(texBox.minY()) > 16384 ||
+            std::fabs(texBox.maxY()) > 16384)
             return p;
         p.textured = true;
         p.direct = isWholeTexelTranslation(toTexel);

@@ -69,8 +69,8 @@ struct PreparedQuad {
     AffineTransform toTexel;        // target pixels to texels
     EdgePair acrossWidth, acrossHeight;
     bool textured = false;
-    bool direct = false;            // texels map one to one onto pixels
-    PixelRect region;               // the texels it may read, clamped to the texture
+    bool direct = false;  // texels map one to one onto pixels
+    PixelRect region;     // the texels it may read, clamped to the texture
     QuadTexels texels;
     int32_t du = 0, dv = 0;
     double invDu = 0, invDv = 0;

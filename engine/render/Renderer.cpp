@@ -13,7 +13,9 @@ constexpr AffineTransform kDesignToPixels = AffineTransform::make(1, 0, 0, -1, 0
 }  // namespace
 
 Renderer::Renderer(Context& context)
-    : context_(context), framebuffer_(kWidth, kHeight, Color4B(0, 0, 0, 255)), frame_(kWidth, kHeight),
+    : context_(context),
+      framebuffer_(kWidth, kHeight, Color4B(0, 0, 0, 255)),
+      frame_(kWidth, kHeight),
       still_(kWidth, kHeight) {
     // Started now, not in the first frame: a thread that has just started waits
     // for the core behind whatever runs there (the worker decoding the logo's

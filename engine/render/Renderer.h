@@ -83,9 +83,9 @@ private:
     Context& context_;
     Image framebuffer_;
     DrawList frame_;
-    StillLayers still_;  // the frame's layers that stand still, drawn once
+    StillLayers still_;                  // the frame's layers that stand still, drawn once
     std::unique_ptr<BandHelper> bands_;  // while the workers are on
-    DrawList* list_ = nullptr;  // where quads go now
+    DrawList* list_ = nullptr;           // where quads go now
     AffineTransform designToTarget_;
     int quadsDrawn_ = 0;
     // The frame is cleared to black, unless its first quad replaces every pixel

@@ -113,7 +113,7 @@ inline uint16_t weightOf(int32_t w) { return uint16_t(((uint32_t(w) & 0xffffu) +
 
 // Two pixels from texel pairs [a, a+1] and [b, b+1] of one already mixed row.
 [[gnu::always_inline]] inline void horizontalPair(uint8_t* out, const uint8_t* a, const uint8_t* b, uint16_t wa,
-                                                 uint16_t wb) {
+                                                  uint16_t wb) {
     const u16x8 ma = loadPair(a), mb = loadPair(b);
     const u16x8 left = __builtin_shufflevector(ma, mb, 0, 1, 2, 3, 8, 9, 10, 11);
     const u16x8 right = __builtin_shufflevector(ma, mb, 4, 5, 6, 7, 12, 13, 14, 15);
@@ -134,8 +134,8 @@ std::vector<uint32_t>& mixedRow(int n) {
 // A row that runs along the texture's rows at no more than one texel per pixel
 // (unrotated sprites, magnified glyphs): mix the two texel rows once, then only
 // the horizontal mix is left per pixel.
-[[gnu::always_inline]] inline void sampleAlongRow(uint32_t* out, const QuadTexels& t, int32_t u, int32_t v,
-                                                 int32_t du, int n) {
+[[gnu::always_inline]] inline void sampleAlongRow(uint32_t* out, const QuadTexels& t, int32_t u, int32_t v, int32_t du,
+                                                  int n) {
     const int xlo = u >> 16;
     const int xhi = int((int64_t(u) + int64_t(n - 1) * du) >> 16) + 1;
     const int count = xhi - xlo + 1;

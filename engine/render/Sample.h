@@ -42,7 +42,7 @@ const SampleLoops* sampleLoopsOfThisCpu();
 // Samples n pixels along a row into out. u and v are 16.16 texel coordinates of
 // pixel 0 moved back by half a texel (so the integer part names the upper-left
 // texel), du and dv the steps a pixel, invDu and invDv their inverses (or 0).
-void sampleBilinear(uint32_t* out, const QuadTexels& texels, int32_t u, int32_t v, int32_t du, int32_t dv,
-                    double invDu, double invDv, int n);
+void sampleBilinear(uint32_t* out, const QuadTexels& texels, int32_t u, int32_t v, int32_t du, int32_t dv, double invDu,
+                    double invDv, int n);
 
 }  // namespace engine::render

@@ -18,8 +18,8 @@ namespace {
 // Four pixels from their texel pairs: top = [A B | C D] of the upper texel row,
 // bottom the same of the lower; u and v their 16.16 coordinates.
 template <bool SkipClear>
-__attribute__((target("avx2"), always_inline)) inline void mixFour(uint8_t* out, __m256i top, __m256i bottom,
-                                                                   __m128i u, __m128i v) {
+__attribute__((target("avx2"), always_inline)) inline void mixFour(uint8_t* out, __m256i top, __m256i bottom, __m128i u,
+                                                                   __m128i v) {
     if constexpr (SkipClear) {
         const __m256i alphaBytes = _mm256_set1_epi32(int32_t(0xFF000000u));
         if (_mm256_testz_si256(_mm256_or_si256(top, bottom), alphaBytes)) {
@@ -49,17 +49,16 @@ __attribute__((target("avx2"), always_inline)) inline void mixFour(uint8_t* out,
 
 // Four pixels whose texels all lie inside the frame: two loads each.
 template <bool SkipClear>
-__attribute__((target("avx2"), always_inline)) inline void plainFour(uint8_t* out, const uint8_t* texels,
-                                                                     size_t stride, __m128i u, __m128i v) {
+__attribute__((target("avx2"), always_inline)) inline void plainFour(uint8_t* out, const uint8_t* texels, size_t stride,
+                                                                     __m128i u, __m128i v) {
     const __m128i offsets = _mm_add_epi32(_mm_mullo_epi32(_mm_srai_epi32(v, 16), _mm_set1_epi32(int32_t(stride))),
                                           _mm_slli_epi32(_mm_srai_epi32(u, 16), 2));
-    const uint8_t* p[4] = {texels + ptrdiff_t(_mm_cvtsi128_si32(offsets)),
-                           texels + ptrdiff_t(_mm_extract_epi32(offsets, 1)),
-                           texels + ptrdiff_t(_mm_extract_epi32(offsets, 2)),
-                           texels + ptrdiff_t(_mm_extract_epi32(offsets, 3))};
+    const uint8_t* p[4] = {
+        texels + ptrdiff_t(_mm_cvtsi128_si32(offsets)), texels + ptrdiff_t(_mm_extract_epi32(offsets, 1)),
+        texels + ptrdiff_t(_mm_extract_epi32(offsets, 2)), texels + ptrdiff_t(_mm_extract_epi32(offsets, 3))};
     const __m256i top = _mm256_setr_epi64x(pairAt(p[0]), pairAt(p[1]), pairAt(p[2]), pairAt(p[3]));
-    const __m256i bottom = _mm256_setr_epi64x(pairAt(p[0] + stride), pairAt(p[1] + stride), pairAt(p[2] + stride),
-                                              pairAt(p[3] + stride));
+    const __m256i bottom =
+        _mm256_setr_epi64x(pairAt(p[0] + stride), pairAt(p[1] + stride), pairAt(p[2] + stride), pairAt(p[3] + stride));
     mixFour<SkipClear>(out, top, bottom, u, v);
 }
 
@@ -68,18 +67,19 @@ __attribute__((target("avx2"), always_inline)) inline void plainFour(uint8_t* ou
 template <bool SkipClear>
 __attribute__((target("avx2"), always_inline)) inline void plainEight(uint8_t* out, const uint8_t* texels,
                                                                       size_t stride, __m256i u, __m256i v) {
-    const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(v, 16), _mm256_set1_epi32(int32_t(stride))),
-                                        _mm256_slli_epi32(_mm256_srai_epi32(u, 16), 2));
+    const __m256i at =
+        _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(v, 16), _mm256_set1_epi32(int32_t(stride))),
+                         _mm256_slli_epi32(_mm256_srai_epi32(u, 16), 2));
     alignas(32) int32_t off[8];
     _mm256_store_si256(reinterpret_cast<__m256i*>(off), at);
     const uint8_t* p[8];
     for (int k = 0; k < 8; ++k) p[k] = texels + ptrdiff_t(off[k]);
     const __m256i top0 = _mm256_setr_epi64x(pairAt(p[0]), pairAt(p[1]), pairAt(p[2]), pairAt(p[3]));
     const __m256i top1 = _mm256_setr_epi64x(pairAt(p[4]), pairAt(p[5]), pairAt(p[6]), pairAt(p[7]));
-    const __m256i bot0 = _mm256_setr_epi64x(pairAt(p[0] + stride), pairAt(p[1] + stride), pairAt(p[2] + stride),
-                                            pairAt(p[3] + stride));
-    const __m256i bot1 = _mm256_setr_epi64x(pairAt(p[4] + stride), pairAt(p[5] + stride), pairAt(p[6] + stride),
-                                            pairAt(p[7] + stride));
+    const __m256i bot0 =
+        _mm256_setr_epi64x(pairAt(p[0] + stride), pairAt(p[1] + stride), pairAt(p[2] + stride), pairAt(p[3] + stride));
+    const __m256i bot1 =
+        _mm256_setr_epi64x(pairAt(p[4] + stride), pairAt(p[5] + stride), pairAt(p[6] + stride), pairAt(p[7] + stride));
     if constexpr (SkipClear) {
         const __m256i alphaBytes = _mm256_set1_epi32(int32_t(0xFF000000u));
         if (_mm256_testz_si256(_mm256_or_si256(_mm256_or_si256(top0, top1), _mm256_or_si256(bot0, bot1)), alphaBytes)) {
@@ -100,8 +100,8 @@ __attribute__((target("avx2"), always_inline)) inline void plainEight(uint8_t* o
 
 // Four pixels at the frame's edges: each texel read clamped into it.
 template <bool SkipClear>
-__attribute__((target("avx2"), always_inline)) inline void clampedFour(uint8_t* out, const QuadTexels& t,
-                                                                       __m128i u, __m128i v) {
+__attribute__((target("avx2"), always_inline)) inline void clampedFour(uint8_t* out, const QuadTexels& t, __m128i u,
+                                                                       __m128i v) {
     alignas(16) int32_t us[4], vs[4];
     _mm_store_si128(reinterpret_cast<__m128i*>(us), u);
     _mm_store_si128(reinterpret_cast<__m128i*>(vs), v);
@@ -123,9 +123,9 @@ __attribute__((target("avx2"), always_inline)) inline void clampedFour(uint8_t* 
 // the texture or, turned near a quarter turn, in its transpose), else chosen one
 // by one; returns where it stopped.
 template <bool SkipClear>
-__attribute__((target("avx2"), always_inline)) inline int sampleEights(uint8_t* out, const QuadTexels& t, int i,
-                                                                        int to, int32_t u, int32_t v, int32_t du,
-                                                                        int32_t dv, __m256i& u8, __m256i& v8) {
+__attribute__((target("avx2"), always_inline)) inline int sampleEights(uint8_t* out, const QuadTexels& t, int i, int to,
+                                                                       int32_t u, int32_t v, int32_t du, int32_t dv,
+                                                                       __m256i& u8, __m256i& v8) {
     const int groups = std::max(0, (to - i) / 8);
     if (groups == 0) return i;
     const int32_t ua = u + i * du, va = v + i * dv;
@@ -135,8 +135,8 @@ __attribute__((target("avx2"), always_inline)) inline int sampleEights(uint8_t* 
         return i + 8 * groups;
     }
     if (t.transposed && turned.fitsRow()) {
-        windowRun<SkipClear, true>(out + size_t(i) * 4, t.transposed, t.transposedStride, turned, t.transposedAhead,
-                                   u8, v8);
+        windowRun<SkipClear, true>(out + size_t(i) * 4, t.transposed, t.transposedStride, turned, t.transposedAhead, u8,
+                                   v8);
         return i + 8 * groups;
     }
     const __m256i step8U = _mm256_set1_epi32(8 * du), step8V = _mm256_set1_epi32(8 * dv);
@@ -146,8 +146,7 @@ __attribute__((target("avx2"), always_inline)) inline int sampleEights(uint8_t* 
         fetchAhead(base, t.ahead, t.stride);
         if (along.columns(g) <= 6 && spread <= 2 && xa + 8 <= along.width)
             windowEight<SkipClear, 2, false>(out + size_t(i) * 4, base, t.stride, xa, ya, spread, u8, v8);
-        else
-            plainEight<SkipClear>(out + size_t(i) * 4, t.texels, t.stride, u8, v8);
+        else plainEight<SkipClear>(out + size_t(i) * 4, t.texels, t.stride, u8, v8);
         u8 = _mm256_add_epi32(u8, step8U);
         v8 = _mm256_add_epi32(v8, step8V);
     }

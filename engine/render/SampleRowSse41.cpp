@@ -37,8 +37,7 @@ FUWARIKA_SSE41_LOOP void horizontalRun(uint8_t* out, const uint8_t* mixed, int x
     }
 }
 
-FUWARIKA_SSE41_LOOP void verticalRun(uint8_t* out, const uint8_t* top, const uint8_t* bottom, int count,
-                                     uint16_t wy) {
+FUWARIKA_SSE41_LOOP void verticalRun(uint8_t* out, const uint8_t* top, const uint8_t* bottom, int count, uint16_t wy) {
     const __m128i w = kept(_mm_set1_epi16(int16_t(wy))), iw = kept(_mm_set1_epi16(int16_t(256 - wy)));
     for (int i = 0; i < count; i += 4) {
         const __m128i t = load(top + size_t(i) * 4), b = load(bottom + size_t(i) * 4);

@@ -26,14 +26,15 @@ FUWARIKA_SSE41 void mixPairs(uint8_t* out, __m128i a01, __m128i a23, __m128i b01
     }
     const __m128i first = lefts(a01, a23), second = rights(a01, a23);
     const __m128i third = lefts(b01, b23), fourth = rights(b01, b23);
-    store(out, Turned ? mixFour(first, third, second, fourth, u, v, k) : mixFour(first, second, third, fourth, u, v, k));
+    store(out,
+          Turned ? mixFour(first, third, second, fourth, u, v, k) : mixFour(first, second, third, fourth, u, v, k));
 }
 
 // Four pixels whose texels all lie inside the frame: a load for each pair; width
 // is stride / 4 in each lane.
 template <bool SkipClear, bool Turned>
-FUWARIKA_SSE41 void plainFour(uint8_t* out, const uint8_t* texels, size_t stride, __m128i width, __m128i u,
-                              __m128i v, const Constants& k) {
+FUWARIKA_SSE41 void plainFour(uint8_t* out, const uint8_t* texels, size_t stride, __m128i width, __m128i u, __m128i v,
+                              const Constants& k) {
     const __m128i row = _mm_srai_epi32(Turned ? u : v, 16), column = _mm_srai_epi32(Turned ? v : u, 16);
     const __m128i at = _mm_slli_epi32(_mm_add_epi32(_mm_mullo_epi32(row, width), column), 2);
     const uint8_t* p0 = texels + _mm_cvtsi128_si32(at);

@@ -19,12 +19,20 @@ namespace engine::render::avx2 {
 // transpose with u and v exchanged): group g's upper-left texels lie in columns
 // x(g) .. x(g) + columns(g) and rows y(g) .. y(g) + spread(g).
 struct Eights {
-    int32_t u, du, v, dv;  // the first pixel's coordinates and the steps a pixel
+    int32_t u, du, v, dv;              // the first pixel's coordinates and the steps a pixel
     int32_t lowU, highU, lowV, highV;  // the ranges of eight pixels from the first one's
-    int groups, width;  // eights in the row; texels a row of the image
+    int groups, width;                 // eights in the row; texels a row of the image
     Eights(int32_t u_, int32_t du_, int32_t v_, int32_t dv_, int groups_, size_t stride)
-        : u(u_), du(du_), v(v_), dv(dv_), lowU(std::min(0, 7 * du)), highU(std::max(0, 7 * du)),
-          lowV(std::min(0, 7 * dv)), highV(std::max(0, 7 * dv)), groups(groups_), width(int(stride / 4)) {}
+        : u(u_),
+          du(du_),
+          v(v_),
+          dv(dv_),
+          lowU(std::min(0, 7 * du)),
+          highU(std::max(0, 7 * du)),
+          lowV(std::min(0, 7 * dv)),
+          highV(std::max(0, 7 * dv)),
+          groups(groups_),
+          width(int(stride / 4)) {}
     int x(int g) const { return (u + g * 8 * du + lowU) >> 16; }
     int y(int g) const { return (v + g * 8 * dv + lowV) >> 16; }
     int columns(int g) const { return ((u + g * 8 * du + highU) >> 16) - x(g); }
@@ -45,9 +53,9 @@ struct Eights {
 // diagonal, so its rows are the texture's columns; the texels picked are put back
 // in the texture's order before they are mixed. Same pixels as plainEight.
 template <bool SkipClear, int MaxSpread, bool Transposed>
-__attribute__((target("avx2"), always_inline)) inline void windowEight(uint8_t* out, const uint8_t* base,
-                                                                       size_t stride, int xa, int ya, int spread,
-                                                                       __m256i u, __m256i v) {
+__attribute__((target("avx2"), always_inline)) inline void windowEight(uint8_t* out, const uint8_t* base, size_t stride,
+                                                                       int xa, int ya, int spread, __m256i u,
+                                                                       __m256i v) {
     // Rows ya .. ya + spread + 1; the ones past that repeat the last.
     auto rowAt = [base, stride](int r) { return reinterpret_cast<const __m256i*>(base + size_t(r) * stride); };
     const __m256i r0 = _mm256_loadu_si256(rowAt(0)), r1 = _mm256_loadu_si256(rowAt(1));
@@ -99,8 +107,8 @@ __attribute__((target("avx2"), always_inline)) inline void fetchAhead(const uint
 // u8 and v8 are the first eight's texture coordinates, moved on past the row.
 template <bool SkipClear, int MaxSpread, bool Transposed>
 __attribute__((target("avx2"), always_inline)) inline void windowEights(uint8_t* out, const uint8_t* texels,
-                                                                        size_t stride, const Eights& e,
-                                                                        ptrdiff_t ahead, __m256i& u8, __m256i& v8) {
+                                                                        size_t stride, const Eights& e, ptrdiff_t ahead,
+                                                                        __m256i& u8, __m256i& v8) {
     const __m256i step8U = _mm256_set1_epi32(8 * (Transposed ? e.dv : e.du));
     const __m256i step8V = _mm256_set1_epi32(8 * (Transposed ? e.du : e.dv));
     int32_t u = e.u + e.lowU, v = e.v + e.lowV;
@@ -116,9 +124,9 @@ __attribute__((target("avx2"), always_inline)) inline void windowEights(uint8_t*
 }
 
 template <bool SkipClear, bool Transposed>
-__attribute__((target("avx2"), always_inline)) inline void windowRun(uint8_t* out, const uint8_t* texels,
-                                                                     size_t stride, const Eights& e, ptrdiff_t ahead,
-                                                                     __m256i& u8, __m256i& v8) {
+__attribute__((target("avx2"), always_inline)) inline void windowRun(uint8_t* out, const uint8_t* texels, size_t stride,
+                                                                     const Eights& e, ptrdiff_t ahead, __m256i& u8,
+                                                                     __m256i& v8) {
     if (e.highV - e.lowV <= 65536) windowEights<SkipClear, 1, Transposed>(out, texels, stride, e, ahead, u8, v8);
     else windowEights<SkipClear, 2, Transposed>(out, texels, stride, e, ahead, u8, v8);
 }

@@ -56,9 +56,15 @@ FUWARIKA_INLINE void factor(uint32_t f, const u16x16& s, const u16x16& d, u16x16
         case gl::SRC_COLOR: out = s; break;
         case gl::ONE_MINUS_SRC_COLOR: out = full - s; break;
         case gl::SRC_ALPHA: alphas(s, out); break;
-        case gl::ONE_MINUS_SRC_ALPHA: alphas(s, out); out = full - out; break;
+        case gl::ONE_MINUS_SRC_ALPHA:
+            alphas(s, out);
+            out = full - out;
+            break;
         case gl::DST_ALPHA: alphas(d, out); break;
-        case gl::ONE_MINUS_DST_ALPHA: alphas(d, out); out = full - out; break;
+        case gl::ONE_MINUS_DST_ALPHA:
+            alphas(d, out);
+            out = full - out;
+            break;
         case gl::DST_COLOR: out = d; break;
         case gl::ONE_MINUS_DST_COLOR: out = full - d; break;
         default: out = u16x16{}; break;  // ZERO
@@ -229,7 +235,10 @@ void blendSolidSpan(uint8_t* dst, int n, Color4B color, BlendFunc func) {
     constexpr int kChunk = 64;
     uint8_t src[kChunk * 4];
     for (int k = 0; k < kChunk; ++k) {
-        src[k * 4] = color.r; src[k * 4 + 1] = color.g; src[k * 4 + 2] = color.b; src[k * 4 + 3] = color.a;
+        src[k * 4] = color.r;
+        src[k * 4 + 1] = color.g;
+        src[k * 4 + 2] = color.b;
+        src[k * 4 + 3] = color.a;
     }
     const SpanBlender blend(Color4B(255, 255, 255, 255), func, color.a == 255);
     for (int i = 0; i < n; i += kChunk) blend(dst + i * 4, src, std::min(kChunk, n - i));

@@ -65,8 +65,8 @@ FUWARIKA_AVX2 void block(uint8_t* dst, const uint8_t* src, __m256i tint) {
 struct Loops {
     template <BlendPair P, bool Tinted>
     __attribute__((target("avx2"))) static void run(uint8_t* dst, const uint8_t* src, int n, Color4B c, BlendFunc) {
-        const __m256i tint = _mm256_set1_epi64x(int64_t(uint64_t(c.r) | uint64_t(c.g) << 16 | uint64_t(c.b) << 32 |
-                                                        uint64_t(c.a) << 48));
+        const __m256i tint = _mm256_set1_epi64x(
+            int64_t(uint64_t(c.r) | uint64_t(c.g) << 16 | uint64_t(c.b) << 32 | uint64_t(c.a) << 48));
         for (int i = 0; i < n; i += kWidth) block<P, Tinted>(dst + i * 4, src + i * 4, tint);
     }
 };

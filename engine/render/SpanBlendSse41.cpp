@@ -51,8 +51,8 @@ FUWARIKA_SSE41 void block(uint8_t* dst, const uint8_t* src, __m128i tint, const 
 struct Loops {
     template <BlendPair P, bool Tinted>
     FUWARIKA_SSE41_LOOP static void run(uint8_t* dst, const uint8_t* src, int n, Color4B c, BlendFunc) {
-        const __m128i tint = kept(_mm_set1_epi64x(int64_t(uint64_t(c.r) | uint64_t(c.g) << 16 |
-                                                          uint64_t(c.b) << 32 | uint64_t(c.a) << 48)));
+        const __m128i tint = kept(
+            _mm_set1_epi64x(int64_t(uint64_t(c.r) | uint64_t(c.g) << 16 | uint64_t(c.b) << 32 | uint64_t(c.a) << 48)));
         const Constants k = constants();
         for (int i = 0; i < n; i += kWidth) block<P, Tinted>(dst + i * 4, src + i * 4, tint, k);
     }

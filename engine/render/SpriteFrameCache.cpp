@@ -38,7 +38,8 @@ bool SpriteFrameCache::load(const std::string& plistPath, const std::string* tex
         return false;
     }
     for (const std::string& name : skipped)
-        log::errorOnce("sheet:" + full + ":" + name, "render", "sprite sheet " + full + ": frame '" + name + "' is broken");
+        log::errorOnce("sheet:" + full + ":" + name, "render",
+                       "sprite sheet " + full + ": frame '" + name + "' is broken");
 
     std::string textureFile;
     if (texturePath) {

@@ -18,9 +18,9 @@ constexpr size_t kMaxSheetFileBytes = size_t(4) << 20;
 
 struct SheetFrame {
     std::string name;
-    Rect rect;          // texels, y down, upright size
+    Rect rect;  // texels, y down, upright size
     bool rotated = false;
-    Vec2 offset;        // y up
+    Vec2 offset;  // y up
     Size sourceSize;
 };
 

@@ -52,7 +52,8 @@ void TextureCache::prefetch(const std::string& path) {
 }
 
 void TextureCache::prefetchFile(Worker& worker, const std::string& full) {
-    worker.prefetch<ImageLoad>(keyOf(full), [full] { return loadImage(full); }, true);
+    worker.prefetch<ImageLoad>(
+        keyOf(full), [full] { return loadImage(full); }, true);
 }
 
 Texture* TextureCache::find(const std::string& path) const {

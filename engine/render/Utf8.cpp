@@ -10,10 +10,24 @@ std::u32string decodeUtf8(std::string_view text) {
         const unsigned char lead = static_cast<unsigned char>(text[i]);
         int length = 0;
         char32_t cp = 0, min = 0;
-        if (lead < 0x80) { out.push_back(lead); ++i; continue; }
-        if ((lead & 0xE0) == 0xC0) { length = 2; cp = lead & 0x1F; min = 0x80; }
-        else if ((lead & 0xF0) == 0xE0) { length = 3; cp = lead & 0x0F; min = 0x800; }
-        else if ((lead & 0xF8) == 0xF0) { length = 4; cp = lead & 0x07; min = 0x10000; }
+        if (lead < 0x80) {
+            out.push_back(lead);
+            ++i;
+            continue;
+        }
+        if ((lead & 0xE0) == 0xC0) {
+            length = 2;
+            cp = lead & 0x1F;
+            min = 0x80;
+        } else if ((lead & 0xF0) == 0xE0) {
+            length = 3;
+            cp = lead & 0x0F;
+            min = 0x800;
+        } else if ((lead & 0xF8) == 0xF0) {
+            length = 4;
+            cp = lead & 0x07;
+            min = 0x10000;
+        }
         bool ok = length > 0 && i + length <= text.size();
         for (int k = 1; ok && k < length; ++k) {
             const unsigned char next = static_cast<unsigned char>(text[i + k]);
@@ -22,8 +36,13 @@ std::u32string decodeUtf8(std::string_view text) {
         }
         // Overlong forms, surrogates and values beyond Unicode are not characters.
         if (ok && (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) ok = false;
-        if (ok) { out.push_back(cp); i += length; }
-        else { out.push_back(kReplacementChar); ++i; }
+        if (ok) {
+            out.push_back(cp);
+            i += length;
+        } else {
+            out.push_back(kReplacementChar);
+            ++i;
+        }
     }
     return out;
 }

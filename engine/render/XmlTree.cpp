@@ -36,7 +36,7 @@ bool decodeEntity(std::string_view ref, std::string& out) {
         if (digits.empty()) return false;
         uint32_t cp = 0;
         for (char c : digits) {
-            int d = c >= '0' && c <= '9' ? c - '0'
+            int d = c >= '0' && c <= '9'          ? c - '0'
                     : hex && c >= 'a' && c <= 'f' ? c - 'a' + 10
                     : hex && c >= 'A' && c <= 'F' ? c - 'A' + 10
                                                   : -1;
@@ -160,7 +160,8 @@ private:
         if (i_ >= s_.size() || s_[i_] != '=') return fail("an attribute without a value"), false;
         ++i_;
         skipSpace();
-        if (i_ >= s_.size() || (s_[i_] != '"' && s_[i_] != '\'')) return fail("an attribute value without quotes"), false;
+        if (i_ >= s_.size() || (s_[i_] != '"' && s_[i_] != '\''))
+            return fail("an attribute value without quotes"), false;
         char quote = s_[i_++];
         return skipPast(std::string_view(&quote, 1), "attribute value");
     }
@@ -220,8 +221,6 @@ private:
 
 }  // namespace
 
-std::optional<XmlElement> parseXml(std::string_view text, std::string& error) {
-    return Reader(text, error).document();
-}
+std::optional<XmlElement> parseXml(std::string_view text, std::string& error) { return Reader(text, error).document(); }
 
 }  // namespace engine::render

@@ -34,7 +34,10 @@ ReadResult readWholeFile(FileOps& ops, const std::string& path, std::size_t maxB
     const bool statted = ops.fstat(fd, &st) == 0;
     if (!statted || !S_ISREG(st.st_mode)) {
         result.status = ReadResult::Status::Failed;
-        if (statted) result.error = IoError{"read", path, 0, std::string("it is ") + platform::describeFileKind(st.st_mode) + ", not a regular file"};
+        if (statted)
+            result.error =
+                IoError{"read", path, 0,
+                        std::string("it is ") + platform::describeFileKind(st.st_mode) + ", not a regular file"};
         else result.error = makeError("fstat", path, errno);
         ops.close(fd);
         return result;

@@ -12,7 +12,7 @@
 namespace engine::storage {
 
 struct IoError {
-    std::string op;      // "open", "write", "fsync", "close", "rename", ...
+    std::string op;  // "open", "write", "fsync", "close", "rename", ...
     std::string path;
     int err = 0;         // errno
     std::string detail;  // said instead of the errno text when set
@@ -23,8 +23,8 @@ struct IoError {
 struct ReadResult {
     enum class Status { Ok, Missing, Failed };
     Status status = Status::Missing;
-    std::string bytes;   // when Ok; at most maxBytes + 1 bytes, so an oversized file shows
-    IoError error;       // when Failed
+    std::string bytes;  // when Ok; at most maxBytes + 1 bytes, so an oversized file shows
+    IoError error;      // when Failed
 };
 
 // Reads the whole file; Missing only when the path does not exist. Only a regular

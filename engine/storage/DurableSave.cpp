@@ -8,7 +8,9 @@ namespace {
 
 constexpr int kMaxAsideNames = 10000;
 
-bool noHardLinks(int err) { return err == EPERM || err == EOPNOTSUPP || err == ENOSYS || err == EMLINK || err == EXDEV; }
+bool noHardLinks(int err) {
+    return err == EPERM || err == EOPNOTSUPP || err == ENOSYS || err == EMLINK || err == EXDEV;
+}
 
 struct Saving {
     FileOps& ops;
@@ -84,8 +86,8 @@ SaveOutcome saveDurably(FileOps& ops, const SavePlan& plan, MainFile& main) {
     }
     main = {true, plan.bytes};
     if (auto e = syncDirectory(ops, directoryOf(plan.main))) {
-        s.note(log::Level::Error, "profile saved to " + plan.main + ", but " + e->describe() +
-                                      "; the save may not survive a power loss");
+        s.note(log::Level::Error,
+               "profile saved to " + plan.main + ", but " + e->describe() + "; the save may not survive a power loss");
         return std::move(s.out);
     }
     s.out.ok = true;

@@ -62,7 +62,7 @@ void KeyValueStore::wrongType(const std::string& key, bool wantedInteger) {
                          " is expected; read as the default");
     if (typeDamageFound_) return;
     typeDamageFound_ = true;
-    awaitSaves();  // the file is renamed: no save may be on its way
+    awaitSaves();                                      // the file is renamed: no save may be on its way
     if (source_ == Source::Main) main_->good = false;  // so it never becomes the backup
     setAside(file, "has a value of the wrong type");
     tell(Event::ResetToDefaults);
@@ -103,8 +103,8 @@ void KeyValueStore::load() {
     } else if (backupOk) {
         values_ = std::move(fromBackup);
         source_ = Source::Backup;
-        log::error(kTag, std::string(mainDamaged ? "" : "profile " + path_ + " is missing; ") +
-                             "loaded the backup " + backupPath_);
+        log::error(kTag, std::string(mainDamaged ? "" : "profile " + path_ + " is missing; ") + "loaded the backup " +
+                             backupPath_);
         tell(Event::RestoredFromBackup);
     } else if (mainDamaged || backupDamaged) {
         log::error(kTag, "no readable profile in " + directoryOf(path_) + "; using the default values");
@@ -142,7 +142,8 @@ bool KeyValueStore::setAside(const std::string& file, const std::string& why) {
         log::error(kTag, "profile " + file + " " + why + "; kept as " + *aside);
         return true;
     }
-    log::error(kTag, "profile " + file + " " + why + "; " + error.describe() + " to keep it aside, so saves will not replace it");
+    log::error(kTag, "profile " + file + " " + why + "; " + error.describe() +
+                         " to keep it aside, so saves will not replace it");
     if (std::find(pendingAside_.begin(), pendingAside_.end(), file) == pendingAside_.end())
         pendingAside_.push_back(file);
     return false;

@@ -135,7 +135,7 @@ private:
     // store reads or changes it only once they have settled.
     std::shared_ptr<MainFile> main_ = std::make_shared<MainFile>();
     std::vector<std::string> pendingAside_;  // damaged files a rename could not move yet
-    std::set<std::string> fromFile_;  // keys whose value is still the one the file held
+    std::set<std::string> fromFile_;         // keys whose value is still the one the file held
     bool typeDamageFound_ = false;
     FlushObserver flushObserver_;
     EventObserver eventObserver_;

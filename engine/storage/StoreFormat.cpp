@@ -13,8 +13,8 @@ constexpr std::string_view kMagic = "fuwarika-store ";
 constexpr char kHex[] = "0123456789ABCDEF";
 
 bool isPlain(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
-           c == '.' || c == '-';
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '.' ||
+           c == '-';
 }
 
 int upperHexDigit(char c) {
@@ -40,7 +40,10 @@ std::optional<std::string> parseKey(std::string_view text) {
     std::string key;
     for (std::size_t i = 0; i < text.size(); ++i) {
         unsigned char c = static_cast<unsigned char>(text[i]);
-        if (isPlain(c)) { key += static_cast<char>(c); continue; }
+        if (isPlain(c)) {
+            key += static_cast<char>(c);
+            continue;
+        }
         if (c != '%' || i + 2 >= text.size()) return std::nullopt;
         int hi = upperHexDigit(text[i + 1]);
         int lo = upperHexDigit(text[i + 2]);
@@ -60,7 +63,8 @@ std::optional<Int> parseCanonical(std::string_view text) {
     std::string_view digits = text;
     if (!digits.empty() && digits.front() == '-') digits.remove_prefix(1);
     if (digits.empty() || digits.size() > 20) return std::nullopt;
-    for (char c : digits) if (c < '0' || c > '9') return std::nullopt;
+    for (char c : digits)
+        if (c < '0' || c > '9') return std::nullopt;
     if (digits.size() > 1 && digits.front() == '0') return std::nullopt;
     if (text.front() == '-' && digits == "0") return std::nullopt;
     Int value{};
@@ -135,8 +139,7 @@ std::optional<std::string> encode(const StoreValues& values) {
         out += '\n';
     }
     char trailer[48];
-    std::snprintf(trailer, sizeof trailer, "end %zu %08x\n", values.size(),
-                  static_cast<unsigned>(crc32(out)));
+    std::snprintf(trailer, sizeof trailer, "end %zu %08x\n", values.size(), static_cast<unsigned>(crc32(out)));
     out += trailer;
     return out;
 }

@@ -48,9 +48,9 @@ std::optional<std::string> encode(const StoreValues& values);
 
 struct Decoded {
     bool ok = false;
-    int version = 0;          // the header's version when it could be read
-    StoreValues values;       // empty unless ok
-    std::string error;        // what is wrong, with the line number, when !ok
+    int version = 0;     // the header's version when it could be read
+    StoreValues values;  // empty unless ok
+    std::string error;   // what is wrong, with the line number, when !ok
 };
 
 // Reads a whole file; anything short of a complete, consistent file is an error.

@@ -52,8 +52,8 @@ bool AndroidGame::start(const std::string& assetDir, const std::string& writable
 
 void AndroidGame::setSurfaceSize(int width, int height) {
     if (width <= 0 || height <= 0) {
-        engine::log::error("android", "surface size " + std::to_string(width) + "x" + std::to_string(height) +
-                                          " ignored");
+        engine::log::error("android",
+                           "surface size " + std::to_string(width) + "x" + std::to_string(height) + " ignored");
         return;
     }
     surfaceWidth_ = width;
@@ -112,9 +112,9 @@ void AndroidGame::resume() {
 bool AndroidGame::drawFrame(uint8_t* out, size_t capacity, int64_t frameTimeNanos) {
     if (!app_ || !renderer_) return false;
     if (!out || capacity < kFrameBytes) {
-        engine::log::errorOnce("android-frame", "android",
-                               "frame buffer refused: it must be direct and hold " + std::to_string(kFrameBytes) +
-                                   " bytes");
+        engine::log::errorOnce(
+            "android-frame", "android",
+            "frame buffer refused: it must be direct and hold " + std::to_string(kFrameBytes) + " bytes");
         return false;
     }
     // Every game frame is exactly one animation interval, so the game plays the
@@ -135,8 +135,6 @@ void AndroidGame::destroy() {
     paused_ = false;
 }
 
-engine::Director* AndroidGame::director() const {
-    return context_ ? context_->find<engine::Director>() : nullptr;
-}
+engine::Director* AndroidGame::director() const { return context_ ? context_->find<engine::Director>() : nullptr; }
 
 }  // namespace frontends::android

@@ -19,8 +19,12 @@ class GameApplication;
 
 namespace engine {
 class Director;
-namespace audio { class Mixer; }
-namespace render { class Renderer; }
+namespace audio {
+class Mixer;
+}
+namespace render {
+class Renderer;
+}
 }  // namespace engine
 
 namespace frontends::android {

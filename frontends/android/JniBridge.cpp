@@ -18,8 +18,11 @@ namespace {
 class LocalFrame {
 public:
     LocalFrame(JNIEnv* env, jint capacity) : env_(env), ok_(env->PushLocalFrame(capacity) == 0) {}
-    ~LocalFrame() { if (ok_) env_->PopLocalFrame(nullptr); }
+    ~LocalFrame() {
+        if (ok_) env_->PopLocalFrame(nullptr);
+    }
     bool ok() const { return ok_; }
+
 private:
     JNIEnv* env_;
     bool ok_;
@@ -34,7 +37,10 @@ jstring toJavaString(JNIEnv* env, const std::string& utf8) {
 std::string fromJavaString(JNIEnv* env, jstring s) {
     if (!s) return "null";
     const char* chars = env->GetStringUTFChars(s, nullptr);
-    if (!chars) { env->ExceptionClear(); return "?"; }
+    if (!chars) {
+        env->ExceptionClear();
+        return "?";
+    }
     std::string out(chars);
     env->ReleaseStringUTFChars(s, chars);
     return out;

@@ -37,10 +37,16 @@ std::optional<JniSignature> parseJniSignature(std::string_view s) {
     JniSignature parsed;
     size_t i = 1;
     while (i < s.size() && s[i] != ')') {
-        if (s[i] == 'I') { parsed.args.push_back(JniArg::Int); ++i; }
-        else if (s[i] == 'Z') { parsed.args.push_back(JniArg::Boolean); ++i; }
-        else if (s.substr(i, kString.size()) == kString) { parsed.args.push_back(JniArg::String); i += kString.size(); }
-        else return std::nullopt;
+        if (s[i] == 'I') {
+            parsed.args.push_back(JniArg::Int);
+            ++i;
+        } else if (s[i] == 'Z') {
+            parsed.args.push_back(JniArg::Boolean);
+            ++i;
+        } else if (s.substr(i, kString.size()) == kString) {
+            parsed.args.push_back(JniArg::String);
+            i += kString.size();
+        } else return std::nullopt;
     }
     if (i + 2 != s.size() || s[i] != ')') return std::nullopt;
     if (s[i + 1] == 'V') parsed.result = JniReturn::Void;
@@ -49,16 +55,14 @@ std::optional<JniSignature> parseJniSignature(std::string_view s) {
     return parsed;
 }
 
-std::string argumentMismatch(const JniSignature& signature,
-                             const std::vector<engine::platform::BridgeArg>& args) {
+std::string argumentMismatch(const JniSignature& signature, const std::vector<engine::platform::BridgeArg>& args) {
     if (args.size() != signature.args.size()) {
-        return "expects " + std::to_string(signature.args.size()) + " argument(s), got " +
-               std::to_string(args.size());
+        return "expects " + std::to_string(signature.args.size()) + " argument(s), got " + std::to_string(args.size());
     }
     for (size_t i = 0; i < args.size(); ++i) {
         if (!fits(signature.args[i], args[i])) {
-            return "argument " + std::to_string(i + 1) + " should be " + typeName(signature.args[i]) +
-                   ", got " + typeName(args[i]);
+            return "argument " + std::to_string(i + 1) + " should be " + typeName(signature.args[i]) + ", got " +
+                   typeName(args[i]);
         }
     }
     return {};

@@ -25,7 +25,6 @@ struct JniSignature {
 std::optional<JniSignature> parseJniSignature(std::string_view signature);
 
 // Empty when `args` fit `signature` one by one; otherwise says what is wrong.
-std::string argumentMismatch(const JniSignature& signature,
-                             const std::vector<engine::platform::BridgeArg>& args);
+std::string argumentMismatch(const JniSignature& signature, const std::vector<engine::platform::BridgeArg>& args);
 
 }  // namespace frontends::android

@@ -48,10 +48,16 @@ std::u16string utf8ToUtf16(std::string_view utf8) {
         }
         size_t length;
         uint32_t cp;
-        if (lead >= 0xC2 && lead <= 0xDF) { length = 2; cp = lead & 0x1F; }
-        else if (lead >= 0xE0 && lead <= 0xEF) { length = 3; cp = lead & 0x0F; }
-        else if (lead >= 0xF0 && lead <= 0xF4) { length = 4; cp = lead & 0x07; }
-        else {
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+            cp = lead & 0x1F;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            cp = lead & 0x0F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            cp = lead & 0x07;
+        } else {
             // C0, C1, F5..FF and stray continuation bytes never start a character.
             out.push_back(kReplacement);
             ++i;
@@ -62,10 +68,16 @@ std::u16string utf8ToUtf16(std::string_view utf8) {
         size_t used = 1;
         bool ok = true;
         for (; used < length; ++used) {
-            if (i + used >= n) { ok = false; break; }
+            if (i + used >= n) {
+                ok = false;
+                break;
+            }
             const unsigned char c = static_cast<unsigned char>(utf8[i + used]);
             const bool inRange = used == 1 ? (c >= lo && c <= hi) : isContinuation(c);
-            if (!inRange) { ok = false; break; }
+            if (!inRange) {
+                ok = false;
+                break;
+            }
             cp = (cp << 6) | (c & 0x3F);
         }
         if (ok) append(out, cp);

@@ -96,9 +96,8 @@ private:
         // A recorded session needs its seed, so it is fixed (to the time, as the logo would).
         std::optional<unsigned> seed = options_.seed;
         if (!options_.record.empty() && !seed) seed = static_cast<unsigned>(std::time(nullptr));
-        if (!options_.record.empty() &&
-            !recorder_.open(options_.record, *seed, options_.host,
-                            ctx_.get<engine::storage::KeyValueStore>().values(), error))
+        if (!options_.record.empty() && !recorder_.open(options_.record, *seed, options_.host,
+                                                        ctx_.get<engine::storage::KeyValueStore>().values(), error))
             return false;
         setFixedRandomSeed(seed);
 
@@ -119,7 +118,9 @@ private:
         if (events_) events_->lifecycle(background);
         if (options_.verbose) {
             std::printf("fuwarika: frame %ld %s%s\n", steps_, background ? "background" : "foreground",
-                        paused_ ? " (paused)" : services_.screenOpen() ? " (service screen)" : "");
+                        paused_                  ? " (paused)"
+                        : services_.screenOpen() ? " (service screen)"
+                                                 : "");
             std::fflush(stdout);
         }
         if (background) app_->enterBackground();
@@ -170,9 +171,11 @@ private:
             case SDL_FINGERMOTION:
             case SDL_FINGERUP: {
                 const engine::Size d = window_.drawableSize();
-                auto phase = e.type == SDL_FINGERDOWN ? Pointers::Down
-                           : e.type == SDL_FINGERMOTION ? Pointers::Move : Pointers::Up;
-                pointer(phase, static_cast<intptr_t>(e.tfinger.fingerId), {e.tfinger.x * d.width, e.tfinger.y * d.height});
+                auto phase = e.type == SDL_FINGERDOWN     ? Pointers::Down
+                             : e.type == SDL_FINGERMOTION ? Pointers::Move
+                                                          : Pointers::Up;
+                pointer(phase, static_cast<intptr_t>(e.tfinger.fingerId),
+                        {e.tfinger.x * d.width, e.tfinger.y * d.height});
                 break;
             }
             case SDL_KEYDOWN:
@@ -253,7 +256,7 @@ private:
     AudioOutput audio_;
     engine::Context ctx_;
     local::Services services_;
-    headless::EventLog log_;                       // --log
+    headless::EventLog log_;                        // --log
     std::unique_ptr<headless::GameEvents> events_;  // logging to it; gone before the context
     headless::SceneWatch scenes_;
     std::unique_ptr<local::PauseSign> pause_;  // made once the assets are known

@@ -18,11 +18,11 @@ struct DesktopOptions {
     std::optional<unsigned> seed;
     std::optional<long> frames;  // quit after this many frames
     std::map<std::string, bool> host;
-    float scale = 0;             // window size as a multiple of 640x960; 0: fit the display
+    float scale = 0;  // window size as a multiple of 640x960; 0: fit the display
     bool fullscreen = false;
-    bool verbose = false;        // print host calls and scene changes
-    std::string record;          // write the session as a headless script here
-    std::string log;             // write the headless runner's event log here
+    bool verbose = false;  // print host calls and scene changes
+    std::string record;    // write the session as a headless script here
+    std::string log;       // write the headless runner's event log here
 };
 
 // Runs until the window closes (or --frames); returns the process exit status.

@@ -21,7 +21,8 @@ bool ScriptRecorder::open(const std::string& path, unsigned seed, const std::map
     for (const auto& [method, value] : host) line(headless::formatCommand(headless::HostAnswer{method, value}));
     for (const auto& [key, value] : profile) {
         // The game's keys are plain words; anything else is none of its profile.
-        if (key.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_.-") != std::string::npos)
+        if (key.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_.-") !=
+            std::string::npos)
             continue;
         const bool* b = std::get_if<bool>(&value);
         const int32_t i = b ? int32_t(*b) : std::get<int32_t>(value);

@@ -95,7 +95,8 @@ int main(int argc, char** argv) {
         } else if (arg == "--fullscreen") {
             o.fullscreen = true;
         } else if (arg == "--scale") {
-            if (!value() || !parseNumber(v, o.scale) || !(o.scale > 0.05f && o.scale < 20)) return usageError("--scale takes a factor");
+            if (!value() || !parseNumber(v, o.scale) || !(o.scale > 0.05f && o.scale < 20))
+                return usageError("--scale takes a factor");
         } else if (arg == "--data-dir") {
             if (!value()) return usageError("--data-dir needs a directory");
             o.dataDir = v;
@@ -108,21 +109,24 @@ int main(int argc, char** argv) {
             o.seed = seed;
         } else if (arg == "--frames") {
             long frames = 0;
-            if (!value() || !parseNumber(v, frames) || frames < 0) return usageError("--frames takes a non-negative integer");
+            if (!value() || !parseNumber(v, frames) || frames < 0)
+                return usageError("--frames takes a non-negative integer");
             o.frames = frames;
         } else if (arg == "--host") {
             if (!value()) return usageError("--host needs NAME=true|false");
             auto eq = v.find('=');
             std::string name = v.substr(0, eq), answer = eq == std::string::npos ? "" : v.substr(eq + 1);
-            if (name.empty() || (answer != "true" && answer != "false")) return usageError("--host takes NAME=true or NAME=false");
+            if (name.empty() || (answer != "true" && answer != "false"))
+                return usageError("--host takes NAME=true or NAME=false");
             o.host[name] = answer == "true";
         } else {
             return usageError("unknown option " + arg);
         }
     }
     if (noDisplay()) {
-        std::fprintf(stderr, "fuwarika: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); "
-                             "fuwarika-headless plays without one\n");
+        std::fprintf(stderr,
+                     "fuwarika: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+                     "fuwarika-headless plays without one\n");
         return 2;
     }
     quietLog(o.verbose);

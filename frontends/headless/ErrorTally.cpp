@@ -38,7 +38,8 @@ std::string ErrorTally::summary() const {
     std::string out = std::to_string(n) + (n == 1 ? " error" : " errors") + " reported:";
     for (size_t i = 0; i < tags_.size(); ++i) {
         const Tag& t = tags_[i];
-        out += (i ? "; " : " ") + printable(t.name, 40) + " " + std::to_string(t.count) + " (first: " + printable(t.first) + ")";
+        out += (i ? "; " : " ") + printable(t.name, 40) + " " + std::to_string(t.count) +
+               " (first: " + printable(t.first) + ")";
     }
     return out;
 }

@@ -132,7 +132,8 @@ GameEvents::~GameEvents() {
     if (audio_) audio_->setObserver(nullptr);
 }
 
-std::unique_ptr<engine::audio::AudioEngine> GameEvents::recordAudio(std::unique_ptr<engine::audio::AudioEngine> behind) {
+std::unique_ptr<engine::audio::AudioEngine> GameEvents::recordAudio(
+    std::unique_ptr<engine::audio::AudioEngine> behind) {
     auto audio = std::make_unique<engine::audio::RecordingAudioEngine>(std::move(behind));
     audio->setObserver([this](const AudioCall& call) { log_.event("audio", audioFields(call)); });
     audio_ = audio.get();

@@ -33,7 +33,8 @@ public:
     // An audio engine that logs every call and passes it on to `behind` (if any).
     std::unique_ptr<engine::audio::AudioEngine> recordAudio(std::unique_ptr<engine::audio::AudioEngine> behind);
     // A bridge that logs every call with the answer `inner` gave.
-    std::unique_ptr<engine::platform::NativeBridge> observeBridge(std::unique_ptr<engine::platform::NativeBridge> inner);
+    std::unique_ptr<engine::platform::NativeBridge> observeBridge(
+        std::unique_ptr<engine::platform::NativeBridge> inner);
     void host(const engine::platform::BridgeCall& call);
 
     // From the director's scene observer: "enter", "entered", "exit".

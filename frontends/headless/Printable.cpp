@@ -14,7 +14,8 @@ std::string printable(std::string_view text, std::size_t maxBytes) {
     for (char32_t c : engine::render::decodeUtf8(text.substr(0, maxBytes + 4))) {
         char escaped[8] = {};
         if (c < 0x20 || c == 0x7F) std::snprintf(escaped, sizeof escaped, "\\x%02X", unsigned(c));
-        else if (c >= 0x80 && c <= 0x9F) std::snprintf(escaped, sizeof escaped, "\\u%04X", unsigned(c));  // C1: some terminals obey them
+        else if (c >= 0x80 && c <= 0x9F)
+            std::snprintf(escaped, sizeof escaped, "\\u%04X", unsigned(c));  // C1: some terminals obey them
         out += escaped[0] ? std::string(escaped) : c == '\\' ? std::string("\\\\") : engine::render::encodeUtf8(c);
         if (out.size() + kCut.size() <= maxBytes) cutAt = out.size();
         if (out.size() > maxBytes) {

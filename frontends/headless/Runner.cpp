@@ -133,7 +133,8 @@ struct Runner::Session {
 
         renderer = &ctx.get<engine::render::Renderer>();
         driver.director().setDrawingEnabled(runner.options_.draw);
-        scenes.attach(driver.director(), [this](const char* what, engine::Scene* scene) { events->scene(what, scene); });
+        scenes.attach(driver.director(),
+                      [this](const char* what, engine::Scene* scene) { events->scene(what, scene); });
     }
 
     std::string runningClass() { return sceneClass(driver.director().getRunningScene()); }

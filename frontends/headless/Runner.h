@@ -16,18 +16,18 @@
 namespace headless {
 
 struct RunnerOptions {
-    std::string resources;                 // asset root
-    std::string dataDir;                   // writable directory
-    std::optional<unsigned> seed;          // replaces the logo scene's time seed
-    std::optional<long> frames;            // stop after this many frames
-    std::string script;                    // script text (may be empty)
-    std::map<std::string, bool> host;      // answers of bool host methods
-    std::set<std::string> unbound;         // host methods that cannot be bound
-    std::string logPath;                   // empty: keep the log in memory
-    bool draw = true;                      // draw every frame (screenshots always draw)
-    bool mixer = false;                    // decode the sounds in the real mixer (no device)
-    bool workers = true;                   // false: no worker thread (FUWARIKA_WORKERS=0 also)
-    bool realTime = false;                 // keep to 60 frames a second, as a device does
+    std::string resources;             // asset root
+    std::string dataDir;               // writable directory
+    std::optional<unsigned> seed;      // replaces the logo scene's time seed
+    std::optional<long> frames;        // stop after this many frames
+    std::string script;                // script text (may be empty)
+    std::map<std::string, bool> host;  // answers of bool host methods
+    std::set<std::string> unbound;     // host methods that cannot be bound
+    std::string logPath;               // empty: keep the log in memory
+    bool draw = true;                  // draw every frame (screenshots always draw)
+    bool mixer = false;                // decode the sounds in the real mixer (no device)
+    bool workers = true;               // false: no worker thread (FUWARIKA_WORKERS=0 also)
+    bool realTime = false;             // keep to 60 frames a second, as a device does
     // Every event as it is written: a file's record, and those after it, once the
     // file is whole (its frame field says when it happened).
     std::function<void(const Json&)> onEvent;
@@ -36,9 +36,9 @@ struct RunnerOptions {
 };
 
 struct RunResult {
-    int exitCode = 0;        // 0: the script ran to its end
-    std::string error;       // why not, for the user
-    long frames = 0;         // frames run
+    int exitCode = 0;   // 0: the script ran to its end
+    std::string error;  // why not, for the user
+    long frames = 0;    // frames run
     // Files the game read without having had them decoded ahead (Worker::misses).
     std::vector<std::string> misses;
 };

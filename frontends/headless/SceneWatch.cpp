@@ -15,11 +15,8 @@ void SceneWatch::attach(engine::Director& director, Report report) {
                 if (scene == last_) entered_ = true;
                 report("entered", scene);
                 break;
-            case engine::SceneEvent::Exit:
-                report("exit", scene);
-                break;
-            case engine::SceneEvent::ExitTransitionDidStart:
-                break;
+            case engine::SceneEvent::Exit: report("exit", scene); break;
+            case engine::SceneEvent::ExitTransitionDidStart: break;
         }
     });
 }

@@ -45,8 +45,8 @@ bool endsWith(const std::string& s, const std::string& suffix) {
 }  // namespace
 
 const std::vector<std::string>& knownSceneNames() {
-    static const std::vector<std::string> names = {"MainMenuScene", "GameScene",  "ResultScene",     "MatingScene",
-                                                   "HelpScene",     "LogoScene",  "SceneChangeScene"};
+    static const std::vector<std::string> names = {"MainMenuScene", "GameScene", "ResultScene",     "MatingScene",
+                                                   "HelpScene",     "LogoScene", "SceneChangeScene"};
     return names;
 }
 
@@ -83,8 +83,10 @@ ParseResult parseScript(const std::string& text) {
             out.command = Until{w[1]};
         } else if (cmd == "down" || cmd == "move" || cmd == "up" || cmd == "cancel") {
             Touch t;
-            t.phase = cmd == "down" ? TouchPhase::Down : cmd == "move" ? TouchPhase::Move
-                    : cmd == "up"   ? TouchPhase::Up   : TouchPhase::Cancel;
+            t.phase = cmd == "down"   ? TouchPhase::Down
+                      : cmd == "move" ? TouchPhase::Move
+                      : cmd == "up"   ? TouchPhase::Up
+                                      : TouchPhase::Cancel;
             if (argc != 3 || !parseInt(w[1], t.id) || t.id < 0 || t.id > kMaxTouchId || !parseFloat(w[2], t.x) ||
                 !parseFloat(w[3], t.y))
                 return fail(cmd + " takes ID X Y");
@@ -100,12 +102,10 @@ ParseResult parseScript(const std::string& text) {
             if (argc != 0) return fail(cmd + " takes nothing");
             out.command = Lifecycle{cmd == "background"};
         } else if (cmd == "screenshot") {
-            if (argc != 1 || !endsWith(w[1], ".png"))
-                return fail("screenshot takes FILE.png");
+            if (argc != 1 || !endsWith(w[1], ".png")) return fail("screenshot takes FILE.png");
             out.command = Screenshot{w[1]};
         } else if (cmd == "dump") {
-            if (argc != 1 || !endsWith(w[1], ".json"))
-                return fail("dump takes FILE.json");
+            if (argc != 1 || !endsWith(w[1], ".json")) return fail("dump takes FILE.json");
             out.command = Dump{w[1]};
         } else if (cmd == "quit") {
             if (argc != 0) return fail("quit takes nothing");
@@ -122,7 +122,8 @@ ParseResult parseScript(const std::string& text) {
             StoreSetting st;
             st.isBool = argc == 3 && w[1] == "bool";
             bool valueOk = st.isBool ? (w[3] == "true" || w[3] == "false") : argc == 3 && parseInt(w[3], st.value);
-            if (argc != 3 || (w[1] != "int" && w[1] != "bool") || !valueOk) return fail("store takes int|bool KEY VALUE");
+            if (argc != 3 || (w[1] != "int" && w[1] != "bool") || !valueOk)
+                return fail("store takes int|bool KEY VALUE");
             st.key = w[2];
             if (st.isBool) st.value = w[3] == "true";
             out.command = st;
@@ -154,8 +155,8 @@ std::string formatCommand(const Command& command) {
     if (auto* u = std::get_if<Until>(&command)) return "until " + u->scene;
     if (auto* t = std::get_if<Touch>(&command)) {
         static const char* names[] = {"down", "move", "up", "cancel"};
-        return std::string(names[static_cast<int>(t->phase)]) + " " + std::to_string(t->id) + " " + number(t->x) +
-               " " + number(t->y);
+        return std::string(names[static_cast<int>(t->phase)]) + " " + std::to_string(t->id) + " " + number(t->x) + " " +
+               number(t->y);
     }
     if (auto* t = std::get_if<Tap>(&command)) return "tap " + number(t->x) + " " + number(t->y);
     if (auto* p = std::get_if<Press>(&command)) return "press " + p->path;

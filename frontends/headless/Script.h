@@ -10,21 +10,48 @@
 
 namespace headless {
 
-struct Wait { int frames = 0; };
-struct Until { std::string scene; };
+struct Wait {
+    int frames = 0;
+};
+struct Until {
+    std::string scene;
+};
 enum class TouchPhase { Down, Move, Up, Cancel };
-struct Touch { TouchPhase phase = TouchPhase::Down; int id = 0; float x = 0, y = 0; };
-struct Tap { float x = 0, y = 0; };
-struct Press { std::string path; };
-struct Lifecycle { bool background = true; };
-struct Screenshot { std::string file; };
-struct Dump { std::string file; };
+struct Touch {
+    TouchPhase phase = TouchPhase::Down;
+    int id = 0;
+    float x = 0, y = 0;
+};
+struct Tap {
+    float x = 0, y = 0;
+};
+struct Press {
+    std::string path;
+};
+struct Lifecycle {
+    bool background = true;
+};
+struct Screenshot {
+    std::string file;
+};
+struct Dump {
+    std::string file;
+};
 struct Quit {};
 // Settings of the whole run; only before the first other command.
-struct Seed { unsigned seed = 0; };
-struct HostAnswer { std::string method; bool value = false; };
+struct Seed {
+    unsigned seed = 0;
+};
+struct HostAnswer {
+    std::string method;
+    bool value = false;
+};
 // A value the profile holds when the game starts (a recorded session's start).
-struct StoreSetting { std::string key; bool isBool = false; int32_t value = 0; };
+struct StoreSetting {
+    std::string key;
+    bool isBool = false;
+    int32_t value = 0;
+};
 
 using Command =
     std::variant<Wait, Until, Touch, Tap, Press, Lifecycle, Screenshot, Dump, Quit, Seed, HostAnswer, StoreSetting>;

@@ -18,7 +18,8 @@ PauseSign::PauseSign() : root_(engine::Node::create()) {
     }
     const char* lines[] = {"一時停止中", "クリックで再開"};
     for (int i = 0; i < 2; ++i) {
-        auto l = engine::nodes::Label::createWithBMFont("fonts/Nikumaru.fnt", lines[i], engine::nodes::TextHAlignment::CENTER);
+        auto l = engine::nodes::Label::createWithBMFont("fonts/Nikumaru.fnt", lines[i],
+                                                        engine::nodes::TextHAlignment::CENTER);
         if (!l) continue;
         l->setPosition(320, i == 0 ? 400 : 350);
         l->setScale(i == 0 ? 1.4f : 1.0f);

@@ -184,8 +184,8 @@ bool Records::save() {
 bool Records::post(const std::string& name, int32_t value, const std::string& date) {
     if (!isValidName(name) || !isValidDate(date)) return false;
     auto& scores = boards_[name];
-    auto at = std::upper_bound(scores.begin(), scores.end(), value,
-                               [](int32_t v, const Score& s) { return v > s.value; });
+    auto at =
+        std::upper_bound(scores.begin(), scores.end(), value, [](int32_t v, const Score& s) { return v > s.value; });
     if (at - scores.begin() >= static_cast<long>(kBoardSize)) return false;
     scores.insert(at, Score{value, date});
     if (scores.size() > kBoardSize) scores.pop_back();

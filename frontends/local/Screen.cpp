@@ -24,9 +24,9 @@ engine::nodes::Sprite* Screen::sprite(engine::Node* parent, const std::string& p
     return s.get();
 }
 
-engine::nodes::Label* Screen::label(engine::Node* parent, const std::string& text, engine::Vec2 at,
-                                    engine::Vec2 anchor, float scale) {
-    const auto align = anchor.x < 0.25f  ? engine::nodes::TextHAlignment::LEFT
+engine::nodes::Label* Screen::label(engine::Node* parent, const std::string& text, engine::Vec2 at, engine::Vec2 anchor,
+                                    float scale) {
+    const auto align = anchor.x < 0.25f   ? engine::nodes::TextHAlignment::LEFT
                        : anchor.x > 0.75f ? engine::nodes::TextHAlignment::RIGHT
                                           : engine::nodes::TextHAlignment::CENTER;
     auto l = engine::nodes::Label::createWithBMFont(kFont, text, align);

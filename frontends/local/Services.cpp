@@ -29,8 +29,8 @@ void Services::reportProblem() {
     const std::string& problem = records_.problem();
     if (problem.empty() || problem == reported_) return;
     reported_ = problem;
-    banner_.push("お知らせ", problem.rfind("records not saved", 0) == 0 ? "記録を保存できませんでした"
-                                                                       : "記録を読めませんでした");
+    banner_.push("お知らせ",
+                 problem.rfind("records not saved", 0) == 0 ? "記録を保存できませんでした" : "記録を読めませんでした");
 }
 
 void Services::postHighScore(int32_t score, const std::string& board) {

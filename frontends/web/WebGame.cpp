@@ -25,9 +25,8 @@
 #include "game/app/StartHook.h"
 
 // The page's side (page/game.js): show a frame, keep the saves.
-EM_JS(void, fuwarika_present, (const uint8_t* rgba, int width, int height), {
-    Module.fuwarika.present(rgba, width, height);
-});
+EM_JS(void, fuwarika_present, (const uint8_t* rgba, int width, int height),
+      { Module.fuwarika.present(rgba, width, height); });
 EM_JS(void, fuwarika_sync_saves, (), { Module.fuwarika.syncSaves(); });
 
 namespace web {
@@ -81,7 +80,8 @@ WebGame::WebGame(const WebOptions& options) : options_(options) {
             entered_ = false;
         } else if (event == engine::SceneEvent::EnterTransitionDidFinish) {
             entered_ = scene_ == layerName(scene);
-            std::printf("fuwarika: frame %" PRIu64 " scene %s\n", director().getTotalFrames(), layerName(scene).c_str());
+            std::printf("fuwarika: frame %" PRIu64 " scene %s\n", director().getTotalFrames(),
+                        layerName(scene).c_str());
         }
     });
     setFixedRandomSeed(options_.seed);

@@ -19,21 +19,27 @@
 
 class GameApplication;
 
-namespace local { class Services; }
+namespace local {
+class Services;
+}
 
 namespace engine {
 class Director;
-namespace audio { class Mixer; }
-namespace render { class Renderer; }
+namespace audio {
+class Mixer;
+}
+namespace render {
+class Renderer;
+}
 }  // namespace engine
 
 namespace web {
 
 struct WebOptions {
     std::string resources = "/resources";
-    std::string dataDir = "/data";   // IndexedDB-backed; read back before start
+    std::string dataDir = "/data";  // IndexedDB-backed; read back before start
     std::optional<unsigned> seed;
-    bool manualClock = false;         // frames run only through step() (tests, benchmark)
+    bool manualClock = false;  // frames run only through step() (tests, benchmark)
 };
 
 class WebGame {

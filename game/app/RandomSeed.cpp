@@ -6,8 +6,6 @@ namespace {
 std::optional<unsigned> fixedSeed;
 }
 
-unsigned gameRandomSeed() {
-    return fixedSeed ? *fixedSeed : static_cast<unsigned>(std::time(nullptr));
-}
+unsigned gameRandomSeed() { return fixedSeed ? *fixedSeed : static_cast<unsigned>(std::time(nullptr)); }
 
 void setFixedRandomSeed(std::optional<unsigned> seed) { fixedSeed = seed; }

@@ -11,10 +11,10 @@ public:
     static constexpr int32_t kGrowthMax = 999999999;
     static constexpr int32_t kExpPointsMax = 999900;
 
-    int32_t growth;       // 100,000 units per percent of growth rate
-    int32_t expPoints;    // three make one EXP
-    int32_t mode;         // 0 normal play, 1 endless play
-    int32_t startExp;     // the profile before the play, for the menu's count-up
+    int32_t growth;     // 100,000 units per percent of growth rate
+    int32_t expPoints;  // three make one EXP
+    int32_t mode;       // 0 normal play, 1 endless play
+    int32_t startExp;   // the profile before the play, for the menu's count-up
     int32_t startLevel;
     int32_t startMoney;
     int32_t bannerCount;        // lowest bit picks the banner network

@@ -18,10 +18,10 @@ struct Writable {
 void NendHelper::showBanner(int position) {
     Writable key(bannerKey), spot(bannerSpot);
     switch (position) {
-    case 0: NendModule::createNADViewTop(key.get(), spot.get(), true); break;
-    case 1: NendModule::createNADView(key.get(), spot.get(), engine::Point(0, 0), true); break;
-    case 2: NendModule::createNADViewBottom(key.get(), spot.get(), true); break;
-    default: break;
+        case 0: NendModule::createNADViewTop(key.get(), spot.get(), true); break;
+        case 1: NendModule::createNADView(key.get(), spot.get(), engine::Point(0, 0), true); break;
+        case 2: NendModule::createNADViewBottom(key.get(), spot.get(), true); break;
+        default: break;
     }
     NendModule::showNADView();
 }

@@ -45,6 +45,4 @@ void NendInterstitialModule::createNADInterstitial(char* apiKey, char* spotID) {
     record("NendInterstitialModule::createNADInterstitial", {text(apiKey), text(spotID)});
 }
 
-void NendInterstitialModule::showNADInterstitialView() {
-    record("NendInterstitialModule::showNADInterstitialView");
-}
+void NendInterstitialModule::showNADInterstitialView() { record("NendInterstitialModule::showNADInterstitialView"); }

@@ -5,7 +5,9 @@
 
 #include <cstdint>
 
-namespace engine { class Context; }
+namespace engine {
+class Context;
+}
 class SoundManagerLink;
 
 class SoundManager {

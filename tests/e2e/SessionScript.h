@@ -31,45 +31,45 @@ inline void tapAndSlide(std::string& s) {
 inline std::string firstSession() {
     std::string s;
     detail::add(s, "until MainMenuScene");
-    detail::add(s, "press NODE_MENU/0");        // Start
-    detail::add(s, "until HelpScene");           // the play's first-time help
+    detail::add(s, "press NODE_MENU/0");  // Start
+    detail::add(s, "until HelpScene");    // the play's first-time help
     detail::add(s, "tap 320 480");
     detail::add(s, "until GameScene");
-    detail::add(s, "wait 190");                  // the ready sequence
+    detail::add(s, "wait 190");  // the ready sequence
     detail::tapAndSlide(s);
-    detail::add(s, "until HelpScene");           // the result's first-time help
+    detail::add(s, "until HelpScene");  // the result's first-time help
     detail::add(s, "tap 320 480");
     detail::add(s, "until ResultScene");
     detail::add(s, "wait 130");
-    detail::add(s, "tap 320 480");               // first accepted tap: the offer
+    detail::add(s, "tap 320 480");  // first accepted tap: the offer
     detail::add(s, "wait 40");
-    detail::add(s, "press NODE_AD_MENU/0");      // Yes
+    detail::add(s, "press NODE_AD_MENU/0");  // Yes
     detail::add(s, "wait 40");
-    detail::add(s, "tap 544 96");                // the back button of the finish buttons
+    detail::add(s, "tap 544 96");  // the back button of the finish buttons
     detail::add(s, "until MainMenuScene");
     detail::add(s, "wait 120");
-    detail::add(s, "press NODE_MENU/0");         // a second play, left alone
+    detail::add(s, "press NODE_MENU/0");  // a second play, left alone
     detail::add(s, "until GameScene");
     detail::add(s, "until ResultScene");
     detail::add(s, "wait 130");
-    detail::add(s, "tap 320 480");               // price 0: straight to the finish buttons
+    detail::add(s, "tap 320 480");  // price 0: straight to the finish buttons
     detail::add(s, "wait 40");
-    detail::add(s, "tap 544 96");                 // back
+    detail::add(s, "tap 544 96");  // back
     detail::add(s, "until MainMenuScene");
     detail::add(s, "wait 120");
-    detail::add(s, "press NODE_MENU/2");         // the roulette
+    detail::add(s, "press NODE_MENU/2");  // the roulette
     detail::add(s, "until HelpScene");
     detail::add(s, "tap 320 480");
     detail::add(s, "until MatingScene");
     detail::add(s, "wait 30");
-    detail::add(s, "press LEVEL_BTN/0");         // easy, at the 100 stake
+    detail::add(s, "press LEVEL_BTN/0");  // easy, at the 100 stake
     detail::add(s, "wait 120");
-    detail::add(s, "down 0 320 105.6");          // on the stop button
+    detail::add(s, "down 0 320 105.6");  // on the stop button
     detail::add(s, "up 0 320 105.6");
     detail::add(s, "wait 150");
-    detail::add(s, "tap 320 480");               // closes the result window
+    detail::add(s, "tap 320 480");  // closes the result window
     detail::add(s, "wait 90");
-    detail::add(s, "press LEVEL_BTN/3");         // back
+    detail::add(s, "press LEVEL_BTN/3");  // back
     detail::add(s, "until MainMenuScene");
     detail::add(s, "wait 60");
     return s;

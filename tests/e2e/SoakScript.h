@@ -19,7 +19,10 @@ public:
     }
 
     // Logo to the main menu.
-    void start() { line("until MainMenuScene"); wait(30); }
+    void start() {
+        line("until MainMenuScene");
+        wait(30);
+    }
 
     // One play from the main menu back to it.
     void play(bool endless) {
@@ -108,39 +111,41 @@ private:
         while (left > 0) {
             int step = 1;
             switch (between(0, 9)) {
-            case 0: case 1: case 2: case 3:  // a tap on the peach
-                line("tap " + at(200, 440, 160, 460));
-                break;
-            case 4: case 5: {  // a slide on the peach
-                const int id = between(0, 1);
-                line("down " + std::to_string(id) + " " + at(200, 440, 160, 460));
-                for (int m = between(1, 8); m > 0; --m) {
-                    line("move " + std::to_string(id) + " " + at(150, 470, 150, 600));
+                case 0:
+                case 1:
+                case 2:
+                case 3:  // a tap on the peach
+                    line("tap " + at(200, 440, 160, 460));
+                    break;
+                case 4:
+                case 5: {  // a slide on the peach
+                    const int id = between(0, 1);
+                    line("down " + std::to_string(id) + " " + at(200, 440, 160, 460));
+                    for (int m = between(1, 8); m > 0; --m) {
+                        line("move " + std::to_string(id) + " " + at(150, 470, 150, 600));
+                        wait(1);
+                        ++step;
+                    }
+                    line("up " + std::to_string(id) + " " + at(150, 470, 150, 600));
+                    break;
+                }
+                case 6: {  // several fingers, released in any order, some cancelled
+                    const int n = between(2, 5);
+                    for (int id = 0; id < n; ++id) line("down " + std::to_string(id) + " " + at(0, 460, 220, 959));
                     wait(1);
-                    ++step;
+                    for (int id = n - 1; id >= 0; --id) {
+                        if (chance(2)) line("move " + std::to_string(id) + " " + at(0, 460, 220, 959));
+                        line((chance(5) ? "cancel " : "up ") + std::to_string(id) + " " + at(0, 460, 220, 959));
+                    }
+                    break;
                 }
-                line("up " + std::to_string(id) + " " + at(150, 470, 150, 600));
-                break;
-            }
-            case 6: {  // several fingers, released in any order, some cancelled
-                const int n = between(2, 5);
-                for (int id = 0; id < n; ++id) line("down " + std::to_string(id) + " " + at(0, 460, 220, 959));
-                wait(1);
-                for (int id = n - 1; id >= 0; --id) {
-                    if (chance(2)) line("move " + std::to_string(id) + " " + at(0, 460, 220, 959));
-                    line((chance(5) ? "cancel " : "up ") + std::to_string(id) + " " + at(0, 460, 220, 959));
-                }
-                break;
-            }
-            case 7:  // a tap anywhere but the return button's corner
-                line("tap " + at(0, 460, 0, 959));
-                break;
-            case 8:
-                if (chance(6)) lifecycle();
-                break;
-            default:
-                step = between(1, 20);
-                break;
+                case 7:  // a tap anywhere but the return button's corner
+                    line("tap " + at(0, 460, 0, 959));
+                    break;
+                case 8:
+                    if (chance(6)) lifecycle();
+                    break;
+                default: step = between(1, 20); break;
             }
             wait(step);
             left -= step + 1;
@@ -165,7 +170,7 @@ private:
         wait(130);
         line("tap 320 480");
         wait(40);
-        if (chance(8)) lifecycle();  // while the offer is up (or the buttons come in)
+        if (chance(8)) lifecycle();                       // while the offer is up (or the buttons come in)
         line(chance(2) ? "tap 200 288" : "tap 440 288");  // yes or no, if asked
         wait(40);
         line("tap 544 96");  // back

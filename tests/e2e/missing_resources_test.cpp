@@ -31,15 +31,48 @@ std::string session(bool withButtons) {
     }
     for (const char* l : {"press NODE_MENU/0", "until HelpScene", "tap 320 480", "until GameScene", "wait 190"}) add(l);
     for (int i = 0; i < 40; ++i) add("tap 330 300\nwait 3");
-    for (const char* l : {"down 0 320 300", "move 0 400 300", "move 0 280 300", "up 0 280 300",
-                          "until HelpScene", "tap 320 480", "until ResultScene", "wait 130", "tap 320 480",
-                          "wait 80", "tap 544 96", "until MainMenuScene", "wait 60",
-                          "press NODE_MENU/1", "until HelpScene", "tap 320 480", "until GameScene", "wait 190",
-                          "tap 330 300", "wait 30", "press RETURN_BTN/0", "until ResultScene", "wait 130",
-                          "tap 320 480", "wait 80", "tap 544 96", "until MainMenuScene", "wait 60",
-                          "press NODE_MENU/2", "until HelpScene", "tap 320 480", "until MatingScene", "wait 30",
-                          "press LEVEL_BTN/0", "wait 120", "tap 320 105.6", "wait 150", "tap 320 480", "wait 90",
-                          "press LEVEL_BTN/3", "until MainMenuScene", "wait 60"})
+    for (const char* l : {"down 0 320 300",
+                          "move 0 400 300",
+                          "move 0 280 300",
+                          "up 0 280 300",
+                          "until HelpScene",
+                          "tap 320 480",
+                          "until ResultScene",
+                          "wait 130",
+                          "tap 320 480",
+                          "wait 80",
+                          "tap 544 96",
+                          "until MainMenuScene",
+                          "wait 60",
+                          "press NODE_MENU/1",
+                          "until HelpScene",
+                          "tap 320 480",
+                          "until GameScene",
+                          "wait 190",
+                          "tap 330 300",
+                          "wait 30",
+                          "press RETURN_BTN/0",
+                          "until ResultScene",
+                          "wait 130",
+                          "tap 320 480",
+                          "wait 80",
+                          "tap 544 96",
+                          "until MainMenuScene",
+                          "wait 60",
+                          "press NODE_MENU/2",
+                          "until HelpScene",
+                          "tap 320 480",
+                          "until MatingScene",
+                          "wait 30",
+                          "press LEVEL_BTN/0",
+                          "wait 120",
+                          "tap 320 105.6",
+                          "wait 150",
+                          "tap 320 480",
+                          "wait 90",
+                          "press LEVEL_BTN/3",
+                          "until MainMenuScene",
+                          "wait 60"})
         add(l);
     return s;
 }
@@ -95,10 +128,14 @@ TEST(MissingResources, FilesOfEveryKindTakenAwayAreEachReportedOnceAndTheSession
     // A font file, a font page, the letters' sheet texture, the peach and the
     // ready sign armatures, confetti, a menu window and a roulette segment: each
     // asked for many times in the session below.
-    const std::vector<std::string> removed = {
-        "fonts/GoldFont.fnt", "fonts/GrouwthFont_Area-export.png", "Moji.png",
-        "AnimExport/Export/MomoAnim/MomoAnim.ExportJson", "AnimExport/Export/ReadyGo/ReadyGo.ExportJson",
-        "Confetti_1.png", "Menu/MenuWindow.png", "RouletteMenu/Roulette_03.png"};
+    const std::vector<std::string> removed = {"fonts/GoldFont.fnt",
+                                              "fonts/GrouwthFont_Area-export.png",
+                                              "Moji.png",
+                                              "AnimExport/Export/MomoAnim/MomoAnim.ExportJson",
+                                              "AnimExport/Export/ReadyGo/ReadyGo.ExportJson",
+                                              "Confetti_1.png",
+                                              "Menu/MenuWindow.png",
+                                              "RouletteMenu/Roulette_03.png"};
     for (const std::string& p : removed) ASSERT_TRUE(fs::remove(copy + "/" + p)) << p;
 
     const Outcome out = run(copy, true);

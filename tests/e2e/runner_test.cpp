@@ -32,7 +32,8 @@ TEST_P(ScriptErrors, NameTheLine) {
     EXPECT_TRUE(r.lines.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Runner, ScriptErrors,
+INSTANTIATE_TEST_SUITE_P(
+    Runner, ScriptErrors,
     ::testing::Values(BadLine{"unknown", "wait 1\njump 3\n", "line 2: unknown command"},
                       BadLine{"negative_wait", "wait -1", "line 1: wait takes"},
                       BadLine{"unknown_scene", "# c\nuntil FooScene", "line 2: until takes"},
@@ -134,8 +135,8 @@ TEST(Runner, ScriptFilesAreRegularFilesOrPipesOfASaneSize) {
 
 TEST(Runner, TheCommandRefusesAFolderForAScriptWithExitTwo) {
     const std::string dir = testsupport::makeTempDir("runner-cli");
-    const std::string command = std::string(FUWARIKA_BINARY_DIR) + "/bin/fuwarika-headless --data-dir " + dir +
-                                " --script " + dir + " 2>&1";
+    const std::string command =
+        std::string(FUWARIKA_BINARY_DIR) + "/bin/fuwarika-headless --data-dir " + dir + " --script " + dir + " 2>&1";
     FILE* out = popen(command.c_str(), "r");
     ASSERT_NE(out, nullptr);
     std::string said;
@@ -144,7 +145,8 @@ TEST(Runner, TheCommandRefusesAFolderForAScriptWithExitTwo) {
     int status = pclose(out);
     ASSERT_TRUE(WIFEXITED(status)) << "ended by a signal: " << said;
     EXPECT_EQ(WEXITSTATUS(status), 2) << said;
-    EXPECT_NE(said.find("cannot read the script " + dir + ": is a folder, not a regular file"), std::string::npos) << said;
+    EXPECT_NE(said.find("cannot read the script " + dir + ": is a folder, not a regular file"), std::string::npos)
+        << said;
 }
 
 }  // namespace
@@ -154,12 +156,19 @@ namespace {
 // What a recorder writes reads back as the very command, coordinates to the bit.
 TEST(Runner, WrittenCommandsReadBackExactly) {
     using namespace headless;
-    const std::vector<Command> commands = {
-        Seed{4294967295u}, HostAnswer{"canUnityAdsShow", true}, HostAnswer{"isSkipUnityAds", false},
-        StoreSetting{"LEVEL", false, -2147483647 - 1}, StoreSetting{"HELP_0", true, 1},
-        Wait{1200}, Touch{TouchPhase::Down, 0, 333.33334f, 0.1f}, Touch{TouchPhase::Move, 15, 1e-7f, 959.99994f},
-        Touch{TouchPhase::Up, 3, -0.0f, 480}, Touch{TouchPhase::Cancel, 1, 12345.678f, 6.5f},
-        Lifecycle{true}, Lifecycle{false}, Until{"ResultScene"}};
+    const std::vector<Command> commands = {Seed{4294967295u},
+                                           HostAnswer{"canUnityAdsShow", true},
+                                           HostAnswer{"isSkipUnityAds", false},
+                                           StoreSetting{"LEVEL", false, -2147483647 - 1},
+                                           StoreSetting{"HELP_0", true, 1},
+                                           Wait{1200},
+                                           Touch{TouchPhase::Down, 0, 333.33334f, 0.1f},
+                                           Touch{TouchPhase::Move, 15, 1e-7f, 959.99994f},
+                                           Touch{TouchPhase::Up, 3, -0.0f, 480},
+                                           Touch{TouchPhase::Cancel, 1, 12345.678f, 6.5f},
+                                           Lifecycle{true},
+                                           Lifecycle{false},
+                                           Until{"ResultScene"}};
     std::string text;
     for (const auto& c : commands) text += formatCommand(c) + "\n";
     ParseResult r = parseScript(text);
@@ -191,7 +200,8 @@ TEST(Runner, TheScriptsSeedIsTheRunsSeed) {
         EXPECT_EQ(runner.run().exitCode, 0);
         return runner.log().text();
     };
-    std::string play = "until MainMenuScene\npress NODE_MENU/0\nuntil HelpScene\ntap 320 480\nuntil GameScene\nwait 200\n";
+    std::string play =
+        "until MainMenuScene\npress NODE_MENU/0\nuntil HelpScene\ntap 320 480\nuntil GameScene\nwait 200\n";
     for (int i = 0; i < 10; ++i) play += "tap 330 300\nwait 20\n";
     const std::string seeded = run("seed 11\n" + play, std::nullopt);
     EXPECT_EQ(seeded, run(play, 11u));

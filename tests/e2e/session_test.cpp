@@ -104,10 +104,10 @@ TEST_F(FirstSession, VisitsTheScenesInOrder) {
     for (const auto& e : ofType(s(), "scene"))
         if (e["event"] == "entered") entered.push_back(e["scene"]);
     const std::vector<std::string> expected = {
-        "LogoScene",        "MainMenuScene", "SceneChangeScene", "HelpScene",        "GameScene",
-        "SceneChangeScene", "HelpScene",     "ResultScene",      "SceneChangeScene", "MainMenuScene",
-        "SceneChangeScene", "GameScene",     "SceneChangeScene", "ResultScene",      "SceneChangeScene",
-        "MainMenuScene",    "SceneChangeScene", "HelpScene",     "MatingScene",      "SceneChangeScene",
+        "LogoScene",        "MainMenuScene",    "SceneChangeScene", "HelpScene",        "GameScene",
+        "SceneChangeScene", "HelpScene",        "ResultScene",      "SceneChangeScene", "MainMenuScene",
+        "SceneChangeScene", "GameScene",        "SceneChangeScene", "ResultScene",      "SceneChangeScene",
+        "MainMenuScene",    "SceneChangeScene", "HelpScene",        "MatingScene",      "SceneChangeScene",
         "MainMenuScene"};
     EXPECT_EQ(entered, expected);
 }
@@ -166,8 +166,8 @@ TEST_F(FirstSession, TheResultsCreditAndSubmitWhatWasEarned) {
     EXPECT_EQ(scores[0]["args"][1], "com.tarnvex.fuwarika.Price");
     EXPECT_EQ(scores[1]["args"][1], "com.tarnvex.fuwarika.Total");
     EXPECT_EQ(scores[1]["args"][0], price);
-    EXPECT_EQ(scores[2]["args"][0], 0);       // the second play earned nothing
-    EXPECT_EQ(scores[3]["args"][0], price);   // the total stays
+    EXPECT_EQ(scores[2]["args"][0], 0);      // the second play earned nothing
+    EXPECT_EQ(scores[3]["args"][0], price);  // the total stays
 
     const Json& first = flushes[0]["values"];
     EXPECT_EQ(first["MONEY"], 1000 + price);
@@ -296,9 +296,10 @@ TEST(Session, AProfileWithQualitiesOfZeroKeepsItsMoney) {
     for (const char* q : {"SUGAR", "FRAGRANCE", "COLOR", "SIZE"}) profile[q] = 0;
     for (int i = 0; i < 4; ++i) profile["HELP_" + std::to_string(i)] = true;
     ASSERT_TRUE(testsupport::writeStoreFile(dir, profile));
-    Session s = run("until MainMenuScene\npress NODE_MENU/0\nuntil ResultScene\nwait 130\ntap 320 480\n"
-                    "wait 40\ntap 544 96\nuntil MainMenuScene\n",
-                    dir, true);
+    Session s =
+        run("until MainMenuScene\npress NODE_MENU/0\nuntil ResultScene\nwait 130\ntap 320 480\n"
+            "wait 40\ntap 544 96\nuntil MainMenuScene\n",
+            dir, true);
     std::vector<int> scores;
     for (const auto& h : ofType(s, "host"))
         if (h["method"] == "postHighScore") scores.push_back(h["args"][0]);
@@ -313,8 +314,9 @@ TEST(Session, AProfileWithQualitiesOfZeroKeepsItsMoney) {
 // Taps given while the app is in the background never reach the play: the same
 // play with and without them ends with the same growth.
 TEST(Session, TapsWhileInTheBackgroundAddNoGrowth) {
-    std::string play = "until MainMenuScene\npress NODE_MENU/0\nuntil HelpScene\ntap 320 480\nuntil GameScene\n"
-                       "wait 200\n";
+    std::string play =
+        "until MainMenuScene\npress NODE_MENU/0\nuntil HelpScene\ntap 320 480\nuntil GameScene\n"
+        "wait 200\n";
     for (int i = 0; i < 5; ++i) play += "tap 330 300\nwait 4\n";
     const std::string away = play + "background\ntap 330 300\nwait 4\ntap 330 300\nforeground\nwait 30\n";
     const std::string stayed = play + "background\nwait 5\nforeground\nwait 30\n";

@@ -59,7 +59,7 @@ struct Limit {
     long lo, hi;
 };
 const Limit kLimits[] = {
-    {"LEVEL", 1, 9999},       {"EXP", 0, 99},           {"MONEY", 0, 999999999}, {"TOTAL_MONEY", 0, 999999999},
+    {"LEVEL", 1, 9999},           {"EXP", 0, 99},          {"MONEY", 0, 999999999},     {"TOTAL_MONEY", 0, 999999999},
     {"MAX_REWARD", 0, 999999999}, {"SUGAR", 0, 999999999}, {"FRAGRANCE", 0, 999999999}, {"COLOR", 0, 999999999},
     {"SIZE", 0, 999999999},
 };
@@ -163,17 +163,19 @@ TEST(Soak, RandomPlaysKeepTheProfileInItsLimitsAndTheHeapFlat) {
             // Kept for the command line: fuwarika-headless --script FILE --seed SEED --no-draw
             std::ofstream(r.data + "/soak-script.txt") << o.script;
         }
-        ASSERT_EQ(result.exitCode, 0) << result.error << " (script in " << r.data << "/soak-script.txt, seed " << seed << ")";
+        ASSERT_EQ(result.exitCode, 0) << result.error << " (script in " << r.data << "/soak-script.txt, seed " << seed
+                                      << ")";
 
         EXPECT_EQ(watch.plays, r.plays);
         EXPECT_EQ(watch.broken, 0) << "first out of its limits: " << watch.firstBreak;
         EXPECT_EQ(watch.failedSaves, 0);
         EXPECT_GE(watch.saves, r.plays) << "every result saves";
         EXPECT_GT(watch.rouletteSaves, 0) << "some roulette turns were paid for";
-        std::printf("soak %s: %ld plays, %ld saves (%ld from the roulette), %ld frames, heap %zu after play 100, "
-                    "%zu after the last; saved at the end: %s\n",
-                    r.name, watch.plays, watch.saves, watch.rouletteSaves, result.frames, watch.heapAt100,
-                    watch.heapAtLast, watch.last.dump().c_str());
+        std::printf(
+            "soak %s: %ld plays, %ld saves (%ld from the roulette), %ld frames, heap %zu after play 100, "
+            "%zu after the last; saved at the end: %s\n",
+            r.name, watch.plays, watch.saves, watch.rouletteSaves, result.frames, watch.heapAt100, watch.heapAtLast,
+            watch.last.dump().c_str());
         if (r.plays >= 100) {
             ASSERT_GT(watch.heapAt100, 0u);
             ASSERT_GT(watch.heapAtLast, 0u);

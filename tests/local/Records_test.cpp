@@ -87,18 +87,18 @@ TEST_P(DamagedRecords, AreKeptAsideAndReported) {
 
 INSTANTIATE_TEST_SUITE_P(
     Records, DamagedRecords,
-    ::testing::Values(
-        Damage{"a_changed_digit", [](std::string s) { return s.replace(s.find("300"), 3, "900"); }},
-        Damage{"cut_short", [](std::string s) { return s.substr(0, s.size() / 2); }},
-        Damage{"scores_out_of_order_under_a_fitting_checksum",
-               [](std::string) {
-                   const std::string body = "fuwarika records 1\nscore com.tarnvex.fuwarika.Price 1 2026/03/01\n"
-                                            "score com.tarnvex.fuwarika.Price 2 2026/03/01\n";
-                   char crc[9];
-                   std::snprintf(crc, sizeof crc, "%08x", engine::storage::crc32(body));
-                   return body + "end 2 " + crc + "\n";
-               }},
-        Damage{"not_text", [](std::string) { return std::string("\x89PNG\r\n", 6); }}),
+    ::testing::Values(Damage{"a_changed_digit", [](std::string s) { return s.replace(s.find("300"), 3, "900"); }},
+                      Damage{"cut_short", [](std::string s) { return s.substr(0, s.size() / 2); }},
+                      Damage{"scores_out_of_order_under_a_fitting_checksum",
+                             [](std::string) {
+                                 const std::string body =
+                                     "fuwarika records 1\nscore com.tarnvex.fuwarika.Price 1 2026/03/01\n"
+                                     "score com.tarnvex.fuwarika.Price 2 2026/03/01\n";
+                                 char crc[9];
+                                 std::snprintf(crc, sizeof crc, "%08x", engine::storage::crc32(body));
+                                 return body + "end 2 " + crc + "\n";
+                             }},
+                      Damage{"not_text", [](std::string) { return std::string("\x89PNG\r\n", 6); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Records, AFailedSaveLeavesTheOldFileAndSaysSo) {

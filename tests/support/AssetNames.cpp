@@ -15,24 +15,29 @@ struct Range {
     int first, last;
 };
 const std::map<std::string, std::vector<Range>> kRanges = {
-    {"Moji_%02d.png", {{0, 10}}},          {"Moji_C_%02d.png", {{0, 10}}},
-    {"Moji_Slide_%02d.png", {{0, 3}}},     {"Moji_Slide_C_%02d.png", {{0, 3}}},
-    {"Moji_SlideOn_%02d.png", {{0, 3}}},   {"Moji_SlideOn_C_%02d.png", {{0, 3}}},
-    {"Hukidasi_%d%d.png", {{0, 1}, {0, 2}}}, {"Hukidasi_%02d.png", {{0, 2}}},
-    {"Hukidasi_1%d.png", {{0, 2}}},        {"Hukidasi_0%d.png", {{0, 2}}},
-    {"Help_%02d.png", {{0, 3}}},           {"Roulette_%02d.png", {{0, 4}}},
-    {"Confetti_%d.png", {{0, 2}}},         {"RouletteTitleLight_%02d.png", {{0, 1}}},
-    {"Bet_%d.png", {{0, 3}}},              {"ResultFont_%d.png", {{0, 4}}},
+    {"Moji_%02d.png", {{0, 10}}},
+    {"Moji_C_%02d.png", {{0, 10}}},
+    {"Moji_Slide_%02d.png", {{0, 3}}},
+    {"Moji_Slide_C_%02d.png", {{0, 3}}},
+    {"Moji_SlideOn_%02d.png", {{0, 3}}},
+    {"Moji_SlideOn_C_%02d.png", {{0, 3}}},
+    {"Hukidasi_%d%d.png", {{0, 1}, {0, 2}}},
+    {"Hukidasi_%02d.png", {{0, 2}}},
+    {"Hukidasi_1%d.png", {{0, 2}}},
+    {"Hukidasi_0%d.png", {{0, 2}}},
+    {"Help_%02d.png", {{0, 3}}},
+    {"Roulette_%02d.png", {{0, 4}}},
+    {"Confetti_%d.png", {{0, 2}}},
+    {"RouletteTitleLight_%02d.png", {{0, 1}}},
+    {"Bet_%d.png", {{0, 3}}},
+    {"ResultFont_%d.png", {{0, 4}}},
 };
 
 // Prefixes the code joins with numbers and an extension, and what may follow them.
 const std::map<std::string, std::vector<std::string>> kPrefixes = {
-    {"Bet_", {"0", "1", "2", "3"}},
-    {"ResultFont_", {"0", "1", "2", "3", "4"}},
-    {"Confetti_", {"0", "1", "2"}},
-    {"Roulette_", {"00", "01", "02", "03", "04"}},
-    {"Help_", {"00", "01", "02", "03"}},
-    {"Hukidasi_", {"00", "01", "02", "10", "11", "12"}},
+    {"Bet_", {"0", "1", "2", "3"}},        {"ResultFont_", {"0", "1", "2", "3", "4"}},
+    {"Confetti_", {"0", "1", "2"}},        {"Roulette_", {"00", "01", "02", "03", "04"}},
+    {"Help_", {"00", "01", "02", "03"}},   {"Hukidasi_", {"00", "01", "02", "10", "11", "12"}},
     {"RouletteTitleLight_", {"00", "01"}},
 };
 
@@ -85,7 +90,8 @@ std::vector<AssetRef> collectAssetRefs(const std::vector<SourceStatement>& state
                 }
                 const auto it = kRanges.find(baseName(lit));
                 if (it == kRanges.end()) {
-                    problems.push_back(st.file + ":" + std::to_string(st.line) + ": no range known for \"" + lit + "\"");
+                    problems.push_back(st.file + ":" + std::to_string(st.line) + ": no range known for \"" + lit +
+                                       "\"");
                     continue;
                 }
                 std::vector<std::string> names;

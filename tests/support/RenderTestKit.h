@@ -18,7 +18,7 @@ void writeText(const std::string& path, const std::string& text);
 
 class ErrorLog {
 public:
-    ErrorLog();   // also forgets which errors were already said once
+    ErrorLog();  // also forgets which errors were already said once
     ~ErrorLog();
     const std::vector<std::string>& errors() const { return errors_; }
     // How many errors mention `part`.

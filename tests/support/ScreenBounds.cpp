@@ -45,7 +45,8 @@ engine::Rect opaqueOnScreen(const engine::nodes::Sprite& sprite) {
     if (x1 < 0) return {};
     // Texel rows run down from the top; the node's space runs up.
     const float h = float(image.height());
-    return onScreen(sprite, engine::Rect(float(x0), h - float(y1 + 1), float(x1 + 1 - x0), float(y1 + 1 - y0)), nullptr);
+    return onScreen(sprite, engine::Rect(float(x0), h - float(y1 + 1), float(x1 + 1 - x0), float(y1 + 1 - y0)),
+                    nullptr);
 }
 
 }  // namespace testsupport

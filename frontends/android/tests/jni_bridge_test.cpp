@@ -25,6 +25,7 @@ public:
     }
     ~LogCapture() { engine::log::setSink(previous_); }
     const std::string& text() const { return text_; }
+
 private:
     engine::log::Sink previous_;
     std::string text_;
@@ -57,22 +58,32 @@ struct HostMethodCase {
 
 TEST_F(JniBridgeTest, EveryHostMethodReceivesItsArguments) {
     const HostMethodCase cases[] = {
-        {"openURL", "(Ljava/lang/String;)V", {std::string("https://www.example.com/fuwarika/privacy.html")},
+        {"openURL",
+         "(Ljava/lang/String;)V",
+         {std::string("https://www.example.com/fuwarika/privacy.html")},
          {u"https://www.example.com/fuwarika/privacy.html"}},
         {"unlockAchievement", "(Ljava/lang/String;)V", {std::string("CgkI000000000EAIQA")}, {u"CgkI000000000EAIQA"}},
-        {"stepAchievement", "(Ljava/lang/String;I)V", {std::string("CgkI000000000EAIQB"), int32_t{3}},
+        {"stepAchievement",
+         "(Ljava/lang/String;I)V",
+         {std::string("CgkI000000000EAIQB"), int32_t{3}},
          {u"CgkI000000000EAIQB", 3}},
         {"openAchievementView", "()V", {}, {}},
         {"showAdBanner", "()V", {}, {}},
         {"hideAdBanner", "()V", {}, {}},
         {"showAdInterstitial", "()V", {}, {}},
-        {"postHighScore", "(ILjava/lang/String;)V", {int32_t{-2147483647 - 1}, std::string("com.tarnvex.fuwarika.Price")},
+        {"postHighScore",
+         "(ILjava/lang/String;)V",
+         {int32_t{-2147483647 - 1}, std::string("com.tarnvex.fuwarika.Price")},
          {-2147483647 - 1, u"com.tarnvex.fuwarika.Price"}},
-        {"postHighScore", "(ILjava/lang/String;)V", {int32_t{2147483647}, std::string("com.tarnvex.fuwarika.Total")},
+        {"postHighScore",
+         "(ILjava/lang/String;)V",
+         {int32_t{2147483647}, std::string("com.tarnvex.fuwarika.Total")},
          {2147483647, u"com.tarnvex.fuwarika.Total"}},
         {"openRanking", "()V", {}, {}},
-        {"postTweet", "(Ljava/lang/String;Ljava/lang/String;)V",
-         {std::string("text"), std::string("/data/files/screenshot.jpg")}, {u"text", u"/data/files/screenshot.jpg"}},
+        {"postTweet",
+         "(Ljava/lang/String;Ljava/lang/String;)V",
+         {std::string("text"), std::string("/data/files/screenshot.jpg")},
+         {u"text", u"/data/files/screenshot.jpg"}},
         {"setUnityAdsDebugMode", "()V", {}, {}},
         {"showUnityAds", "()V", {}, {}},
     };
@@ -118,7 +129,12 @@ TEST_F(JniBridgeTest, MethodsTheHostLacksAreUnboundWithNothingPending) {
     HostProbe partial(env(), kPartialHostClass);
     JniBridge bridge(JvmEnvironment::vm(), kPartialHostClass);
     ASSERT_TRUE(bridge.hasClass());
-    struct Case { const char* why; const char* method; const char* signature; std::vector<BridgeArg> args; };
+    struct Case {
+        const char* why;
+        const char* method;
+        const char* signature;
+        std::vector<BridgeArg> args;
+    };
     const Case cases[] = {
         {"missing void method", "showAdBanner", "()V", {}},
         {"missing boolean method", "canUnityAdsShow", "()Z", {}},
@@ -156,7 +172,7 @@ TEST_F(JniBridgeTest, AThrowingMethodIsReportedAndTheNextCallWorks) {
         probe().setThrowing(method, true);
         LogCapture log;
         const auto thrown = bridge.callStatic(method, signature, {});
-        EXPECT_FALSE(thrown.bound);   // the caller falls back to its unbound default
+        EXPECT_FALSE(thrown.bound);  // the caller falls back to its unbound default
         EXPECT_FALSE(thrown.value);
         EXPECT_FALSE(env()->ExceptionCheck());
         EXPECT_NE(log.text().find("IllegalStateException: host refused " + std::string(method)), std::string::npos)
@@ -169,7 +185,12 @@ TEST_F(JniBridgeTest, AThrowingMethodIsReportedAndTheNextCallWorks) {
 
 TEST_F(JniBridgeTest, ArgumentsThatDontFitAreRefusedBeforeTheCall) {
     JniBridge bridge(JvmEnvironment::vm(), kTestHostClass);
-    struct Case { const char* why; std::string method; const char* signature; std::vector<BridgeArg> args; };
+    struct Case {
+        const char* why;
+        std::string method;
+        const char* signature;
+        std::vector<BridgeArg> args;
+    };
     const Case cases[] = {
         {"too few", "postHighScore", "(ILjava/lang/String;)V", {int32_t{1}}},
         {"too many", "openRanking", "()V", {int32_t{1}}},

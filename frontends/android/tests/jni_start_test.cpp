@@ -71,8 +71,12 @@ public:
         heard.push_back({0, t->getLocation()});
         return true;
     }
-    void onTouchMoved(engine::input::Touch* t, engine::input::Event*) override { heard.push_back({1, t->getLocation()}); }
-    void onTouchEnded(engine::input::Touch* t, engine::input::Event*) override { heard.push_back({2, t->getLocation()}); }
+    void onTouchMoved(engine::input::Touch* t, engine::input::Event*) override {
+        heard.push_back({1, t->getLocation()});
+    }
+    void onTouchEnded(engine::input::Touch* t, engine::input::Event*) override {
+        heard.push_back({2, t->getLocation()});
+    }
 };
 
 // A first scene that notes the keys it hears.
@@ -227,9 +231,9 @@ TEST_F(JniStartTest, TouchesArriveInDesignPoints) {
     // 1080 x 1920 shows 640 x 960 at 1.6875 pixels a point, 150 px bands above and below.
     activity().surface(1080, 1920);
     ASSERT_TRUE(activity().frame());
-    activity().touchDown(5, 0, 150);       // top left corner of the design area
-    activity().touchMove(5, 540, 960);     // centre
-    activity().touchUp(5, 1080, 1770);     // bottom right corner
+    activity().touchDown(5, 0, 150);    // top left corner of the design area
+    activity().touchMove(5, 540, 960);  // centre
+    activity().touchUp(5, 1080, 1770);  // bottom right corner
     scenes::resetFactories();
     ASSERT_EQ(TouchRecorder::heard.size(), 3u);
     const std::pair<int, engine::Vec2> expected[] = {{0, {0, 960}}, {1, {320, 480}}, {2, {640, 0}}};
@@ -274,10 +278,10 @@ TEST_F(JniStartTest, BackAndMenuKeysReachTheSceneOthersDoNot) {
     KeyRecorder::heard.clear();
     ASSERT_TRUE(activity().start(testsupport::resourcesDir(), testsupport::makeTempDir("android-keys")));
     ASSERT_TRUE(activity().frame());
-    activity().key(4, true);    // KEYCODE_BACK
+    activity().key(4, true);  // KEYCODE_BACK
     activity().key(4, false);
-    activity().key(24, true);   // KEYCODE_VOLUME_UP: the system's, not the game's
-    activity().key(82, true);   // KEYCODE_MENU
+    activity().key(24, true);  // KEYCODE_VOLUME_UP: the system's, not the game's
+    activity().key(82, true);  // KEYCODE_MENU
     scenes::resetFactories();
     using engine::input::KeyCode;
     const std::vector<std::pair<KeyCode, bool>> expected = {
@@ -323,13 +327,15 @@ void JniStartTest::reachPlay(const std::string& writable) {
 
     // The first play ever shows its help picture first; a touch anywhere closes it.
     bool helpShown = false;
-    const int frames = framesUntil([&] {
-        if (entered("HelpScene")) {
-            helpShown = true;
-            tapPixel(540, 960);
-        }
-        return entered("GameScene");
-    }, 900);
+    const int frames = framesUntil(
+        [&] {
+            if (entered("HelpScene")) {
+                helpShown = true;
+                tapPixel(540, 960);
+            }
+            return entered("GameScene");
+        },
+        900);
     ASSERT_GE(frames, 0) << "no play; running: " << (runningLayer() ? className(runningLayer()) : "nothing");
     EXPECT_TRUE(helpShown) << "the first play ever comes after its help picture";
     std::printf("main menu to play: %d frames\n", frames);
@@ -343,10 +349,12 @@ TEST_F(JniStartTest, TheActivityPlaysFromStartToThePlay) {
 
     // Taps on the peach, in surface pixels, make it grow once the opening is over.
     const engine::Vec2 peach = runningGame()->director()->getOpenGLView()->designToPixel({320, 300});
-    const int toGrowth = framesUntil([&] {
-        tapPixel(peach.x, peach.y);
-        return g_GameStatus.growth > 0;
-    }, 600);
+    const int toGrowth = framesUntil(
+        [&] {
+            tapPixel(peach.x, peach.y);
+            return g_GameStatus.growth > 0;
+        },
+        600);
     EXPECT_GE(toGrowth, 0) << "taps never grew the peach";
     ASSERT_TRUE(activity().frame());
     const int lit = activity().litPixels();
@@ -373,13 +381,15 @@ TEST_F(JniStartTest, ThePlaysResultTweetsThroughTheHost) {
         return -1;
     };
     int frame = 0;
-    const int frames = framesUntil([&] {
-        ++frame;
-        if (entered("GameScene") && frame % 4 == 0) tapPixel(peach.x, peach.y);
-        // Closes the result's first-time help, skips the reveal, then hits the button.
-        if (!entered("GameScene") && frame % 20 == 0) tapPixel(tweetButton.x, tweetButton.y);
-        return tweeted() >= 0;
-    }, 4000);
+    const int frames = framesUntil(
+        [&] {
+            ++frame;
+            if (entered("GameScene") && frame % 4 == 0) tapPixel(peach.x, peach.y);
+            // Closes the result's first-time help, skips the reveal, then hits the button.
+            if (!entered("GameScene") && frame % 20 == 0) tapPixel(tweetButton.x, tweetButton.y);
+            return tweeted() >= 0;
+        },
+        4000);
     ASSERT_GE(frames, 0) << "no tweet; running: " << (runningLayer() ? className(runningLayer()) : "nothing");
     std::printf("play to tweet: %d frames\n", frames);
 

@@ -90,10 +90,14 @@ TEST_F(JniStringsTest, AHundredThousandCallsKeepLocalReferencesBounded) {
     auto run = [&bridge](int calls) {
         int bound = 0;
         for (int i = 0; i < calls; i += 2) {
-            bound += bridge.callStatic("postTweet", "(Ljava/lang/String;Ljava/lang/String;)V",
-                                       {std::string("成長率"), std::string("/tmp/screenshot.jpg")}).bound;
-            bound += bridge.callStatic("stepAchievement", "(Ljava/lang/String;I)V",
-                                       {std::string("CgkI000000000EAIQA"), int32_t{i}}).bound;
+            bound += bridge
+                         .callStatic("postTweet", "(Ljava/lang/String;Ljava/lang/String;)V",
+                                     {std::string("成長率"), std::string("/tmp/screenshot.jpg")})
+                         .bound;
+            bound += bridge
+                         .callStatic("stepAchievement", "(Ljava/lang/String;I)V",
+                                     {std::string("CgkI000000000EAIQA"), int32_t{i}})
+                         .bound;
         }
         return bound;
     };

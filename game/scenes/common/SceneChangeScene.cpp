@@ -43,13 +43,24 @@ void SceneChangeScene::onEnterTransitionDidFinish() {
 
 bool SceneChangeScene::helpFor(NEXT next, int& flag, int& type) {
     switch (next) {
-    case NEXT_GAME:
-        if (g_GameStatus.isEndlessMode()) { flag = 1; type = 2; }
-        else { flag = 0; type = 0; }
-        return true;
-    case NEXT_RESULT: flag = 2; type = 1; return true;
-    case NEXT_MATING: flag = 3; type = 3; return true;
-    default: return false;
+        case NEXT_GAME:
+            if (g_GameStatus.isEndlessMode()) {
+                flag = 1;
+                type = 2;
+            } else {
+                flag = 0;
+                type = 0;
+            }
+            return true;
+        case NEXT_RESULT:
+            flag = 2;
+            type = 1;
+            return true;
+        case NEXT_MATING:
+            flag = 3;
+            type = 3;
+            return true;
+        default: return false;
     }
 }
 
@@ -73,11 +84,11 @@ void SceneChangeScene::startNext() {
     const scenes::Factories& f = scenes::factories();
     engine::RefPtr<engine::Scene> target;
     switch (pendingNext) {
-    case NEXT_MAIN_MENU: target = scenes::create(f.mainMenu, "main menu"); break;
-    case NEXT_GAME: target = scenes::create(f.game, "play"); break;
-    case NEXT_RESULT: target = scenes::create(f.result, "result"); break;
-    case NEXT_MATING: target = scenes::create(f.mating, "roulette"); break;
-    default: break;
+        case NEXT_MAIN_MENU: target = scenes::create(f.mainMenu, "main menu"); break;
+        case NEXT_GAME: target = scenes::create(f.game, "play"); break;
+        case NEXT_RESULT: target = scenes::create(f.result, "result"); break;
+        case NEXT_MATING: target = scenes::create(f.mating, "roulette"); break;
+        default: break;
     }
     pendingNext = NEXT_NONE;
     TransitionFade(target);

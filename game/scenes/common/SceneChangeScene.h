@@ -14,10 +14,10 @@ class SceneChangeScene : public TouchLayer {
 public:
     enum NEXT : int {
         NEXT_MAIN_MENU = 1,
-        NEXT_GAME = 2,    // normal or endless, as the play status says
+        NEXT_GAME = 2,  // normal or endless, as the play status says
         NEXT_RESULT = 3,
         NEXT_MATING = 4,
-        NEXT_NONE = 5,    // nothing pending
+        NEXT_NONE = 5,  // nothing pending
     };
 
     // The target of the change under way, shared by every changer.

@@ -79,8 +79,7 @@ void HelpScene::onTouchEnded(engine::input::Touch*, engine::input::Event*) {
             });
             if (engine::Node* dimmer = getChildByName("BG_BLACK"))
                 dimmer->runAction(Sequence::create(FadeOut::create(kDimmer), leave));
-            else
-                runAction(Sequence::create(DelayTime::create(kDimmer), leave));
+            else runAction(Sequence::create(DelayTime::create(kDimmer), leave));
             SoundManager::getInstance()->playSe(kClick);
             if (picture) picture->runAction(ScaleTo::create(kUnfold, 1, 0));
         } else {
@@ -96,7 +95,6 @@ void HelpScene::onTouchEnded(engine::input::Touch*, engine::input::Event*) {
     if (picture)
         picture->runAction(Sequence::create(ScaleTo::create(kUnfold, 1, 0),
                                             CallFunc::create([] { engine::Director::getInstance()->popScene(); })));
-    else
-        engine::Director::getInstance()->popScene();
+    else engine::Director::getInstance()->popScene();
     SoundManager::getInstance()->playSe(kClick);
 }

@@ -12,7 +12,7 @@
 
 class HelpScene : public TouchLayer {
 public:
-    static constexpr int kGuide = 4;     // the menu's four-page guide
+    static constexpr int kGuide = 4;  // the menu's four-page guide
     static constexpr int kLastPage = 3;
 
     // A new scene holding one new help layer showing help `type`; null on failure.

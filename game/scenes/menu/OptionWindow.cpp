@@ -55,7 +55,11 @@ void MainMenuScene::setOption() {
         window->addChild(frame.get());
     }
 
-    const struct { const char* title; bool on; void (MainMenuScene::*action)(); } rows[] = {
+    const struct {
+        const char* title;
+        bool on;
+        void (MainMenuScene::*action)();
+    } rows[] = {
         {"BGM", g_GameData.optBgm, &MainMenuScene::onBgmSwitch},
         {"SE", g_GameData.optSe, &MainMenuScene::onSeSwitch},
         {"擬音表示", g_GameData.optOnomatope, &MainMenuScene::onOnomatopeSwitch},
@@ -73,8 +77,8 @@ void MainMenuScene::setOption() {
         auto off = engine::MenuItemImage::create("Menu/OffButton.png", "Menu/OffButton.png");
         auto action = rows[i].action;
         // The toggle shows its next state before calling, so picture and flag agree.
-        auto toggle = engine::MenuItemToggle::createWithCallback(
-            [this, action](engine::Ref*) { (this->*action)(); }, on, off);
+        auto toggle =
+            engine::MenuItemToggle::createWithCallback([this, action](engine::Ref*) { (this->*action)(); }, on, off);
         toggle->setSelectedIndex(rows[i].on ? 0 : 1);
         toggle->setAnchorPoint(Vec2(1, 0.5f));
         toggle->setPosition(640 - labelPos.x, labelPos.y);

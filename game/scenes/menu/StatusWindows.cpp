@@ -71,7 +71,10 @@ void MainMenuScene::momoStatusWin() {
     auto window = engine::Node::create();
     window->setPosition(kMomoWinX, kMomoWinY);
     const engine::Size s = addWindowFrame(window.get());
-    const struct { const char* title; int value; } rows[] = {
+    const struct {
+        const char* title;
+        int value;
+    } rows[] = {
         {"大きさ", g_GameData.size},
         {"糖度", g_GameData.sugar},
         {"色", g_GameData.color},

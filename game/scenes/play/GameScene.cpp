@@ -109,12 +109,11 @@ void GameScene::buildGauge() {
         Support::setBlend(glow, Support::BLEND_ADD);
         glow->setVisible(false);
         using namespace engine::actions;
-        auto pulse = Sequence::create(
-            Spawn::create(ScaleTo::create(0.15f, 1.3f, 3.5f), FadeOut::create(0.15f)),
-            CallFunc::createWithNode([](engine::Node* n) {
-                n->setScale(1.0f);
-                n->setOpacity(255);
-            }));
+        auto pulse = Sequence::create(Spawn::create(ScaleTo::create(0.15f, 1.3f, 3.5f), FadeOut::create(0.15f)),
+                                      CallFunc::createWithNode([](engine::Node* n) {
+                                          n->setScale(1.0f);
+                                          n->setOpacity(255);
+                                      }));
         glow->runAction(RepeatForever::create(pulse));
     }
 }
@@ -125,10 +124,9 @@ void GameScene::buildSigns() {
         ready->setPosition(320, 576);
         ready->setScale(1.3f);
         ready->setVisible(false);
-        ready->getAnimation()->setFrameEventCallFunc(
-            [](engine::armature::Bone*, const std::string& name, int, int) {
-                if (name == "se") SoundManager::getInstance()->playSe("Sound/Se/Go.ogg");
-            });
+        ready->getAnimation()->setFrameEventCallFunc([](engine::armature::Bone*, const std::string& name, int, int) {
+            if (name == "se") SoundManager::getInstance()->playSe("Sound/Se/Go.ogg");
+        });
         addChild(ready.get(), 7, "READY");
     }
     loadArmature("AnimExport/Export/Guide/Guide.ExportJson");
@@ -266,16 +264,16 @@ void GameScene::timeOver() {
     SoundManager::getInstance()->playSe("Sound/Se/End.ogg");
     using namespace engine::actions;
     auto toResult = Sequence::create(DelayTime::create(3.0f), CallFunc::create([this] {
-        SceneChangeScene::nextScene(this, SceneChangeScene::NEXT_RESULT);
-    }));
+                                         SceneChangeScene::nextScene(this, SceneChangeScene::NEXT_RESULT);
+                                     }));
     // Without the "End" sign the play still moves on to its result.
     (end ? static_cast<engine::Node*>(end.get()) : this)->runAction(toResult);
 }
 
 void GameScene::screenShot() {
     const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
-    auto target = engine::nodes::RenderTexture::create(static_cast<int>(visible.width),
-                                                       static_cast<int>(visible.height));
+    auto target =
+        engine::nodes::RenderTexture::create(static_cast<int>(visible.width), static_cast<int>(visible.height));
     if (!target) return;
     target->setPosition(visible.width / 2, visible.height / 2);
     screenShotTexture = target;

@@ -130,7 +130,7 @@ public:
     static constexpr const char* kMojiWaitSlideOn = "mojiWaitSlideOn";
 
 private:
-    int swingFrames = 0;   // calls of the swing back since the peach was last at rest
+    int swingFrames = 0;  // calls of the swing back since the peach was last at rest
     bool entryFinished = false;
 
     void buildBackground();

@@ -17,15 +17,15 @@ namespace {
 
 const char* movementName(GameScene::MOMO_ANIM anim) {
     switch (anim) {
-    case GameScene::ANIM_START: return "start";
-    case GameScene::ANIM_PURU00: return "puru00";
-    case GameScene::ANIM_PURU01: return "puru01";
-    case GameScene::ANIM_PURU10: return "puru10";
-    case GameScene::ANIM_PURU11: return "puru11";
-    case GameScene::ANIM_PURU_H_SLIDE: return "puruHSlide";
-    case GameScene::ANIM_PURU_V_SLIDE: return "puruVSlide";
-    case GameScene::ANIM_HIKU00: return "hiku00";
-    case GameScene::ANIM_HIKU01: return "hiku01";
+        case GameScene::ANIM_START: return "start";
+        case GameScene::ANIM_PURU00: return "puru00";
+        case GameScene::ANIM_PURU01: return "puru01";
+        case GameScene::ANIM_PURU10: return "puru10";
+        case GameScene::ANIM_PURU11: return "puru11";
+        case GameScene::ANIM_PURU_H_SLIDE: return "puruHSlide";
+        case GameScene::ANIM_PURU_V_SLIDE: return "puruVSlide";
+        case GameScene::ANIM_HIKU00: return "hiku00";
+        case GameScene::ANIM_HIKU01: return "hiku01";
     }
     return "start";
 }
@@ -50,9 +50,7 @@ void GameScene::stepMomoAnim() {
     if (!anim->isComplete()) animFrame += 1;
 }
 
-void GameScene::resetHikuCounter(bool afterLetter) {
-    hikuCounter = afterLetter ? 55 : 25 + 12 * (std::rand() % 5);
-}
+void GameScene::resetHikuCounter(bool afterLetter) { hikuCounter = afterLetter ? 55 : 25 + 12 * (std::rand() % 5); }
 
 void GameScene::updateHiku() {
     if (slideAxis != AXIS_NONE) {
@@ -112,9 +110,9 @@ void GameScene::setHeartMark(const engine::Vec2& location) {
     heart->setScale(0);
     Support::setBlend(heart.get(), Support::BLEND_SCREEN);
     const engine::Vec2 by(static_cast<float>(ra % 400 - 200) * m, static_cast<float>((rb % 5 + 5) * 30) * m);
-    heart->runAction(Sequence::create(Spawn::create(EaseElasticOut::create(ScaleTo::create(0.5f, 1.5f * m), 0.3f),
-                                                    EaseOut::create(MoveBy::create(0.5f, by), 2.0f),
-                                                    FadeOut::create(0.5f)),
-                                      RemoveSelf::create()));
+    heart->runAction(
+        Sequence::create(Spawn::create(EaseElasticOut::create(ScaleTo::create(0.5f, 1.5f * m), 0.3f),
+                                       EaseOut::create(MoveBy::create(0.5f, by), 2.0f), FadeOut::create(0.5f)),
+                         RemoveSelf::create()));
     addChild(heart.get(), 5);
 }

@@ -81,10 +81,10 @@ void GameScene::setMoji(bool isSlide, bool isSliding, bool matchesRequest) {
     const int ra = std::rand();
     const int rb = std::rand();
     const engine::Vec2 drift(static_cast<float>(ra % 80 - 40), static_cast<float>((rb % 3 + 3) * 10));
-    moji->runAction(Sequence::create(
-        Spawn::create(EaseElasticOut::create(ScaleTo::create(0.4f, size * momoScale), 0.4f),
-                      EaseOut::create(MoveBy::create(0.7f, drift), 3.0f),
-                      Sequence::create(DelayTime::create(0.5f), FadeOut::create(0.2f))),
-        RemoveSelf::create()));
+    moji->runAction(
+        Sequence::create(Spawn::create(EaseElasticOut::create(ScaleTo::create(0.4f, size * momoScale), 0.4f),
+                                       EaseOut::create(MoveBy::create(0.7f, drift), 3.0f),
+                                       Sequence::create(DelayTime::create(0.5f), FadeOut::create(0.2f))),
+                         RemoveSelf::create()));
     addChild(moji.get(), 6);
 }

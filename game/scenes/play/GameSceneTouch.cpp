@@ -22,7 +22,7 @@ constexpr float kSlideGrowth = 15000;
 constexpr float kSwingPull = 0.04f;
 constexpr float kSwingDamping = 0.87f;
 constexpr float kRestZone = 0.088f;
-constexpr int kSettleSteps = 2;   // more than this many near rest: snap to rest
+constexpr int kSettleSteps = 2;  // more than this many near rest: snap to rest
 constexpr float kSwingGrowth = 8000;
 // A cut-off the peach's own constants need. With this pull, damping and rest zone,
 // about 0.8 % of the release positions (near -0.55, for one) swing into a steady
@@ -130,7 +130,7 @@ void GameScene::slideStep(Touch* touch) {
     const float old = slidePos;
     const float p = slidePos + kStepSmoothing * delta;
     if (p > 1.0f) {
-        slidePos = 1.0f;   // held at the limit: nothing grows until the finger comes back
+        slidePos = 1.0f;  // held at the limit: nothing grows until the finger comes back
     } else if (p < -1.0f) {
         slidePos = -1.0f;
     } else {
@@ -180,7 +180,8 @@ void GameScene::updateSlideAnim() {
     }
     if (isSlideAnim(currentAnim) && momo) {
         const int half = slideFrames / 2;
-        momo->getAnimation()->gotoAndPause(static_cast<int>(static_cast<float>(half) * slidePos + static_cast<float>(half)));
+        momo->getAnimation()->gotoAndPause(
+            static_cast<int>(static_cast<float>(half) * slidePos + static_cast<float>(half)));
     }
 }
 

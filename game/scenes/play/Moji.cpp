@@ -12,8 +12,8 @@ struct KindInfo {
 
 // By kind: the frame name pattern and how many variants the sheet has.
 constexpr KindInfo kKinds[] = {
-    {"Moji_%02d.png", 11},         {"Moji_C_%02d.png", 11},        {"Moji_Slide_%02d.png", 4},
-    {"Moji_Slide_C_%02d.png", 4},  {"Moji_SlideOn_%02d.png", 4},   {"Moji_SlideOn_C_%02d.png", 4},
+    {"Moji_%02d.png", 11},        {"Moji_C_%02d.png", 11},      {"Moji_Slide_%02d.png", 4},
+    {"Moji_Slide_C_%02d.png", 4}, {"Moji_SlideOn_%02d.png", 4}, {"Moji_SlideOn_C_%02d.png", 4},
 };
 
 }  // namespace

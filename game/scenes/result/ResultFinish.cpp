@@ -147,7 +147,9 @@ void ResultScene::setEndTweetBtn() {
 }
 
 void ResultScene::setMultiplyMark() {
-    const char* name = bonusKind == BONUS_EXP ? "NODE_EXP_MULTI" : bonusKind == BONUS_PRICE ? "NODE_PRICE_MULTI" : nullptr;
+    const char* name = bonusKind == BONUS_EXP     ? "NODE_EXP_MULTI"
+                       : bonusKind == BONUS_PRICE ? "NODE_PRICE_MULTI"
+                                                  : nullptr;
     if (!name) return;
     if (auto* mark = getChildByName(name)) mark->setVisible(true);
 }

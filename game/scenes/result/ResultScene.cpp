@@ -47,8 +47,7 @@ engine::RefPtr<act::FiniteTimeAction> rowAction(int row) {
 }
 
 // A row label as every row starts: big, transparent, waiting for its action.
-engine::RefPtr<Label> rowLabel(const char* font, const std::string& text, TextHAlignment align, Vec2 pos,
-                               Vec2 anchor) {
+engine::RefPtr<Label> rowLabel(const char* font, const std::string& text, TextHAlignment align, Vec2 pos, Vec2 anchor) {
     auto label = Label::createWithBMFont(font, text, align);
     if (!label) return nullptr;
     label->setPosition(pos);
@@ -117,14 +116,14 @@ void ResultScene::buildRow(int row) {
 
     std::string text;
     switch (row) {
-    case 0: text = format("%d", g_GameStatus.getGetExp()); break;
-    case 1: text = format("%.2f%%", double(g_GameStatus.getGrowthRate())); break;
-    case 2: text = format("%.1f度", double(getSugar())); break;
-    case 3: text = format("%.1fg", double(getSize())); break;
-    default: text = format("%d円", getPrice()); break;
+        case 0: text = format("%d", g_GameStatus.getGetExp()); break;
+        case 1: text = format("%.2f%%", double(g_GameStatus.getGrowthRate())); break;
+        case 2: text = format("%.1f度", double(getSugar())); break;
+        case 3: text = format("%.1fg", double(getSize())); break;
+        default: text = format("%d円", getPrice()); break;
     }
-    auto value = rowLabel(row == 4 ? kGoldFont : kPlainFont, text, TextHAlignment::RIGHT, Vec2(kValueX, y),
-                          Vec2(1, 0.5f));
+    auto value =
+        rowLabel(row == 4 ? kGoldFont : kPlainFont, text, TextHAlignment::RIGHT, Vec2(kValueX, y), Vec2(1, 0.5f));
     if (!value) return;
     value->runAction(action->clone());
     addChild(value.get(), kZRows);

@@ -106,8 +106,9 @@ void MatingScene::setResult() {
             name->setAnchorPoint(Vec2(0, 0.5f));
             name->setScale(3.0f);
             name->setOpacity(0);
-            reveal = act::Sequence::create(act::DelayTime::create(0.15f * float(i) + 0.2f),
-                                           act::Spawn::create(act::FadeIn::create(0.3f), act::ScaleTo::create(0.3f, 1.6f)));
+            reveal =
+                act::Sequence::create(act::DelayTime::create(0.15f * float(i) + 0.2f),
+                                      act::Spawn::create(act::FadeIn::create(0.3f), act::ScaleTo::create(0.3f, 1.6f)));
             name->runAction(reveal);
             window->addChild(name.get());
         }
@@ -130,8 +131,8 @@ void MatingScene::setResult() {
     }
 
     g_GameData.saveHighScore();
-    runAction(act::Sequence::create(act::DelayTime::create(1.0f),
-                                    act::CallFunc::create([this] { setState(STATE_RESULT); })));
+    runAction(
+        act::Sequence::create(act::DelayTime::create(1.0f), act::CallFunc::create([this] { setState(STATE_RESULT); })));
 }
 
 void MatingScene::updateConfetti() {
@@ -149,5 +150,6 @@ void MatingScene::setResultOut() {
         window->runAction(act::Sequence::create(
             act::Spawn::create(act::MoveTo::create(0.3f, Vec2(320, -480)), act::RotateTo::create(0.3f, -90)),
             act::RemoveSelf::create()));
-    runAction(act::Sequence::create(act::DelayTime::create(0.3f), act::CallFunc::create([this] { setReturnSelect(); })));
+    runAction(
+        act::Sequence::create(act::DelayTime::create(0.3f), act::CallFunc::create([this] { setReturnSelect(); })));
 }

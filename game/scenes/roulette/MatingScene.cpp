@@ -71,26 +71,23 @@ void MatingScene::setState(int next) {
 void MatingScene::update(float dt) {
     TouchLayer::update(dt);
     switch (state) {
-    case STATE_START:
-        updateRoulette();
-        if (stateFrames > 50) {
-            if (auto* menu = getChildByName("LEVEL_BTN")) menu->removeFromParent();
-            setState(STATE_SPIN);
-        }
-        break;
-    case STATE_SPIN:
-        updateRoulette();
-        if (stateFrames == 40) showStopButton();
-        break;
-    case STATE_STOP:
-        if (stateFrames == 40) setResultIn();
-        if (stateFrames >= 51) updateConfetti();
-        break;
-    case STATE_RESULT:
-        updateConfetti();
-        break;
-    default:
-        break;
+        case STATE_START:
+            updateRoulette();
+            if (stateFrames > 50) {
+                if (auto* menu = getChildByName("LEVEL_BTN")) menu->removeFromParent();
+                setState(STATE_SPIN);
+            }
+            break;
+        case STATE_SPIN:
+            updateRoulette();
+            if (stateFrames == 40) showStopButton();
+            break;
+        case STATE_STOP:
+            if (stateFrames == 40) setResultIn();
+            if (stateFrames >= 51) updateConfetti();
+            break;
+        case STATE_RESULT: updateConfetti(); break;
+        default: break;
     }
     ++stateFrames;
 

@@ -180,8 +180,7 @@ void MatingScene::setLevel(int level) {
     for (size_t i = 0; i < items.size(); ++i) {
         if (int(i) == level)
             items[i]->runAction(act::Sequence::create(act::DelayTime::create(0.2f), act::FadeOut::create(0.2f)));
-        else
-            items[i]->runAction(act::ScaleTo::create(0.2f, 1, 0));
+        else items[i]->runAction(act::ScaleTo::create(0.2f, 1, 0));
     }
 
     if (curtain) curtain->getAnimation()->play("Open");

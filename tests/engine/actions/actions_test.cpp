@@ -46,15 +46,25 @@ TEST_F(ActionsTest, IntervalActionsEndOnTheFrameTheirSecondsGive) {
     const std::vector<Case> cases = {
         {"fade in 0.3 s", [] { return FadeIn::create(0.3f); }, 18},
         {"delay 0.14 s", [] { return DelayTime::create(0.14f); }, 9},
-        {"move 2.0 s", [] { return MoveBy::create(2.0f, {10, 0}); }, 120},
+        {"move 2.0 s",
+         [] {
+             return MoveBy::create(2.0f, {10, 0});
+         },
+         120},
         {"delay 3.0 s", [] { return DelayTime::create(3.0f); }, 180},
         {"delay 0.5 s", [] { return DelayTime::create(0.5f); }, 30},
         {"0.1 + 0.25*4 + 0.3 in a sequence",
          [] { return Sequence::create(DelayTime::create(0.1f + 0.25f * 4), FadeIn::create(0.3f)); }, 84},
-        {"three 0.1 s delays", [] { return Sequence::create(DelayTime::create(0.1f), DelayTime::create(0.1f), DelayTime::create(0.1f)); }, 18},
+        {"three 0.1 s delays",
+         [] { return Sequence::create(DelayTime::create(0.1f), DelayTime::create(0.1f), DelayTime::create(0.1f)); },
+         18},
         {"spawn of 0.3 and 0.5", [] { return Spawn::create(FadeIn::create(0.3f), ScaleTo::create(0.5f, 2)); }, 30},
         {"instant alone", [] { return Show::create(); }, 1},
-        {"eased 0.6 s", [] { return EaseBackOut::create(MoveTo::create(0.6f, {0, 0})); }, 36},
+        {"eased 0.6 s",
+         [] {
+             return EaseBackOut::create(MoveTo::create(0.6f, {0, 0}));
+         },
+         36},
         {"negative length acts at once", [] { return FadeTo::create(-1, 10); }, 1},
         {"NaN length acts at once", [] { return ScaleTo::create(std::nanf(""), 2); }, 1},
     };
@@ -148,9 +158,8 @@ TEST_F(ActionsTest, ActionsOfOneTargetStepInTheOrderAdded) {
 
 TEST_F(ActionsTest, ActionRunInsideTheActionPassStartsNextFrame) {
     int frameOfInner = -1;
-    node->runAction(CallFunc::create([&] {
-        node->runAction(CallFunc::create([&] { frameOfInner = static_cast<int>(driver.frame()); }));
-    }));
+    node->runAction(CallFunc::create(
+        [&] { node->runAction(CallFunc::create([&] { frameOfInner = static_cast<int>(driver.frame()); })); }));
     const int start = static_cast<int>(driver.frame());
     driver.step(3);
     EXPECT_EQ(frameOfInner, start + 1);  // stepping inside step() counts the frame after
@@ -174,7 +183,8 @@ TEST_F(ActionsTest, CloneIsADeepUnstartedCopy) {
 
 TEST_F(ActionsTest, RepeatForeverKeepsExactTimeOverManyLoops) {
     int calls = 0;
-    node->runAction(RepeatForever::create(Sequence::create(DelayTime::create(0.1f), CallFunc::create([&] { ++calls; }))));
+    node->runAction(
+        RepeatForever::create(Sequence::create(DelayTime::create(0.1f), CallFunc::create([&] { ++calls; }))));
     driver.step(600);  // 10 s: exactly 100 loops of 6 frames
     EXPECT_EQ(calls, 100);
     EXPECT_EQ(node->getNumberOfRunningActions(), 1u);

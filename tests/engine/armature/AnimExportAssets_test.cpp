@@ -38,17 +38,24 @@ protected:
 
 struct Expected {
     const char* armature;
-    std::vector<std::pair<const char*, bool>> movements;   // name, loops
+    std::vector<std::pair<const char*, bool>> movements;  // name, loops
     std::vector<const char*> bones;
 };
 
 TEST_F(AnimExportAssets, EveryArmatureHasWhatTheScenesUse) {
     const std::vector<Expected> table = {
         {"MomoAnim",
-         {{"start", false}, {"puru00", false}, {"puru01", false}, {"puru10", false}, {"puru11", false},
-          {"puruHSlide", false}, {"puruVSlide", false}, {"hiku00", false}, {"hiku01", false}},
-         {"momoBase", "waterTop00", "waterTop01", "waterTop02", "waterTop03", "waterTop04", "waterBot00",
-          "waterBot01", "waterBot02"}},
+         {{"start", false},
+          {"puru00", false},
+          {"puru01", false},
+          {"puru10", false},
+          {"puru11", false},
+          {"puruHSlide", false},
+          {"puruVSlide", false},
+          {"hiku00", false},
+          {"hiku01", false}},
+         {"momoBase", "waterTop00", "waterTop01", "waterTop02", "waterTop03", "waterTop04", "waterBot00", "waterBot01",
+          "waterBot02"}},
         {"ReadyGo", {{"Ready", false}}, {}},
         {"Guide", {{"Tap", true}, {"Slide", true}}, {}},
         {"End", {{"End", false}}, {}},

@@ -40,7 +40,9 @@ protected:
     }
     float x() const { return anim->pose()[0].x; }
     float y() const { return anim->pose()[0].y; }
-    void steps(int n) { for (int i = 0; i < n; ++i) anim->step(); }
+    void steps(int n) {
+        for (int i = 0; i < n; ++i) anim->step();
+    }
 
     std::unique_ptr<ArmatureAnimation> anim;
     std::vector<std::string> events;
@@ -48,7 +50,7 @@ protected:
 
 TEST_F(Playback, OneDataFramePerStepStartingWithFrameZero) {
     ASSERT_TRUE(anim->play("walk"));
-    EXPECT_FLOAT_EQ(x(), 0);   // posed at once
+    EXPECT_FLOAT_EQ(x(), 0);  // posed at once
     EXPECT_EQ(anim->getCurrentMovementName(), "walk");
     std::vector<int> frames;
     std::vector<float> xs;
@@ -62,12 +64,22 @@ TEST_F(Playback, OneDataFramePerStepStartingWithFrameZero) {
 }
 
 TEST_F(Playback, IsCompleteOnlyForANonLoopingMovementAtItsLastFrame) {
-    struct Case { const char* movement; int loop; int steps; bool complete; };
+    struct Case {
+        const char* movement;
+        int loop;
+        int steps;
+        bool complete;
+    };
     const Case cases[] = {
-        {"walk", -1, 0, false}, {"walk", -1, 4, false}, {"walk", -1, 5, true}, {"walk", -1, 50, true},
-        {"walkLoop", -1, 5, false}, {"walkLoop", -1, 51, false},
+        {"walk", -1, 0, false},
+        {"walk", -1, 4, false},
+        {"walk", -1, 5, true},
+        {"walk", -1, 50, true},
+        {"walkLoop", -1, 5, false},
+        {"walkLoop", -1, 51, false},
         // The caller may override the stored flag.
-        {"walkLoop", 0, 5, true}, {"walk", 1, 51, false},
+        {"walkLoop", 0, 5, true},
+        {"walk", 1, 51, false},
     };
     for (const Case& c : cases) {
         anim->play(c.movement, -1, c.loop);
@@ -85,7 +97,7 @@ TEST_F(Playback, GotoAndPauseInsideAndPastTheEnd) {
     anim->play("walk");
     anim->gotoAndPause(3);
     EXPECT_FLOAT_EQ(x(), 30);
-    steps(3);                  // paused: stays
+    steps(3);  // paused: stays
     EXPECT_FLOAT_EQ(x(), 30);
     EXPECT_FALSE(anim->isComplete());
 
@@ -98,24 +110,24 @@ TEST_F(Playback, GotoAndPauseInsideAndPastTheEnd) {
     anim->gotoAndPause(4);
     EXPECT_FLOAT_EQ(x(), 40);
     EXPECT_TRUE(anim->isComplete());
-    EXPECT_TRUE(events.empty());   // jumps are not playback
+    EXPECT_TRUE(events.empty());  // jumps are not playback
 }
 
 TEST_F(Playback, FrameEventsFireOncePerPass) {
     anim->play("walk");
     steps(1);
     EXPECT_EQ(events, (std::vector<std::string>{"begin"}));
-    steps(40);                 // held on the last frame: nothing more
+    steps(40);  // held on the last frame: nothing more
     EXPECT_EQ(events, (std::vector<std::string>{"begin", "step"}));
 
     events.clear();
     anim->play("walkLoop");
-    steps(15);                 // three passes of five frames
+    steps(15);  // three passes of five frames
     EXPECT_EQ(events, (std::vector<std::string>{"step", "step", "step"}));
 
     events.clear();
     anim->play("walk");
-    anim->gotoAndPlay(2);      // lands on the event's frame by playback: fires
+    anim->gotoAndPlay(2);  // lands on the event's frame by playback: fires
     steps(1);
     EXPECT_EQ(events, (std::vector<std::string>{"step"}));
 }
@@ -132,8 +144,8 @@ TEST_F(Playback, ACallbackThatRestartsTheMovementDoesNotRepeatItsEvents) {
 
 TEST_F(Playback, BlendInCrossfadesFromThePreviousPoseOverItsFrames) {
     anim->play("walk");
-    steps(5);                              // x 40, y 0
-    anim->play("jump");                    // blendIn 4: target x 0, y 100
+    steps(5);            // x 40, y 0
+    anim->play("jump");  // blendIn 4: target x 0, y 100
     std::vector<float> ys{y()};
     std::vector<float> xs{x()};
     for (int i = 0; i < 5; ++i) {

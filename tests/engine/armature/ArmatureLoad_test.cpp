@@ -78,7 +78,7 @@ TEST(ArmatureLoad, GoodFileIsResolvedForPlayback) {
     ASSERT_EQ(wave->timelines.size(), 1u);
     const auto& keys = wave->timelines[0].keys;
     ASSERT_EQ(keys.size(), 4u);
-    EXPECT_EQ(keys[0].frame, 0);   // sorted
+    EXPECT_EQ(keys[0].frame, 0);  // sorted
     EXPECT_EQ(keys[3].frame, 10);
     // A property no key sets is the rest value; one that some key sets has its
     // own track, held outside its keys.
@@ -94,17 +94,21 @@ TEST(ArmatureLoad, KeysAreTweenedLinearlyAndHeldOutsideThem) {
     ASSERT_TRUE(r.data);
     const MovementData& wave = *r.data->movement("wave");
     Pose pose;
-    struct Case { int frame; float x, rotation; int z; };
+    struct Case {
+        int frame;
+        float x, rotation;
+        int z;
+    };
     const Case cases[] = {
         {0, 10, -45, 2},
-        {2, 15, -22.5f, 2},   // halfway between the keys at 0 and 4
+        {2, 15, -22.5f, 2},  // halfway between the keys at 0 and 4
         {4, 20, 0, 2},
-        {7, 20, 0, 2},        // "tween": false holds the key at 4 until the next key
+        {7, 20, 0, 2},  // "tween": false holds the key at 4 until the next key
         // The key at 8 sets only the opacity: x and rotation there come from
         // their own keys at 4 and 10, so their slide is not bent by it.
         {8, 20 + 10 * 4 / 6.0f, 45 * 4 / 6.0f, 2},
         {9, 20 + 10 * 5 / 6.0f, 45 * 5 / 6.0f, 2},
-        {10, 30, 45, 5},      // z steps at its key
+        {10, 30, 45, 5},  // z steps at its key
     };
     for (const Case& c : cases) {
         evaluatePose(*r.data, wave, c.frame, pose);
@@ -124,7 +128,7 @@ TEST(ArmatureLoad, BoneMatrixRotatesClockwiseAndScalesBeforeMoving) {
     p.rotation = 90;
     p.scaleX = 2;
     AffineTransform m = boneLocalTransform(p, 1.5f, 1);
-    Vec2 tip = m.apply({1, 0});   // the x axis, scaled by 2 * 1.5, turned clockwise to -y
+    Vec2 tip = m.apply({1, 0});  // the x axis, scaled by 2 * 1.5, turned clockwise to -y
     EXPECT_NEAR(tip.x, 100, 1e-4);
     EXPECT_NEAR(tip.y, -3, 1e-4);
 }
@@ -143,7 +147,11 @@ std::string manyBones(int n) {
 }
 
 TEST(ArmatureLoad, BadDataIsRefusedWithPathAndName) {
-    struct Case { const char* what; std::string text; const char* mention; };
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* mention;
+    };
     const std::vector<Case> cases = {
         {"broken JSON", kTiny.substr(0, kTiny.size() / 2), "not valid JSON"},
         {"not an object", "[1, 2]", "top level"},
@@ -198,7 +206,7 @@ TEST(ArmatureLoad, FilesAreReadByAssetPathOnceAndMissingOnesReported) {
     auto first = cache.getArmatureData("Tiny");
     ASSERT_TRUE(first);
     EXPECT_TRUE(cache.addArmatureFileInfo(kPath));
-    EXPECT_EQ(cache.getArmatureData("Tiny"), first);   // not parsed again
+    EXPECT_EQ(cache.getArmatureData("Tiny"), first);  // not parsed again
 
     // Refused before reading when the file is absurdly large.
     const std::string big = "AnimExport/Export/Big.ExportJson";

@@ -122,14 +122,14 @@ TEST_F(ArmatureNode, FrameEventReachesTheGameOnceAndMayRemoveTheNode) {
     std::vector<std::pair<std::string, uint64_t>> heard;
     rig_->getAnimation()->setFrameEventCallFunc([&](Bone* bone, const std::string& name, int, int) {
         heard.push_back({name + "@" + (bone ? bone->getName() : "-"), driver_.frame()});
-        rig_->removeFromParent();   // the node must survive its own callback
+        rig_->removeFromParent();  // the node must survive its own callback
     });
     const uint64_t start = driver_.frame();
     rig_->getAnimation()->play("ding");
     driver_.step(10);
     ASSERT_EQ(heard.size(), 1u);
     EXPECT_EQ(heard[0].first, "se@hat");
-    EXPECT_EQ(heard[0].second, start + 2);   // frame 2 is shown on the third game frame (counted from 0)
+    EXPECT_EQ(heard[0].second, start + 2);  // frame 2 is shown on the third game frame (counted from 0)
     EXPECT_FALSE(rig_->getParent());
 }
 
@@ -146,14 +146,18 @@ TEST_F(ArmatureNode, StopsStepsWhileOffStageAndGoesOnWhenAddedAgain) {
 }
 
 TEST_F(ArmatureNode, BonesAreDrawnThroughPivotsParentsAndDrawOrder) {
-    struct Case { const char* movement; Vec2 point; Color4B expected; };
+    struct Case {
+        const char* movement;
+        Vec2 point;
+        Color4B expected;
+    };
     const Case cases[] = {
-        {"", {102, 102}, kRed},     // body alone
-        {"", {107, 107}, kBlue},    // hat above body where they overlap
+        {"", {102, 102}, kRed},   // body alone
+        {"", {107, 107}, kBlue},  // hat above body where they overlap
         {"", {112, 112}, kBlue},
         {"", {117, 117}, kBlack},
-        {"swap", {107, 107}, kRed}, // body keyed above hat
-        {"fade", {107, 107}, kRed}, // hat at opacity 0
+        {"swap", {107, 107}, kRed},  // body keyed above hat
+        {"fade", {107, 107}, kRed},  // hat at opacity 0
         {"fade", {112, 112}, kBlack},
         // body turned a quarter clockwise about its corner: it now covers
         // x 100..110, y 90..100, and carries hat to x 105..115, y 85..95.
@@ -168,8 +172,8 @@ TEST_F(ArmatureNode, BonesAreDrawnThroughPivotsParentsAndDrawOrder) {
             rig_->getAnimation()->stop();
         }
         driver_.step();
-        EXPECT_EQ(at(c.point.x, c.point.y), c.expected) << (*c.movement ? c.movement : "rest") << " at "
-                                                        << c.point.x << "," << c.point.y;
+        EXPECT_EQ(at(c.point.x, c.point.y), c.expected)
+            << (*c.movement ? c.movement : "rest") << " at " << c.point.x << "," << c.point.y;
     }
     // The node's own opacity cascades into the bones.
     rig_->getAnimation()->stop();

@@ -22,8 +22,8 @@ std::shared_ptr<const engine::audio::SoundData> load(const std::string& relative
 }
 
 TEST(GameSounds, EffectsDecodeAndAreShort) {
-    for (const char* name : {"End", "Go", "Ready", "Puni", "RouletteMove", "RouletteStop", "TimeCount",
-                             "TimeCountRed", "Result", "GameOver"}) {
+    for (const char* name : {"End", "Go", "Ready", "Puni", "RouletteMove", "RouletteStop", "TimeCount", "TimeCountRed",
+                             "Result", "GameOver"}) {
         auto d = load(std::string("Sound/Se/") + name + ".ogg");
         if (!d) continue;
         EXPECT_TRUE(d->rate == 44100 || d->rate == 48000) << name;

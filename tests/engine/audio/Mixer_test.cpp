@@ -284,7 +284,8 @@ struct BrokenCase {
 const BrokenCase kBroken[] = {
     {"missing", "cannot open", nullptr},
     {"empty", "empty", [](engine::audio::FileBytes& b) { b.clear(); }},
-    {"not_ogg", "not an Ogg file", [](engine::audio::FileBytes& b) {
+    {"not_ogg", "not an Ogg file",
+     [](engine::audio::FileBytes& b) {
          const std::string text = "OggS but not really a Vorbis stream";
          b.assign(text.begin(), text.end());
      }},
@@ -304,8 +305,8 @@ TEST_P(MixerBroken, IsReportedOnceWithItsPathAndPlaysNothing) {
                                                  bytes, why));
         c.damage(bytes);
         path = testsupport::makeTempDir("mixer") + "/" + c.name + ".ogg";
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                    std::streamsize(bytes.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
     engine::log::resetOnce();
     std::vector<std::string> errors;

@@ -42,11 +42,15 @@ uint32_t get32(const FileBytes& b, size_t at) {
 TEST(OggCommentHeader, LengthsPastThePacketAreRefusedBeforeDecoding) {
     FileBytes good;
     std::string error;
-    ASSERT_TRUE(engine::audio::readSoundFile(testsupport::sourceDir() + "/tests/fixtures/audio/tone48k_mono.ogg", good,
-                                             error));
+    ASSERT_TRUE(
+        engine::audio::readSoundFile(testsupport::sourceDir() + "/tests/fixtures/audio/tone48k_mono.ogg", good, error));
     ASSERT_TRUE(engine::audio::decodeSound(good, error)) << error;
     // The second page starts with the comment header: 3 "vorbis", vendor length, vendor, count.
-    const size_t page2 = 27 + good[26] + [&] { size_t s = 0; for (size_t i = 0; i < good[26]; ++i) s += good[27 + i]; return s; }();
+    const size_t page2 = 27 + good[26] + [&] {
+        size_t s = 0;
+        for (size_t i = 0; i < good[26]; ++i) s += good[27 + i];
+        return s;
+    }();
     ASSERT_EQ(std::memcmp(good.data() + page2, "OggS", 4), 0);
     const size_t packet = page2 + 27 + good[page2 + 26];
     ASSERT_EQ(good[packet], 3);

@@ -29,10 +29,10 @@ TEST(RecordingAudioEngine, RecordsEveryChangingCallInOrderUnderItsLogName) {
     (void)a.musicVolume();
     (void)a.effectsVolume();
 
-    EXPECT_THAT(a.ops(), ElementsAre("preloadMusic", "playMusic", "pauseMusic", "resumeMusic", "musicVolume",
-                                     "stopMusic", "preloadEffect", "playEffect", "pauseEffect", "resumeEffect",
-                                     "stopEffect", "pauseAllEffects", "resumeAllEffects", "stopAllEffects",
-                                     "effectVolume"));
+    EXPECT_THAT(a.ops(),
+                ElementsAre("preloadMusic", "playMusic", "pauseMusic", "resumeMusic", "musicVolume", "stopMusic",
+                            "preloadEffect", "playEffect", "pauseEffect", "resumeEffect", "stopEffect",
+                            "pauseAllEffects", "resumeAllEffects", "stopAllEffects", "effectVolume"));
     const auto& c = a.calls();
     EXPECT_EQ(c[1].path, "Sound/Bgm/Menu.ogg");
     EXPECT_TRUE(c[1].loop);
@@ -78,9 +78,7 @@ TEST(RecordingAudioEngine, KeepsTheNullEnginesState) {
 TEST(RecordingAudioEngine, ObserverSeesEachCallAfterItIsRecorded) {
     RecordingAudioEngine a;
     std::vector<std::string> seen;
-    a.setObserver([&](const AudioCall& call) {
-        seen.push_back(call.op + ":" + std::to_string(a.calls().size()));
-    });
+    a.setObserver([&](const AudioCall& call) { seen.push_back(call.op + ":" + std::to_string(a.calls().size())); });
     a.playMusic("m.ogg", false);
     a.stopAllEffects();
     a.setObserver({});

@@ -74,7 +74,8 @@ TEST(ApplicationTest, TheBackgroundFinishesEveryWriteUnderWay) {
         Worker& worker = driver.context().get<Worker>();
         worker.setEnabled(workers);
         auto write = [&](const std::string& name) {
-            worker.writeFiles<int>(name, [] { return 0; }, [&settled, name](int&) { settled.push_back(name); });
+            worker.writeFiles<int>(
+                name, [] { return 0; }, [&settled, name](int&) { settled.push_back(name); });
         };
         struct SavingApp : TestApp {
             std::function<void()> save;

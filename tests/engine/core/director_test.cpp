@@ -19,14 +19,29 @@ struct LoggingLayer : Layer {
     std::vector<std::string>* log;
     RefPtr<input::EventListenerTouchOneByOne> listener;
     explicit LoggingLayer(std::vector<std::string>* l) : log(l) {}
-    void onEnter() override { Layer::onEnter(); say("enter"); }
-    void onEnterTransitionDidFinish() override { Layer::onEnterTransitionDidFinish(); say("finish"); }
-    void onExitTransitionDidStart() override { Layer::onExitTransitionDidStart(); say("exitStart"); }
-    void onExit() override { Layer::onExit(); say("exit"); }
+    void onEnter() override {
+        Layer::onEnter();
+        say("enter");
+    }
+    void onEnterTransitionDidFinish() override {
+        Layer::onEnterTransitionDidFinish();
+        say("finish");
+    }
+    void onExitTransitionDidStart() override {
+        Layer::onExitTransitionDidStart();
+        say("exitStart");
+    }
+    void onExit() override {
+        Layer::onExit();
+        say("exit");
+    }
     void update(float) override { ++updates; }
     void listen() {
         listener = input::EventListenerTouchOneByOne::create();
-        listener->onTouchBegan = [this](input::Touch*, input::Event*) { say("touch"); return true; };
+        listener->onTouchBegan = [this](input::Touch*, input::Event*) {
+            say("touch");
+            return true;
+        };
         listener->onTouchEnded = [this](input::Touch*, input::Event*) { say("touchEnd"); };
         Context::current().get<input::EventDispatcher>().addEventListenerWithSceneGraphPriority(listener, this);
     }
@@ -94,12 +109,12 @@ TEST_F(DirectorTest, FadeShowsOutgoingThenIncomingThroughTheColour) {
     director.replaceScene(next, 0.3f, Color3B(0, 0, 0));
     driver.step(19);
     ASSERT_EQ(drawn.frames.size(), 20u);
-    EXPECT_EQ(drawn.frames[1], std::make_pair(sa, uint8_t(0)));        // fade starts
-    EXPECT_EQ(drawn.frames[5].first, sa);                               // darkening
-    EXPECT_EQ(drawn.frames[5].second, 113);                             // 4/9 of the way
+    EXPECT_EQ(drawn.frames[1], std::make_pair(sa, uint8_t(0)));                    // fade starts
+    EXPECT_EQ(drawn.frames[5].first, sa);                                          // darkening
+    EXPECT_EQ(drawn.frames[5].second, 113);                                        // 4/9 of the way
     EXPECT_EQ(drawn.frames[10], std::make_pair<Node*>(next.get(), uint8_t(255)));  // half way: all colour
     EXPECT_EQ(drawn.frames[15].first, next.get());
-    EXPECT_EQ(drawn.frames[19], std::make_pair<Node*>(next.get(), uint8_t(0)));   // done
+    EXPECT_EQ(drawn.frames[19], std::make_pair<Node*>(next.get(), uint8_t(0)));  // done
     director.setFrameDrawer(nullptr);
 }
 
@@ -245,11 +260,16 @@ TEST_F(DirectorTest, SceneObserverFollowsEveryChange) {
     driver.step(7);
     using E = SceneEvent;
     const std::vector<std::pair<SceneEvent, Scene*>> expected = {
-        {E::Enter, a.get()}, {E::EnterTransitionDidFinish, a.get()},
-        {E::Enter, h.get()}, {E::EnterTransitionDidFinish, h.get()},
-        {E::ExitTransitionDidStart, h.get()}, {E::Exit, h.get()},
-        {E::ExitTransitionDidStart, a.get()}, {E::Enter, b.get()},
-        {E::Exit, a.get()}, {E::EnterTransitionDidFinish, b.get()},
+        {E::Enter, a.get()},
+        {E::EnterTransitionDidFinish, a.get()},
+        {E::Enter, h.get()},
+        {E::EnterTransitionDidFinish, h.get()},
+        {E::ExitTransitionDidStart, h.get()},
+        {E::Exit, h.get()},
+        {E::ExitTransitionDidStart, a.get()},
+        {E::Enter, b.get()},
+        {E::Exit, a.get()},
+        {E::EnterTransitionDidFinish, b.get()},
     };
     EXPECT_EQ(seen, expected);
     director.setSceneObserver(nullptr);

@@ -12,14 +12,14 @@ namespace {
 
 struct ClockCase {
     const char* name;
-    int64_t step;   // nanoseconds between display frames
+    int64_t step;  // nanoseconds between display frames
     int calls;
-    int frames;     // game frames run in total
+    int frames;  // game frames run in total
 };
 
 TEST(FrameClock, OneSecondOfDisplayIsSixtyGameFramesAtAnyRate) {
     const ClockCase cases[] = {
-        {"60 Hz", 16'666'667, 61, 61},    // the first call runs one, then one each
+        {"60 Hz", 16'666'667, 61, 61},  // the first call runs one, then one each
         {"60 Hz a hair fast", 16'666'666, 61, 61},
         {"90 Hz", 11'111'111, 91, 61},
         {"120 Hz", 8'333'333, 121, 61},

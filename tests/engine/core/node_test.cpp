@@ -160,10 +160,22 @@ TEST_F(NodeTest, ColourAndOpacityCascade) {
 struct Recorder : Node {
     std::vector<std::string>* log;
     explicit Recorder(std::vector<std::string>* l) : log(l) {}
-    void onEnter() override { Node::onEnter(); log->push_back(getName() + ".enter"); }
-    void onEnterTransitionDidFinish() override { Node::onEnterTransitionDidFinish(); log->push_back(getName() + ".finish"); }
-    void onExitTransitionDidStart() override { Node::onExitTransitionDidStart(); log->push_back(getName() + ".exitStart"); }
-    void onExit() override { Node::onExit(); log->push_back(getName() + ".exit"); }
+    void onEnter() override {
+        Node::onEnter();
+        log->push_back(getName() + ".enter");
+    }
+    void onEnterTransitionDidFinish() override {
+        Node::onEnterTransitionDidFinish();
+        log->push_back(getName() + ".finish");
+    }
+    void onExitTransitionDidStart() override {
+        Node::onExitTransitionDidStart();
+        log->push_back(getName() + ".exitStart");
+    }
+    void onExit() override {
+        Node::onExit();
+        log->push_back(getName() + ".exit");
+    }
 };
 
 TEST_F(NodeTest, RunningCallbacksReachChildrenAndLateArrivals) {

@@ -25,7 +25,8 @@ struct DispatcherTest : ::testing::Test {
     }
 
     // A node at z with a one-by-one listener that logs "<name>.<phase><touch id>".
-    RefPtr<EventListenerTouchOneByOne> listenOn(Node* parent, const std::string& name, int z, bool claims, bool swallow) {
+    RefPtr<EventListenerTouchOneByOne> listenOn(Node* parent, const std::string& name, int z, bool claims,
+                                                bool swallow) {
         auto node = Node::create();
         parent->addChild(node.get(), z, name);
         auto l = EventListenerTouchOneByOne::create();
@@ -34,9 +35,15 @@ struct DispatcherTest : ::testing::Test {
             log.push_back(name + ".began" + std::to_string(t->getId()));
             return claims;
         };
-        l->onTouchMoved = [this, name](Touch* t, Event*) { log.push_back(name + ".moved" + std::to_string(t->getId())); };
-        l->onTouchEnded = [this, name](Touch* t, Event*) { log.push_back(name + ".ended" + std::to_string(t->getId())); };
-        l->onTouchCancelled = [this, name](Touch* t, Event*) { log.push_back(name + ".cancelled" + std::to_string(t->getId())); };
+        l->onTouchMoved = [this, name](Touch* t, Event*) {
+            log.push_back(name + ".moved" + std::to_string(t->getId()));
+        };
+        l->onTouchEnded = [this, name](Touch* t, Event*) {
+            log.push_back(name + ".ended" + std::to_string(t->getId()));
+        };
+        l->onTouchCancelled = [this, name](Touch* t, Event*) {
+            log.push_back(name + ".cancelled" + std::to_string(t->getId()));
+        };
         dispatcher.addEventListenerWithSceneGraphPriority(l, node.get());
         return l;
     }
@@ -50,10 +57,17 @@ TEST_F(DispatcherTest, FrontMostFirstClaimersHearTheRestSwallowStops) {
     };
     const std::vector<Case> cases = {
         {"nobody claims", false, false, false, {"front.began0", "back.began0"}},
-        {"front claims, passes on", true, true, false,
+        {"front claims, passes on",
+         true,
+         true,
+         false,
          {"front.began0", "back.began0", "front.moved0", "back.moved0", "front.ended0", "back.ended0"}},
         {"front claims and swallows", true, true, true, {"front.began0", "front.moved0", "front.ended0"}},
-        {"front swallows but does not claim", true, false, true, {"front.began0", "back.began0", "back.moved0", "back.ended0"}},
+        {"front swallows but does not claim",
+         true,
+         false,
+         true,
+         {"front.began0", "back.began0", "back.moved0", "back.ended0"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -78,7 +92,10 @@ TEST_F(DispatcherTest, ChildIsInFrontOfItsParentUnlessItsZIsNegative) {
     auto parent = Node::create();
     scene->addChild(parent.get());
     auto pl = EventListenerTouchOneByOne::create();
-    pl->onTouchBegan = [this](Touch*, Event*) { log.push_back("parent"); return false; };
+    pl->onTouchBegan = [this](Touch*, Event*) {
+        log.push_back("parent");
+        return false;
+    };
     dispatcher.addEventListenerWithSceneGraphPriority(pl, parent.get());
     listenOn(parent.get(), "above", 0, false, false);
     listenOn(parent.get(), "below", -1, false, false);
@@ -89,7 +106,10 @@ TEST_F(DispatcherTest, ChildIsInFrontOfItsParentUnlessItsZIsNegative) {
 TEST_F(DispatcherTest, TouchIdsAreLowestFreeAndReused) {
     auto l = listenOn(scene.get(), "n", 0, true, false);
     std::vector<int> ids;
-    l->onTouchBegan = [&](Touch* t, Event*) { ids.push_back(t->getId()); return true; };
+    l->onTouchBegan = [&](Touch* t, Event*) {
+        ids.push_back(t->getId());
+        return true;
+    };
     driver.touchDown(100, {0, 0});
     driver.touchDown(200, {0, 0});
     driver.touchDown(300, {0, 0});
@@ -111,12 +131,12 @@ TEST_F(DispatcherTest, TouchIdsAreLowestFreeAndReused) {
 
 TEST_F(DispatcherTest, OddSequencesAreIgnoredSafely) {
     listenOn(scene.get(), "n", 0, true, false);
-    driver.touchUp(9, {0, 0});      // never went down
+    driver.touchUp(9, {0, 0});  // never went down
     driver.touchMove(9, {0, 0});
     driver.touchDown(1, {0, 0});
-    driver.touchDown(1, {3, 3});    // down twice
+    driver.touchDown(1, {3, 3});  // down twice
     driver.touchCancel(1, {4, 4});
-    driver.touchUp(1, {4, 4});      // after its cancel
+    driver.touchUp(1, {4, 4});                        // after its cancel
     dispatcher.handleTouchesBegin({1, 2}, {{0, 0}});  // mismatched arrays
     EXPECT_EQ(log, (std::vector<std::string>{"n.began0", "n.cancelled0"}));
     EXPECT_EQ(dispatcher.getActiveTouchCount(), 0u);
@@ -206,7 +226,10 @@ TEST_F(DispatcherTest, PixelEntryGoesThroughTheView) {
     driver.director().setOpenGLView(view);
     auto l = listenOn(scene.get(), "n", 0, true, false);
     Vec2 got;
-    l->onTouchBegan = [&](Touch* t, Event*) { got = t->getLocation(); return true; };
+    l->onTouchBegan = [&](Touch* t, Event*) {
+        got = t->getLocation();
+        return true;
+    };
     dispatcher.handleTouchesBeginPixels({1}, {{540, 960}});
     EXPECT_NEAR(got.x, 320, 1e-3f);
     EXPECT_NEAR(got.y, 480, 1e-3f);

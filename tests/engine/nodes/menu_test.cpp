@@ -31,7 +31,8 @@ struct MenuTest : ::testing::Test {
 
     void SetUp() override {
         // A 100x40 button at (576, 96), as a menu placed there with the item at its origin.
-        button = MenuItemSprite::create(box(100, 40).get(), box(100, 40).get(), [this](Ref*) { log.push_back("pressed"); });
+        button =
+            MenuItemSprite::create(box(100, 40).get(), box(100, 40).get(), [this](Ref*) { log.push_back("pressed"); });
         menu = Menu::create(button.get());
         menu->setPosition(576, 96);
         scene->addChild(menu.get(), 7, "RETURN_BTN");
@@ -39,7 +40,10 @@ struct MenuTest : ::testing::Test {
         auto under = Node::create();
         scene->addChild(under.get(), 0);
         auto l = input::EventListenerTouchOneByOne::create();
-        l->onTouchBegan = [this](input::Touch*, input::Event*) { log.push_back("under"); return true; };
+        l->onTouchBegan = [this](input::Touch*, input::Event*) {
+            log.push_back("under");
+            return true;
+        };
         driver.context().get<input::EventDispatcher>().addEventListenerWithSceneGraphPriority(l, under.get());
         driver.director().runWithScene(scene);
         driver.step();

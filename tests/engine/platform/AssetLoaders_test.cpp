@@ -34,11 +34,15 @@ const Loader kLoaders[] = {
     {"image", "Menu/Start.png", engine::render::Image::kMaxFileBytes,
      [](Context& c, const std::string& p) { return bool(c.get<engine::render::TextureCache>().addImage(p)); }},
     {"sprite_sheet", "Moji.plist", engine::render::kMaxSheetFileBytes,
-     [](Context& c, const std::string& p) { return c.get<engine::render::SpriteFrameCache>().addSpriteFramesWithFile(p); }},
+     [](Context& c, const std::string& p) {
+         return c.get<engine::render::SpriteFrameCache>().addSpriteFramesWithFile(p);
+     }},
     {"bitmap_font", "fonts/Gold.fnt", engine::render::BitmapFont::kMaxFileBytes,
      [](Context& c, const std::string& p) { return bool(c.get<engine::render::BitmapFontCache>().font(p)); }},
     {"armature", "AnimExport/Export/A/A.ExportJson", engine::armature::ParseLimits::maxTextBytes,
-     [](Context& c, const std::string& p) { return c.get<engine::armature::ArmatureDataCache>().addArmatureFileInfo(p); }},
+     [](Context& c, const std::string& p) {
+         return c.get<engine::armature::ArmatureDataCache>().addArmatureFileInfo(p);
+     }},
     {"sound_effect", "Sound/Se/Puni.ogg", engine::audio::kMaxSoundFileBytes,
      [](Context&, const std::string& p) {
          engine::audio::Mixer mixer;
@@ -62,8 +66,10 @@ struct Trap {
 
 const Trap kTraps[] = {
     {"fifo", "is a FIFO", [](const std::string& f, size_t) { filetraps::makeFifo(f); }},
-    {"dev_zero", "is a character device", [](const std::string& f, size_t) { std::filesystem::create_symlink("/dev/zero", f); }},
-    {"over_the_limit", "larger than the", [](const std::string& f, size_t limit) { filetraps::makeSparse(f, limit + 1); }},
+    {"dev_zero", "is a character device",
+     [](const std::string& f, size_t) { std::filesystem::create_symlink("/dev/zero", f); }},
+    {"over_the_limit", "larger than the",
+     [](const std::string& f, size_t limit) { filetraps::makeSparse(f, limit + 1); }},
 };
 
 class AssetLoaderTraps : public ::testing::TestWithParam<std::tuple<Loader, Trap>> {};
@@ -86,7 +92,8 @@ TEST_P(AssetLoaderTraps, AreRefusedWithThePathAndTheReason) {
     EXPECT_NE(log.errors()[0].find(trap.reason), std::string::npos) << log.errors()[0];
 }
 
-INSTANTIATE_TEST_SUITE_P(Loaders, AssetLoaderTraps, ::testing::Combine(::testing::ValuesIn(kLoaders), ::testing::ValuesIn(kTraps)),
+INSTANTIATE_TEST_SUITE_P(Loaders, AssetLoaderTraps,
+                         ::testing::Combine(::testing::ValuesIn(kLoaders), ::testing::ValuesIn(kTraps)),
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
                          });

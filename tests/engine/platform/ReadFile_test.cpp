@@ -17,26 +17,60 @@ constexpr size_t kLimit = 4u << 20;
 struct ReadCase {
     const char* name;
     std::function<std::string(const std::string& dir)> make;  // returns the path to read
-    const char* refusal;  // part of the reason, or null when the read succeeds
-    size_t bytes;         // read when it succeeds
+    const char* refusal;                                      // part of the reason, or null when the read succeeds
+    size_t bytes;                                             // read when it succeeds
 };
 
 const ReadCase kCases[] = {
-    {"plain_file", [](const std::string& d) { testsupport::writeText(d + "/f", "abc"); return d + "/f"; }, nullptr, 3},
-    {"empty_file", [](const std::string& d) { testsupport::writeText(d + "/f", ""); return d + "/f"; }, nullptr, 0},
-    {"at_the_limit", [](const std::string& d) { filetraps::makeSparse(d + "/f", kLimit); return d + "/f"; }, nullptr,
-     kLimit},
-    {"one_byte_over", [](const std::string& d) { filetraps::makeSparse(d + "/f", kLimit + 1); return d + "/f"; },
+    {"plain_file",
+     [](const std::string& d) {
+         testsupport::writeText(d + "/f", "abc");
+         return d + "/f";
+     },
+     nullptr, 3},
+    {"empty_file",
+     [](const std::string& d) {
+         testsupport::writeText(d + "/f", "");
+         return d + "/f";
+     },
+     nullptr, 0},
+    {"at_the_limit",
+     [](const std::string& d) {
+         filetraps::makeSparse(d + "/f", kLimit);
+         return d + "/f";
+     },
+     nullptr, kLimit},
+    {"one_byte_over",
+     [](const std::string& d) {
+         filetraps::makeSparse(d + "/f", kLimit + 1);
+         return d + "/f";
+     },
      "is 4194305 bytes, larger than the 4 MiB", 0},
-    {"a_gibibyte", [](const std::string& d) { filetraps::makeSparse(d + "/f", 1ull << 30); return d + "/f"; },
+    {"a_gibibyte",
+     [](const std::string& d) {
+         filetraps::makeSparse(d + "/f", 1ull << 30);
+         return d + "/f";
+     },
      "is 1 GiB, larger than the 4 MiB", 0},
     {"missing", [](const std::string& d) { return d + "/none"; }, "cannot open (No such file or directory)", 0},
-    {"folder", [](const std::string& d) { std::filesystem::create_directory(d + "/sub"); return d + "/sub"; },
+    {"folder",
+     [](const std::string& d) {
+         std::filesystem::create_directory(d + "/sub");
+         return d + "/sub";
+     },
      "is a folder, not a regular file", 0},
-    {"fifo", [](const std::string& d) { filetraps::makeFifo(d + "/f"); return d + "/f"; },
+    {"fifo",
+     [](const std::string& d) {
+         filetraps::makeFifo(d + "/f");
+         return d + "/f";
+     },
      "is a FIFO, not a regular file", 0},
     // /dev/zero never ends: a reader that trusted it would fill the memory.
-    {"link_to_dev_zero", [](const std::string& d) { std::filesystem::create_symlink("/dev/zero", d + "/f"); return d + "/f"; },
+    {"link_to_dev_zero",
+     [](const std::string& d) {
+         std::filesystem::create_symlink("/dev/zero", d + "/f");
+         return d + "/f";
+     },
      "is a character device, not a regular file", 0},
 };
 
@@ -89,8 +123,8 @@ TEST(ReadFile, FileNamesMustStayInTheirFolder) {
         bool stays;
     };
     const Case cases[] = {
-        {"page.png", true},        {"sub/page.png", true},   {"..page.png", true},  {"", false},
-        {"../page.png", false},    {"sub/../../x", false},   {"sub/..", false},     {"/etc/passwd", false},
+        {"page.png", true},          {"sub/page.png", true},  {"..page.png", true}, {"", false},
+        {"../page.png", false},      {"sub/../../x", false},  {"sub/..", false},    {"/etc/passwd", false},
         {"C:\\fonts\\x.png", false}, {"a\\..\\x.png", false}, {"c:x.png", false},
     };
     for (const Case& c : cases) EXPECT_EQ(engine::platform::staysInFolder(c.file), c.stays) << c.file;

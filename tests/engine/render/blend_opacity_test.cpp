@@ -53,16 +53,16 @@ const BlendFunc kMultiply{gl::ZERO, gl::SRC_COLOR};
 const BlendFunc kAdd{gl::SRC_ALPHA, gl::ONE};
 
 INSTANTIATE_TEST_SUITE_P(Render, BlendOpacity,
-    ::testing::Values(
-        // screen: d + s (1 - d); at opacity 0 nothing, at 255 the whole glow
-        Case{"screen_hidden", kScreen, 0, {100, 100, 100}, {200, 0, 0}, {100, 100, 100}},
-        Case{"screen_full", kScreen, 255, {100, 100, 100}, {200, 0, 0}, {222, 100, 100}},
-        Case{"screen_half", kScreen, 128, {100, 100, 100}, {200, 0, 0}, {161, 100, 100}},
-        // multiply: d * s; a faded multiply leans to white, so it darkens less
-        Case{"multiply_hidden", kMultiply, 0, {200, 200, 200}, {0, 0, 0}, {200, 200, 200}},
-        Case{"multiply_full", kMultiply, 255, {200, 200, 200}, {128, 128, 128}, {100, 100, 100}},
-        // additive reads alpha: unchanged behaviour
-        Case{"add_half", kAdd, 128, {100, 100, 100}, {100, 0, 0}, {150, 100, 100}}),
-    [](const auto& info) { return std::string(info.param.name); });
+                         ::testing::Values(
+                             // screen: d + s (1 - d); at opacity 0 nothing, at 255 the whole glow
+                             Case{"screen_hidden", kScreen, 0, {100, 100, 100}, {200, 0, 0}, {100, 100, 100}},
+                             Case{"screen_full", kScreen, 255, {100, 100, 100}, {200, 0, 0}, {222, 100, 100}},
+                             Case{"screen_half", kScreen, 128, {100, 100, 100}, {200, 0, 0}, {161, 100, 100}},
+                             // multiply: d * s; a faded multiply leans to white, so it darkens less
+                             Case{"multiply_hidden", kMultiply, 0, {200, 200, 200}, {0, 0, 0}, {200, 200, 200}},
+                             Case{"multiply_full", kMultiply, 255, {200, 200, 200}, {128, 128, 128}, {100, 100, 100}},
+                             // additive reads alpha: unchanged behaviour
+                             Case{"add_half", kAdd, 128, {100, 100, 100}, {100, 0, 0}, {150, 100, 100}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -31,8 +31,9 @@ RefPtr<Texture> noise(int w, int h, unsigned seed, bool opaque) {
     Image image(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            image.setPixel(x, y, Color4B(uint8_t(byte(rng)), uint8_t(byte(rng)), uint8_t(byte(rng)),
-                                         opaque ? 255 : uint8_t(byte(rng))));
+            image.setPixel(
+                x, y,
+                Color4B(uint8_t(byte(rng)), uint8_t(byte(rng)), uint8_t(byte(rng)), opaque ? 255 : uint8_t(byte(rng))));
     return make<Texture>(std::move(image));
 }
 

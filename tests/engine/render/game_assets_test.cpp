@@ -36,7 +36,7 @@ TEST(GameAssets, EveryLetterFrameOfTheSheetMakesASprite) {
     const struct {
         const char* pattern;
         int variants;
-    } families[] = {{"Moji_%02d.png", 11},       {"Moji_C_%02d.png", 11},      {"Moji_Slide_%02d.png", 4},
+    } families[] = {{"Moji_%02d.png", 11},        {"Moji_C_%02d.png", 11},      {"Moji_Slide_%02d.png", 4},
                     {"Moji_Slide_C_%02d.png", 4}, {"Moji_SlideOn_%02d.png", 4}, {"Moji_SlideOn_C_%02d.png", 4}};
     for (const auto& f : families) {
         for (int v = 0; v < f.variants; ++v) {

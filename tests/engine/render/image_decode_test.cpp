@@ -67,7 +67,10 @@ TEST(ImageDecode, AJpegScanUsingAnUndefinedHuffmanTableIsRefused) {
     const std::vector<uint8_t> good = goodJpeg();
     size_t sos = 0;
     for (size_t i = 0; i + 1 < good.size(); ++i)
-        if (good[i] == 0xFF && good[i + 1] == 0xDA) { sos = i; break; }
+        if (good[i] == 0xFF && good[i + 1] == 0xDA) {
+            sos = i;
+            break;
+        }
     ASSERT_GT(sos, 0u);
     std::string error;
     struct Case {
@@ -117,7 +120,10 @@ TEST(ImageDecode, PaddingBeforeTheFrameHidesNothingFromTheChecks) {
     std::vector<uint8_t> undefined = padded(baseline);
     size_t sos = 0;
     for (size_t i = 0; i + 1 < undefined.size(); ++i)
-        if (undefined[i] == 0xFF && undefined[i + 1] == 0xDA) { sos = i; break; }
+        if (undefined[i] == 0xFF && undefined[i + 1] == 0xDA) {
+            sos = i;
+            break;
+        }
     ASSERT_GT(sos, 0u);
     undefined[sos + 6] = 0x03;  // the first component's AC table: 3, never defined
     struct Case {
@@ -170,14 +176,17 @@ TEST(ImageDecode, APngChunkLongerThanTheFileIsRefusedBeforeDecoding) {
 
     size_t idat = 0;
     for (size_t i = 8; i + 4 < good.size(); ++i)
-        if (std::memcmp(good.data() + i, "IDAT", 4) == 0) { idat = i - 4; break; }
+        if (std::memcmp(good.data() + i, "IDAT", 4) == 0) {
+            idat = i - 4;
+            break;
+        }
     ASSERT_GT(idat, 0u);
     struct Case {
         const char* name;
         std::vector<uint8_t> bytes;
     };
     std::vector<uint8_t> huge = good;
-    huge[idat] = 0x3F;  // about a gigabyte
+    huge[idat] = 0x3F;                                                            // about a gigabyte
     std::vector<uint8_t> cut(good.begin(), good.begin() + ptrdiff_t(idat + 10));  // inside the chunk's data
     for (const Case& c : {Case{"a gigabyte claimed", huge}, Case{"cut inside a chunk", cut}}) {
         SCOPED_TRACE(c.name);

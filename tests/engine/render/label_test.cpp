@@ -126,7 +126,8 @@ TEST_F(LabelTest, EmptyTextAndTrailingBreaks) {
 TEST_F(LabelTest, UnreadableFontsGiveNoLabel) {
     testsupport::ErrorLog log;
     testsupport::writeText(dir_ + "/fonts/nocommon.fnt", "page id=0 file=\"test.png\"\n");
-    testsupport::writeText(dir_ + "/fonts/nopage.fnt", "common lineHeight=10 base=8 pages=1\npage id=0 file=\"gone.png\"\n");
+    testsupport::writeText(dir_ + "/fonts/nopage.fnt",
+                           "common lineHeight=10 base=8 pages=1\npage id=0 file=\"gone.png\"\n");
     testsupport::writeText(dir_ + "/fonts/badchar.fnt", std::string(kFont) + "char id=x y=0\n");
     for (const char* path : {"fonts/none.fnt", "fonts/nocommon.fnt", "fonts/nopage.fnt", "fonts/badchar.fnt"}) {
         SCOPED_TRACE(path);
@@ -218,8 +219,8 @@ TEST(BitmapFontPages, GlyphsOutsideTheirPageOrOnAMissingPageAreDropped) {
 
 TEST_F(LabelTest, AFontWithGlyphsOffItsPageIsReportedOnceAndShowsTheRest) {
     testsupport::ErrorLog log;
-    testsupport::writeText(dir_ + "/fonts/spill.fnt", std::string(kFont) +
-                                                          "char id=67 x=15 y=0 width=2 height=6 xadvance=3\n");
+    testsupport::writeText(dir_ + "/fonts/spill.fnt",
+                           std::string(kFont) + "char id=67 x=15 y=0 width=2 height=6 xadvance=3\n");
     RefPtr<Label> label = Label::createWithBMFont("fonts/spill.fnt", "ACA", TextHAlignment::LEFT);
     ASSERT_TRUE(label);
     EXPECT_EQ(label->letters().size(), 2u);

@@ -23,8 +23,8 @@ namespace {
     for (int v : d)
         if (std::abs(v) > tolerance)
             return ::testing::AssertionFailure()
-                   << "got (" << int(got.r) << "," << int(got.g) << "," << int(got.b) << "," << int(got.a)
-                   << ") want (" << int(want.r) << "," << int(want.g) << "," << int(want.b) << "," << int(want.a) << ")";
+                   << "got (" << int(got.r) << "," << int(got.g) << "," << int(got.b) << "," << int(got.a) << ") want ("
+                   << int(want.r) << "," << int(want.g) << "," << int(want.b) << "," << int(want.a) << ")";
     return ::testing::AssertionSuccess();
 }
 
@@ -83,9 +83,11 @@ TEST(BlendStage, SixModesOverAKnownBackground) {
 // Every pair of the ten factors, on random straight colours and tints, against
 // the blend equation computed in doubles.
 TEST(BlendStage, EveryFactorPairWithinOneUnit) {
-    const uint32_t factors[] = {gl::ZERO, gl::ONE, gl::SRC_COLOR, gl::ONE_MINUS_SRC_COLOR, gl::SRC_ALPHA,
-                                gl::ONE_MINUS_SRC_ALPHA, gl::DST_ALPHA, gl::ONE_MINUS_DST_ALPHA, gl::DST_COLOR,
-                                gl::ONE_MINUS_DST_COLOR};
+    const uint32_t factors[] = {gl::ZERO,      gl::ONE,
+                                gl::SRC_COLOR, gl::ONE_MINUS_SRC_COLOR,
+                                gl::SRC_ALPHA, gl::ONE_MINUS_SRC_ALPHA,
+                                gl::DST_ALPHA, gl::ONE_MINUS_DST_ALPHA,
+                                gl::DST_COLOR, gl::ONE_MINUS_DST_COLOR};
     std::mt19937 rng(7);
     std::uniform_int_distribution<int> byte(0, 255);
     constexpr int n = 37;  // odd, so the single-pixel tail runs too
@@ -130,8 +132,10 @@ TEST(BlendStage, EveryFactorPairWithinOneUnit) {
 // Each set of vector loops and the portable ones give the same pixels, on runs of
 // every length, with clear and opaque stretches that take the shortcuts.
 TEST(BlendStage, VectorLoopsMatchThePortableOnesBitForBit) {
-    const BlendFunc pairs[] = {BlendFunc::alphaNonPremultiplied(), BlendFunc::additive(),
-                               {gl::ONE_MINUS_DST_COLOR, gl::ONE}, BlendFunc::disable()};
+    const BlendFunc pairs[] = {BlendFunc::alphaNonPremultiplied(),
+                               BlendFunc::additive(),
+                               {gl::ONE_MINUS_DST_COLOR, gl::ONE},
+                               BlendFunc::disable()};
     const Color4B tints[] = {{255, 255, 255, 255}, {200, 90, 255, 255}, {255, 255, 255, 77}, {13, 250, 128, 201}};
     std::mt19937 rng(3);
     std::uniform_int_distribution<int> byte(0, 255);
@@ -204,8 +208,10 @@ TEST(Rasterizer, CoversThePixelCentresInsideRotatedAndSkewedQuads) {
     const float c30 = std::cos(0.5235988f), s30 = std::sin(0.5235988f);
     const Case cases[] = {
         // 40 x 20 rotated by 30 degrees about (50.3, 49.7)
-        {"rotated", AffineTransform::translation(50.3f, 49.7f) * AffineTransform::make(c30, s30, -s30, c30, 0, 0) *
-                        AffineTransform::translation(-20, -10), 800},
+        {"rotated",
+         AffineTransform::translation(50.3f, 49.7f) * AffineTransform::make(c30, s30, -s30, c30, 0, 0) *
+             AffineTransform::translation(-20, -10),
+         800},
         // 30 x 30 sheared: x' = x + 0.5 y
         {"skewed", AffineTransform::make(1, 0, 0.5f, 1, 20.2f, 30.4f), 900},
     };
@@ -292,7 +298,8 @@ TEST(Rasterizer, TurnedQuadsFilterLikeTheTextbookBilinear) {
                 const int x0 = int(std::floor(fu)), y0 = int(std::floor(fv));
                 const double wx = fu - x0, wy = fv - y0;
                 auto texel = [&](int tx, int ty) {
-                    return texture.pixel(std::clamp(tx, region.x0, region.x1 - 1), std::clamp(ty, region.y0, region.y1 - 1));
+                    return texture.pixel(std::clamp(tx, region.x0, region.x1 - 1),
+                                         std::clamp(ty, region.y0, region.y1 - 1));
                 };
                 const Color4B p00 = texel(x0, y0), p10 = texel(x0 + 1, y0), p01 = texel(x0, y0 + 1),
                               p11 = texel(x0 + 1, y0 + 1);
@@ -325,16 +332,19 @@ TEST(Rasterizer, VectorSamplersMatchThePortableOneBitForBit) {
     Image image(40, 24);
     for (int y = 0; y < 24; ++y)
         for (int x = 0; x < 40; ++x)
-            image.setPixel(x, y, Color4B(uint8_t(byte(rng)), uint8_t(byte(rng)), uint8_t(byte(rng)),
-                                         x >= 24 || (x / 4 + y / 4) % 2 ? 0 : uint8_t(byte(rng))));
+            image.setPixel(x, y,
+                           Color4B(uint8_t(byte(rng)), uint8_t(byte(rng)), uint8_t(byte(rng)),
+                                   x >= 24 || (x / 4 + y / 4) % 2 ? 0 : uint8_t(byte(rng))));
     const RefPtr<Texture> texture = make<Texture>(image);
-    const BlendFunc pairs[] = {BlendFunc::alphaNonPremultiplied(), BlendFunc::additive(),
-                               {gl::ONE_MINUS_DST_COLOR, gl::ONE}, {gl::ZERO, gl::SRC_COLOR}};
+    const BlendFunc pairs[] = {BlendFunc::alphaNonPremultiplied(),
+                               BlendFunc::additive(),
+                               {gl::ONE_MINUS_DST_COLOR, gl::ONE},
+                               {gl::ZERO, gl::SRC_COLOR}};
     const struct {
         float degrees, scaleX, scaleY;
-    } turns[] = {{0, 3.3f, 1.7f}, {9, 3.3f, 2.1f}, {141, 2.6f, 1.7f}, {260, 3.3f, 2.1f}, {12, 2.2f, 2.2f},
-                 {40, 2.2f, 2.2f}, {80, 6.1f, 5.3f}, {3, 1.2f, 1.1f},  {1, 1.05f, 1.3f}, {0, 1.1f, 1.2f},
-                 {30, 0.7f, 0.8f}, {190, 0.6f, 0.7f}, {95, 2.2f, 2.2f}, {277, 3.1f, 2.4f}};
+    } turns[] = {{0, 3.3f, 1.7f},  {9, 3.3f, 2.1f},   {141, 2.6f, 1.7f}, {260, 3.3f, 2.1f}, {12, 2.2f, 2.2f},
+                 {40, 2.2f, 2.2f}, {80, 6.1f, 5.3f},  {3, 1.2f, 1.1f},   {1, 1.05f, 1.3f},  {0, 1.1f, 1.2f},
+                 {30, 0.7f, 0.8f}, {190, 0.6f, 0.7f}, {95, 2.2f, 2.2f},  {277, 3.1f, 2.4f}};
     const VectorLoops loops;
     for (CpuLoops set : loops.sets) {
         for (const BlendFunc& pair : pairs) {
@@ -430,16 +440,19 @@ TEST(Rasterizer, ClipsToTheTargetAndIgnoresDegenerateQuads) {
 // (some alpha, some colour) still draw. Every pair, over a target whose alpha is
 // not full, against the blend stage run on every pixel.
 TEST(Rasterizer, SkipsOnlyTheQuadsThatCannotChangeTheTarget) {
-    const uint32_t factors[] = {gl::ZERO, gl::ONE, gl::SRC_COLOR, gl::ONE_MINUS_SRC_COLOR, gl::SRC_ALPHA,
-                                gl::ONE_MINUS_SRC_ALPHA, gl::DST_ALPHA, gl::ONE_MINUS_DST_ALPHA, gl::DST_COLOR,
-                                gl::ONE_MINUS_DST_COLOR};
+    const uint32_t factors[] = {gl::ZERO,      gl::ONE,
+                                gl::SRC_COLOR, gl::ONE_MINUS_SRC_COLOR,
+                                gl::SRC_ALPHA, gl::ONE_MINUS_SRC_ALPHA,
+                                gl::DST_ALPHA, gl::ONE_MINUS_DST_ALPHA,
+                                gl::DST_COLOR, gl::ONE_MINUS_DST_COLOR};
     const Color4B colours[] = {{0, 0, 0, 0}, {255, 255, 255, 0}, {0, 0, 0, 255}, {0, 0, 0, 1}, {0, 0, 1, 0}};
     std::mt19937 rng(5);
     std::uniform_int_distribution<int> byte(0, 255);
     Image texture(8, 2), background(8, 2);
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 8; ++x) {
-            texture.setPixel(x, y, Color4B(uint8_t(byte(rng)), uint8_t(byte(rng)), uint8_t(byte(rng)), uint8_t(byte(rng))));
+            texture.setPixel(x, y,
+                             Color4B(uint8_t(byte(rng)), uint8_t(byte(rng)), uint8_t(byte(rng)), uint8_t(byte(rng))));
             background.setPixel(x, y, Color4B(uint8_t(byte(rng)), uint8_t(byte(rng)), uint8_t(byte(rng)), 90));
         }
     for (uint32_t sf : factors)
@@ -455,7 +468,7 @@ TEST(Rasterizer, SkipsOnlyTheQuadsThatCannotChangeTheTarget) {
                 drawQuad(drawn, q);
                 for (int y = 0; y < 2; ++y) blendSpan(want.row(y), texture.row(y), 8, c, {sf, df}, false);
                 ASSERT_EQ(0, std::memcmp(drawn.data(), want.data(), want.byteSize()))
-                    << "pair " << sf << "," << df << " colour " << int(c.r) << "," << int(c.g) << "," << int(c.b)
-                    << "," << int(c.a);
+                    << "pair " << sf << "," << df << " colour " << int(c.r) << "," << int(c.g) << "," << int(c.b) << ","
+                    << int(c.a);
             }
 }

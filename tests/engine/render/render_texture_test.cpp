@@ -130,7 +130,8 @@ TEST_F(RenderTextureTest, JpegComesBackCloseToItsSourceAndPngExactly) {
 TEST_F(RenderTextureTest, AJpegSavedAtOnceHoldsTheTreeAsCapturedWhateverFollows) {
     Image stripes(40, 30);
     for (int y = 0; y < 30; ++y)
-        for (int x = 0; x < 40; ++x) stripes.setPixel(x, y, Color4B(uint8_t(x * 6), 90, uint8_t(y * 8), uint8_t(y * 8 + 15)));
+        for (int x = 0; x < 40; ++x)
+            stripes.setPixel(x, y, Color4B(uint8_t(x * 6), 90, uint8_t(y * 8), uint8_t(y * 8 + 15)));
     auto capture = [&](const std::string& file, bool lookFirst) {
         RefPtr<Texture> texture = make<Texture>(stripes);
         RefPtr<Sprite> own = Sprite::createWithTexture(texture.get());
@@ -180,8 +181,8 @@ TEST_F(RenderTextureTest, AFailedSaveIsReportedAndLeavesNothingBehind) {
 
 TEST(ImageFiles, RefuseWhatIsNotASensibleImage) {
     // A PNG header claiming 10000 x 10000 pixels (400 MB): refused before decoding.
-    const uint8_t huge[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                            0, 0, 0x27, 0x10, 0, 0, 0x27, 0x10, 8, 6, 0, 0, 0, 0, 0, 0, 0};
+    const uint8_t huge[] = {0x89, 'P',  'N',  'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R', 0,
+                            0,    0x27, 0x10, 0,   0,    0x27, 0x10, 8,    6, 0, 0, 0,  0,   0,   0,   0};
     std::string error;
     EXPECT_FALSE(Image::decode(huge, sizeof huge, error));
     EXPECT_NE(error.find("beyond the limit"), std::string::npos) << error;

@@ -15,7 +15,7 @@ namespace {
 
 struct Start {
     const char* name;
-    const char* main;    // "good", "damaged" or "missing"
+    const char* main;  // "good", "damaged" or "missing"
     const char* backup;
     std::vector<Event> told;
 };

@@ -114,7 +114,10 @@ TEST(StoreReadFaults, FailingReadsAreReportedAndTheFileKept) {
         struct ReadFaults : FaultyOps {
             ssize_t read(int fd, void* d, size_t n) override {
                 int c = calls["read"]++;
-                if (op == "read" && c == index) { errno = err; return -1; }
+                if (op == "read" && c == index) {
+                    errno = err;
+                    return -1;
+                }
                 return FileOps::read(fd, d, n);
             }
         } ops;

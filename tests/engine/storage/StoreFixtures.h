@@ -97,7 +97,8 @@ struct LogCatcher {
     }
     ~LogCatcher() { engine::log::setSink(previous); }
     bool said(const std::string& fragment) const {
-        for (const auto& e : errors) if (e.find(fragment) != std::string::npos) return true;
+        for (const auto& e : errors)
+            if (e.find(fragment) != std::string::npos) return true;
         return false;
     }
     std::string all() const {
@@ -167,7 +168,10 @@ public:
     int link(const std::string& a, const std::string& b) override {
         if (fault("link")) return -1;
         trace.push_back("link " + a + " " + b);
-        if (noHardLinks) { errno = EPERM; return -1; }
+        if (noHardLinks) {
+            errno = EPERM;
+            return -1;
+        }
         return FileOps::link(a, b);
     }
     bool noHardLinks = false;  // a file system without hard links (not counted as a fault)

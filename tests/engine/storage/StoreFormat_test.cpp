@@ -30,10 +30,21 @@ TEST(StoreFormat, Crc32MatchesTheStandardCheckValue) {
 
 TEST(StoreFormat, ValuesAndOddKeysRoundTripExactly) {
     StoreValues values{
-        {"LEVEL", 12}, {"MIN", INT32_MIN}, {"MAX", INT32_MAX}, {"ZERO", 0}, {"NEG", -1},
-        {"ON", true}, {"OFF", false},
-        {"a key with spaces", 1}, {"100%", 2}, {"line\nbreak", 3}, {"end", 4}, {"int X 5", 5},
-        {std::string("nul\0inside", 10), 6}, {"\xE6\xA1\x83", 7}, {std::string(255, 'k'), 8},
+        {"LEVEL", 12},
+        {"MIN", INT32_MIN},
+        {"MAX", INT32_MAX},
+        {"ZERO", 0},
+        {"NEG", -1},
+        {"ON", true},
+        {"OFF", false},
+        {"a key with spaces", 1},
+        {"100%", 2},
+        {"line\nbreak", 3},
+        {"end", 4},
+        {"int X 5", 5},
+        {std::string("nul\0inside", 10), 6},
+        {"\xE6\xA1\x83", 7},
+        {std::string(255, 'k'), 8},
     };
     std::optional<std::string> bytes = fmt::encode(values);
     ASSERT_TRUE(bytes);
@@ -59,7 +70,10 @@ TEST(StoreFormat, EncodeRefusesKeysThatCannotBeStored) {
 }
 
 TEST(StoreFormat, RejectsEveryMalformedFile) {
-    struct Case { const char* name; std::string bytes; };
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
     const Case cases[] = {
         {"integer above int32", sealed("int X 2147483648\n", 1)},
         {"integer below int32", sealed("int X -2147483649\n", 1)},

@@ -28,7 +28,9 @@ struct StoreHazards : ::testing::Test {
     void SetUp() override { alarm(20); }
     void TearDown() override { alarm(0); }
 
-    std::optional<int32_t> counterIn(const std::string& file) { return counterOf(format::decode(readFile(file)).values); }
+    std::optional<int32_t> counterIn(const std::string& file) {
+        return counterOf(format::decode(readFile(file)).values);
+    }
 };
 
 // Makes something that is not a regular file at `path`.

@@ -108,14 +108,16 @@ TEST(StoreKill, EveryLoadAfterAKillIsOneWholeRecentProfile) {
         // Two saves may be past the last acknowledged one: the one whose
         // acknowledgement was on its way, and the one handed over after it.
         ASSERT_TRUE(*loaded >= acked - 1 && *loaded <= acked + 2)
-            << "round " << round << ": loaded " << *loaded << ", last acknowledged " << acked << " (seed " << seed << ")";
+            << "round " << round << ": loaded " << *loaded << ", last acknowledged " << acked << " (seed " << seed
+            << ")";
         ASSERT_TRUE(log.errors.empty()) << log.all();
         (*loaded == acked ? same : *loaded > acked ? inFlight : before)++;
         current = *loaded;
     }
     for (const auto& entry : fs::directory_iterator(dir))
         EXPECT_EQ(entry.path().filename().string().find("corrupt"), std::string::npos) << entry.path();
-    std::printf("store kills: %ld kills (seed %u, %ld us a save, %ld saves acknowledged): %ld loads the last "
-                "acknowledged, %ld the one in flight, %ld the one before\n",
-                kills, seed, perSave, acksTotal, same, inFlight, before);
+    std::printf(
+        "store kills: %ld kills (seed %u, %ld us a save, %ld saves acknowledged): %ld loads the last "
+        "acknowledged, %ld the one in flight, %ld the one before\n",
+        kills, seed, perSave, acksTotal, same, inFlight, before);
 }

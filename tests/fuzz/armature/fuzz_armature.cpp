@@ -20,12 +20,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::check(!r.data != r.error.empty(), "armature", "data and error disagree");
     if (!r.data) return 0;
     const arm::ArmatureData& a = *r.data;
-    fuzz::check(!a.bones.empty() && a.bones.size() <= arm::ParseLimits::maxBones, "armature", "bone count out of range");
+    fuzz::check(!a.bones.empty() && a.bones.size() <= arm::ParseLimits::maxBones, "armature",
+                "bone count out of range");
     for (size_t i = 0; i < a.bones.size(); ++i)
         fuzz::check(a.bones[i].parent < int(i), "armature", "a parent comes after its child");
     arm::Pose pose;
     for (const arm::MovementData& m : a.movements) {
-        fuzz::check(m.frameCount >= 1 && m.frameCount <= arm::ParseLimits::maxFrames, "armature", "frame count out of range");
+        fuzz::check(m.frameCount >= 1 && m.frameCount <= arm::ParseLimits::maxFrames, "armature",
+                    "frame count out of range");
         for (const arm::BoneTimeline& tl : m.timelines) {
             fuzz::check(tl.bone >= 0 && tl.bone < int(a.bones.size()), "armature", "a timeline of no bone");
             for (const arm::Keyframe& k : tl.keys)

@@ -15,8 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz::check(!error.empty(), "image", "a refused image has no reason");
         return 0;
     }
-    fuzz::check(engine::render::Image::fitsLimits(image->width(), image->height()), "image", "accepted an image past the limits");
-    fuzz::check(image->byteSize() == size_t(image->width()) * size_t(image->height()) * 4, "image", "pixel buffer of the wrong size");
+    fuzz::check(engine::render::Image::fitsLimits(image->width(), image->height()), "image",
+                "accepted an image past the limits");
+    fuzz::check(image->byteSize() == size_t(image->width()) * size_t(image->height()) * 4, "image",
+                "pixel buffer of the wrong size");
     (void)image->isOpaque();  // reads every pixel, so ASan sees the whole buffer
     return 0;
 }

@@ -30,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (const auto* w = std::get_if<headless::Wait>(&l.command))
             fuzz::check(w->frames >= 0, "script", "a negative wait");
         if (const auto* p = std::get_if<headless::Press>(&l.command))
-            fuzz::check(("/" + p->path + "/").find("//") == std::string::npos, "script", "an empty step in a node path");
+            fuzz::check(("/" + p->path + "/").find("//") == std::string::npos, "script",
+                        "an empty step in a node path");
     }
     return 0;
 }

@@ -32,7 +32,8 @@ std::string sealed(std::string_view body) {
     std::size_t lines = 0;
     for (char c : body) lines += c == '\n';
     char trailer[48];
-    std::snprintf(trailer, sizeof trailer, "end %zu %08x\n", lines, static_cast<unsigned>(engine::storage::crc32(text)));
+    std::snprintf(trailer, sizeof trailer, "end %zu %08x\n", lines,
+                  static_cast<unsigned>(engine::storage::crc32(text)));
     return text + trailer;
 }
 

@@ -29,22 +29,27 @@ namespace fs = std::filesystem;
 // The images, frames and fonts the screens are designed with (the armatures and
 // sounds are checked where the code names them).
 std::vector<std::string> designedAssets() {
-    std::vector<std::string> v = {
-        "Logo.png", "BgMain.png", "BgMainEff.png", "BgPink.png", "Pika.png", "GrowthGageWaku.png",
-        "GrowthGage.png", "Heart.png", "Back.png", "aniMomo.png", "Moji.plist",
-        "fonts/Nikumaru.fnt", "fonts/GoldFont.fnt", "fonts/GrouwthFont_Area-export.fnt"};
-    for (const char* m : {"BgMenu", "StartBtn", "EndlessBtn", "MatingBtn", "RankingBtn", "OptionIcon", "HelpIcon",
-                          "AchievementIcon", "PrivacyPolicy_JP", "MenuWindow", "ResultWindow", "Multiply",
-                          "NewRecord", "AdWindow", "AdYes", "AdNo", "TwitterBtn", "OptionWindow", "OnButton",
-                          "OffButton", "OtherApp", "CloseButton"})
+    std::vector<std::string> v = {"Logo.png",           "BgMain.png",
+                                  "BgMainEff.png",      "BgPink.png",
+                                  "Pika.png",           "GrowthGageWaku.png",
+                                  "GrowthGage.png",     "Heart.png",
+                                  "Back.png",           "aniMomo.png",
+                                  "Moji.plist",         "fonts/Nikumaru.fnt",
+                                  "fonts/GoldFont.fnt", "fonts/GrouwthFont_Area-export.fnt"};
+    for (const char* m : {"BgMenu",       "StartBtn",   "EndlessBtn",      "MatingBtn",        "RankingBtn",
+                          "OptionIcon",   "HelpIcon",   "AchievementIcon", "PrivacyPolicy_JP", "MenuWindow",
+                          "ResultWindow", "Multiply",   "NewRecord",       "AdWindow",         "AdYes",
+                          "AdNo",         "TwitterBtn", "OptionWindow",    "OnButton",         "OffButton",
+                          "OtherApp",     "CloseButton"})
         v.push_back(std::string("Menu/") + m + ".png");
-    for (const char* r : {"CurtainBG", "RouletteWaku", "RouletteEff", "RouletteTitle", "RouletteTitleLight_00",
-                          "RouletteTitleLight_01", "MoneyDisp", "RouletteEasyBtn", "RouletteNormalBtn",
-                          "RouletteHardBtn", "Stop", "Window"})
+    for (const char* r :
+         {"CurtainBG", "RouletteWaku", "RouletteEff", "RouletteTitle", "RouletteTitleLight_00", "RouletteTitleLight_01",
+          "MoneyDisp", "RouletteEasyBtn", "RouletteNormalBtn", "RouletteHardBtn", "Stop", "Window"})
         v.push_back(std::string("RouletteMenu/") + r + ".png");
     // The same expansion the source scan uses, so the two cannot drift apart.
     const testsupport::SourceStatement formats{
-        "(designed)", 0,
+        "(designed)",
+        0,
         {"Confetti_%d.png", "Hukidasi_%d%d.png", "Help/Help_%02d.png", "RouletteMenu/Bet_%d.png",
          "RouletteMenu/Roulette_%02d.png", "RouletteMenu/ResultFont_%d.png", "Moji_%02d.png", "Moji_C_%02d.png",
          "Moji_Slide_%02d.png", "Moji_Slide_C_%02d.png", "Moji_SlideOn_%02d.png", "Moji_SlideOn_C_%02d.png"},
@@ -111,7 +116,8 @@ TEST_F(AssetLoad, designedImagesFramesAndFontsLoad) {
 
 TEST_F(AssetLoad, everyAssetTheGameNamesLoads) {
     std::vector<std::string> problems;
-    const auto refs = testsupport::collectAssetRefs(testsupport::scanStatements(testsupport::sourceDir() + "/game"), problems);
+    const auto refs =
+        testsupport::collectAssetRefs(testsupport::scanStatements(testsupport::sourceDir() + "/game"), problems);
     for (const auto& p : problems) ADD_FAILURE() << p;
     for (const auto& ref : refs) EXPECT_TRUE(load(ref.path)) << "named at game/" << ref.where;
     // The scenes name dozens of assets; once they are written, an empty scan

@@ -33,13 +33,12 @@ node->setName("NODE_MENU");
     const auto statements = testsupport::scanStatements(dir);
     const auto refs = testsupport::collectAssetRefs(statements, problems);
     EXPECT_TRUE(problems.empty());
-    EXPECT_EQ(paths(refs), (std::vector<std::string>{
-                               "Heart.png", "Help/Help_00.png", "Help/Help_01.png", "Help/Help_02.png",
-                               "Help/Help_03.png", "Hukidasi_00.png", "Hukidasi_01.png", "Hukidasi_02.png",
-                               "Hukidasi_10.png", "Hukidasi_11.png", "Hukidasi_12.png", "Menu/BgMenu.png",
-                               "RouletteMenu/Bet_0.png",
-                               "RouletteMenu/Bet_1.png", "RouletteMenu/Bet_2.png", "RouletteMenu/Bet_3.png",
-                               "fonts/Nikumaru.fnt"}));
+    EXPECT_EQ(paths(refs),
+              (std::vector<std::string>{"Heart.png", "Help/Help_00.png", "Help/Help_01.png", "Help/Help_02.png",
+                                        "Help/Help_03.png", "Hukidasi_00.png", "Hukidasi_01.png", "Hukidasi_02.png",
+                                        "Hukidasi_10.png", "Hukidasi_11.png", "Hukidasi_12.png", "Menu/BgMenu.png",
+                                        "RouletteMenu/Bet_0.png", "RouletteMenu/Bet_1.png", "RouletteMenu/Bet_2.png",
+                                        "RouletteMenu/Bet_3.png", "fonts/Nikumaru.fnt"}));
     // Adjacent literals are one text, in the statement that names the font; \u escapes decode.
     bool joined = false;
     for (const auto& st : statements)
@@ -66,8 +65,9 @@ guide->getAnimation()->play(kind == 0 ? "Tap" : "Slide");
 
 TEST(AssetScan, reportsAFormattedNameWithoutAKnownRange) {
     const std::string dir = testsupport::makeTempDir("assetscan");
-    std::ofstream(dir + "/New.cpp") << "auto s = Sprite::create(format(\"Sparkle_%02d.png\", i));\n"
-                                       "auto t = Sprite::create(std::string(\"Glow_\") + std::to_string(i) + \".png\");\n";
+    std::ofstream(dir + "/New.cpp")
+        << "auto s = Sprite::create(format(\"Sparkle_%02d.png\", i));\n"
+           "auto t = Sprite::create(std::string(\"Glow_\") + std::to_string(i) + \".png\");\n";
     std::vector<std::string> problems;
     EXPECT_TRUE(testsupport::collectAssetRefs(testsupport::scanStatements(dir), problems).empty());
     ASSERT_EQ(problems.size(), 2u);

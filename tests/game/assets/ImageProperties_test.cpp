@@ -52,7 +52,8 @@ TEST(ImageProperties, groupsThatShareAPlaceOrAColumnHaveOneSize) {
 }
 
 TEST(ImageProperties, screenFillingAndFittingSizes) {
-    for (const char* bg : {"BgMain.png", "BgMainEff.png", "BgPink.png", "Menu/BgMenu.png", "RouletteMenu/CurtainBG.png"}) {
+    for (const char* bg :
+         {"BgMain.png", "BgMainEff.png", "BgPink.png", "Menu/BgMenu.png", "RouletteMenu/CurtainBG.png"}) {
         const Image img = load(bg);
         EXPECT_EQ(img.width(), 640) << bg;
         EXPECT_EQ(img.height(), 960) << bg;

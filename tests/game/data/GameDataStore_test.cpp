@@ -73,11 +73,21 @@ TEST_F(ProfileStore, SaveWritesEveryKeyWithItsTypeAndTheNextRunReadsItBack) {
     }
     Run next(dir);
     const std::map<std::string, Value> want = {
-        {"LEVEL", int32_t(42)},         {"EXP", int32_t(17)},          {"MONEY", int32_t(999999999)},
-        {"MAX_REWARD", int32_t(123456)}, {"TOTAL_MONEY", int32_t(7654321)}, {"OPT_BGM", false},
-        {"OPT_SE", true},               {"OPT_ONOMATOPE", false},       {"SUGAR", int32_t(101)},
-        {"FRAGRANCE", int32_t(102)},    {"COLOR", int32_t(103)},        {"SIZE", int32_t(104)},
-        {"HELP_0", true},               {"HELP_1", false},              {"HELP_2", true},
+        {"LEVEL", int32_t(42)},
+        {"EXP", int32_t(17)},
+        {"MONEY", int32_t(999999999)},
+        {"MAX_REWARD", int32_t(123456)},
+        {"TOTAL_MONEY", int32_t(7654321)},
+        {"OPT_BGM", false},
+        {"OPT_SE", true},
+        {"OPT_ONOMATOPE", false},
+        {"SUGAR", int32_t(101)},
+        {"FRAGRANCE", int32_t(102)},
+        {"COLOR", int32_t(103)},
+        {"SIZE", int32_t(104)},
+        {"HELP_0", true},
+        {"HELP_1", false},
+        {"HELP_2", true},
         {"HELP_3", false},
     };
     EXPECT_EQ(next.store().values(), want);

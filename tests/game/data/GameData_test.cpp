@@ -21,21 +21,26 @@ TEST(GameData, StartsZeroFilled) {
     EXPECT_EQ(std::memcmp(&g_GameData, &zero, sizeof zero), 0);
 }
 
-struct RateCase { int level; float rate; };
+struct RateCase {
+    int level;
+    float rate;
+};
 
 TEST(GameData, LevelRateMatchesTheTableBitForBit) {
     const RateCase cases[] = {
-        {1, 1.0f},          {2, 1.0173730f},    {10, 1.1562004f},  {100, 2.7029970f},
+        {1, 1.0f},          {2, 1.0173730f},    {10, 1.1562004f},   {100, 2.7029970f},
         {1000, 16.821772f}, {5000, 61.197311f}, {9999, 96.412666f},
     };
     for (const auto& c : cases) {
         float got = profileAt(c.level).getLevelRate();
-        EXPECT_EQ(std::bit_cast<uint32_t>(got), std::bit_cast<uint32_t>(c.rate))
-            << "level " << c.level << ": " << got;
+        EXPECT_EQ(std::bit_cast<uint32_t>(got), std::bit_cast<uint32_t>(c.rate)) << "level " << c.level << ": " << got;
     }
 }
 
-struct ExpCase { const char* name; int level, exp, add, wantLevel, wantExp; };
+struct ExpCase {
+    const char* name;
+    int level, exp, add, wantLevel, wantExp;
+};
 
 TEST(GameData, AddExpTurnsHundredsIntoLevelsUpToTheCap) {
     const ExpCase cases[] = {
@@ -59,7 +64,10 @@ TEST(GameData, AddExpTurnsHundredsIntoLevelsUpToTheCap) {
     }
 }
 
-struct MoneyCase { const char* name; int start, add, want; };
+struct MoneyCase {
+    const char* name;
+    int start, add, want;
+};
 
 TEST(GameData, MoneyAndTotalClampToTheirRange) {
     const MoneyCase cases[] = {

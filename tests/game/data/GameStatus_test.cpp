@@ -26,13 +26,22 @@ TEST(GameStatusConstruction, DrawsTheTwoNetworkBitsFromTheUnseededRand) {
 
 class GameStatusTest : public ::testing::Test {
 protected:
-    void SetUp() override { savedStatus = g_GameStatus; savedData = g_GameData; }
-    void TearDown() override { g_GameStatus = savedStatus; g_GameData = savedData; }
+    void SetUp() override {
+        savedStatus = g_GameStatus;
+        savedData = g_GameData;
+    }
+    void TearDown() override {
+        g_GameStatus = savedStatus;
+        g_GameData = savedData;
+    }
     GameStatus savedStatus;
     GameData savedData;
 };
 
-struct ClampCase { const char* name; int start, add, want; };
+struct ClampCase {
+    const char* name;
+    int start, add, want;
+};
 
 TEST_F(GameStatusTest, AddGrowthClampsToItsRange) {
     const ClampCase cases[] = {
@@ -65,13 +74,15 @@ TEST_F(GameStatusTest, AddGetExpClampsToItsRange) {
 }
 
 TEST_F(GameStatusTest, GrowthRateIsASinglePrecisionDivision) {
-    const struct { int growth; float rate; } cases[] = {
+    const struct {
+        int growth;
+        float rate;
+    } cases[] = {
         {0, 0.0f}, {123456, 1.23456f}, {10000000, 100.0f}, {999999999, 9999.99999f}, {1, 0.00001f},
     };
     for (const auto& c : cases) {
         g_GameStatus.growth = c.growth;
-        EXPECT_EQ(std::bit_cast<uint32_t>(g_GameStatus.getGrowthRate()), std::bit_cast<uint32_t>(c.rate))
-            << c.growth;
+        EXPECT_EQ(std::bit_cast<uint32_t>(g_GameStatus.getGrowthRate()), std::bit_cast<uint32_t>(c.rate)) << c.growth;
     }
     g_GameStatus.setRate100();
     EXPECT_EQ(g_GameStatus.growth, 10000000);

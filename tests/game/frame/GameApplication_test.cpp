@@ -27,8 +27,14 @@ namespace {
 class OrderedAudio : public engine::audio::NullAudioEngine {
 public:
     explicit OrderedAudio(std::vector<std::string>& log) : log_(log) {}
-    void pauseMusic() override { log_.push_back("pauseBgm"); NullAudioEngine::pauseMusic(); }
-    void resumeMusic() override { log_.push_back("resumeBgm"); NullAudioEngine::resumeMusic(); }
+    void pauseMusic() override {
+        log_.push_back("pauseBgm");
+        NullAudioEngine::pauseMusic();
+    }
+    void resumeMusic() override {
+        log_.push_back("resumeBgm");
+        NullAudioEngine::resumeMusic();
+    }
     void pauseAllEffects() override { log_.push_back("pauseAllSe"); }
     void resumeAllEffects() override { log_.push_back("resumeAllSe"); }
 
@@ -43,18 +49,17 @@ protected:
         auto b = std::make_unique<engine::platform::RecordingBridge>();
         bridge = b.get();
         driver.context().setBridge(std::move(b));
-        driver.context().get<NendCallLog>().setObserver([this](const NendCall& c) {
-            log.push_back(c.name + (director().isAnimating() ? "" : " (stopped)"));
-        });
+        driver.context().get<NendCallLog>().setObserver(
+            [this](const NendCall& c) { log.push_back(c.name + (director().isAnimating() ? "" : " (stopped)")); });
         scenes::factories().logo = [] {
             auto scene = engine::Scene::create();
             scene->setName("LOGO_STAND_IN");
             return scene;
         };
-        previousSink = engine::log::setSink([this](engine::log::Level level, const std::string& tag,
-                                                   const std::string& message) {
-            lines.push_back({level, tag, message});
-        });
+        previousSink =
+            engine::log::setSink([this](engine::log::Level level, const std::string& tag, const std::string& message) {
+                lines.push_back({level, tag, message});
+            });
     }
     ~GameApplicationTest() override {
         app.reset();
@@ -140,8 +145,12 @@ TEST_F(GameApplicationTest, BackgroundAndForegroundInTheirOrders) {
     app->applicationWillEnterForeground();
     EXPECT_TRUE(director().isAnimating());
     EXPECT_EQ(log, (std::vector<std::string>{
-                       "NendModule::pause (stopped)", "pauseBgm", "pauseAllSe",
-                       "NendModule::resume", "resumeBgm", "resumeAllSe",
+                       "NendModule::pause (stopped)",
+                       "pauseBgm",
+                       "pauseAllSe",
+                       "NendModule::resume",
+                       "resumeBgm",
+                       "resumeAllSe",
                    }));
 }
 

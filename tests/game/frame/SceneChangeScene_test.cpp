@@ -90,7 +90,10 @@ TEST_F(SceneChangeTest, FadesToTheBlankChangerAndOnAfterOneFrame) {
 }
 
 TEST_F(SceneChangeTest, InterstitialOnEveryFourthArrivalAtTheMenuAlternatingNetworks) {
-    const struct { int startBit; const char* networks[3]; } cases[] = {
+    const struct {
+        int startBit;
+        const char* networks[3];
+    } cases[] = {
         {0, {"admob", "nend", "admob"}},
         {1, {"nend", "admob", "nend"}},
     };

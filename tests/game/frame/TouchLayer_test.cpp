@@ -9,8 +9,8 @@
 
 namespace {
 
-using frametest::Probe;
 using engine::input::EventListener;
+using frametest::Probe;
 
 class TouchLayerTest : public ::testing::Test {
 protected:
@@ -32,7 +32,11 @@ TEST_F(TouchLayerTest, StartsWithNoListener) {
 }
 
 TEST_F(TouchLayerTest, EachTypeRegistersItsOneListenerAndReplacesThePrevious) {
-    const struct { const char* name; int type; int want; /* -1: none */ } cases[] = {
+    const struct {
+        const char* name;
+        int type;
+        int want; /* -1: none */
+    } cases[] = {
         {"single", TouchLayer::TOUCH_SINGLE, int(EventListener::Type::TouchOneByOne)},
         {"single again", TouchLayer::TOUCH_SINGLE, int(EventListener::Type::TouchOneByOne)},
         {"multi", TouchLayer::TOUCH_MULTI, int(EventListener::Type::TouchAllAtOnce)},
@@ -78,8 +82,14 @@ TEST_F(TouchLayerTest, MultiTouchHearsEveryFingerOfAnEventTogether) {
 
 // Two layers in one scene: the one added later is in front and hears first.
 TEST_F(TouchLayerTest, SwallowKeepsAClaimedTouchFromTheLayerBelow) {
-    const struct { bool swallow; bool claim; bool belowHears; } cases[] = {
-        {true, true, false}, {false, true, true}, {true, false, true},
+    const struct {
+        bool swallow;
+        bool claim;
+        bool belowHears;
+    } cases[] = {
+        {true, true, false},
+        {false, true, true},
+        {true, false, true},
     };
     for (const auto& c : cases) {
         auto front = TouchLayer::createLayer<Probe>();

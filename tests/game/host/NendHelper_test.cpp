@@ -20,7 +20,10 @@ Calls recorded(engine::Context& ctx) {
 const std::string kKey = kNendBannerKey, kSpot = kNendBannerSpot;
 
 TEST(NendHelper, ShowBannerCreatesAtTheGivenPositionThenAlwaysShows) {
-    const struct { int position; Calls want; } cases[] = {
+    const struct {
+        int position;
+        Calls want;
+    } cases[] = {
         {0, {{"NendModule::createNADViewTop", {kKey, kSpot, "true"}}, {"NendModule::showNADView", {}}}},
         {1, {{"NendModule::createNADView", {kKey, kSpot, "(0, 0)", "true"}}, {"NendModule::showNADView", {}}}},
         {2, {{"NendModule::createNADViewBottom", {kKey, kSpot, "true"}}, {"NendModule::showNADView", {}}}},
@@ -41,14 +44,14 @@ TEST(NendHelper, OtherOperationsMakeTheirOneModuleCall) {
     NendHelper::hideBanner();
     NendHelper::pause();
     NendHelper::resume();
-    EXPECT_EQ(recorded(ctx), (Calls{
-                                 {"NendInterstitialModule::createNADInterstitial",
-                                  {kNendInterstitialKey, kNendInterstitialSpot}},
-                                 {"NendInterstitialModule::showNADInterstitialView", {}},
-                                 {"NendModule::hideNADView", {}},
-                                 {"NendModule::pause", {}},
-                                 {"NendModule::resume", {}},
-                             }));
+    EXPECT_EQ(recorded(ctx),
+              (Calls{
+                  {"NendInterstitialModule::createNADInterstitial", {kNendInterstitialKey, kNendInterstitialSpot}},
+                  {"NendInterstitialModule::showNADInterstitialView", {}},
+                  {"NendModule::hideNADView", {}},
+                  {"NendModule::pause", {}},
+                  {"NendModule::resume", {}},
+              }));
 }
 
 bool allOf(const char* s, const char* set) { return std::strspn(s, set) == std::strlen(s); }

@@ -74,13 +74,20 @@ TEST_F(LogoTest, TheLoadingStepInItsOrder) {
     ASSERT_NE(runLogo(), nullptr);
     const Strings expected = {
         // the sound manager is made
-        "bgmVolume 0.8", "seVolume 0.8",
+        "bgmVolume 0.8",
+        "seVolume 0.8",
         // the effects, in their order
-        "preload Sound/Se/End.ogg", "preload Sound/Se/Go.ogg", "preload Sound/Se/Ready.ogg",
-        "preload Sound/Se/Puni.ogg", "preload Sound/Se/RouletteMove.ogg", "preload Sound/Se/RouletteStop.ogg",
-        "preload Sound/Se/TimeCount.ogg", "preload Sound/Se/TimeCountRed.ogg",
+        "preload Sound/Se/End.ogg",
+        "preload Sound/Se/Go.ogg",
+        "preload Sound/Se/Ready.ogg",
+        "preload Sound/Se/Puni.ogg",
+        "preload Sound/Se/RouletteMove.ogg",
+        "preload Sound/Se/RouletteStop.ogg",
+        "preload Sound/Se/TimeCount.ogg",
+        "preload Sound/Se/TimeCountRed.ogg",
         // the volumes from the profile's options
-        "bgmVolume 100", "seVolume 100",
+        "bgmVolume 100",
+        "seVolume 100",
         // then the menu's music
         "bgm Sound/Bgm/Menu.ogg",
     };
@@ -101,7 +108,11 @@ TEST_F(LogoTest, TheLoadingStepInItsOrder) {
 }
 
 TEST_F(LogoTest, VolumesFollowTheStoredOptionsBeforeTheMenuMusic) {
-    const struct { bool bgm, se; const char* music; const char* effects; } cases[] = {
+    const struct {
+        bool bgm, se;
+        const char* music;
+        const char* effects;
+    } cases[] = {
         {false, true, "bgmVolume 0", "seVolume 100"},
         {true, false, "bgmVolume 100", "seVolume 0"},
     };

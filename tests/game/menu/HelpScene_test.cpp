@@ -73,7 +73,11 @@ TEST_F(HelpTest, TheMenuUnderTheGuideTakesNoTouch) {
 }
 
 TEST_F(HelpTest, APushedPictureClosesOnTheFirstReleaseWhereverItIs) {
-    const struct { int type; const char* picture; engine::Vec2 at; } cases[] = {
+    const struct {
+        int type;
+        const char* picture;
+        engine::Vec2 at;
+    } cases[] = {
         {0, "Help_00.png", {320, 480}},
         {1, "Help_01.png", {2, 2}},
         {2, "Help_02.png", {638, 958}},

@@ -37,10 +37,12 @@ TEST_F(MainMenuTest, EightButtonsSitWhereTheirSizesPutThem) {
     runMenu();
     // Start is 300 x 120, the icons 80 wide, the privacy button 200 wide; the menu
     // stands at (320, 288) and the icon row at 0.7 * 120 * 2.2 = 184.8 above it.
-    const struct { Button button; float x, y; } cases[] = {
-        {START, 170, 372},        {ENDLESS, 470, 372},    {MATING, 170, 204},
-        {RANKING, 470, 204},      {OPTION, 256, 472.8f},  {HELP, 64, 472.8f},
-        {ACHIEVEMENT, 160, 472.8f}, {PRIVACY, 492, 472.8f},
+    const struct {
+        Button button;
+        float x, y;
+    } cases[] = {
+        {START, 170, 372},     {ENDLESS, 470, 372}, {MATING, 170, 204},         {RANKING, 470, 204},
+        {OPTION, 256, 472.8f}, {HELP, 64, 472.8f},  {ACHIEVEMENT, 160, 472.8f}, {PRIVACY, 492, 472.8f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.button);
@@ -49,7 +51,10 @@ TEST_F(MainMenuTest, EightButtonsSitWhereTheirSizesPutThem) {
         EXPECT_NEAR(at.y, c.y, 0.01);
     }
     EXPECT_EQ(menu()->getChildByName("NODE_MENU")->getLocalZOrder(), 7);
-    const struct { const char* name; float x, y; } windows[] = {
+    const struct {
+        const char* name;
+        float x, y;
+    } windows[] = {
         {"NODE_PLAYER_DATA", 320, 624},
         {"NODE_MOMO_WIN", 320, 835.2f},
     };
@@ -65,21 +70,28 @@ TEST_F(MainMenuTest, EveryButtonMakesItsCallsInOrder) {
     struct Case {
         const char* name;
         Button button;
-        Strings events;                   // sound, reset and host calls in order
-        SceneChangeScene::NEXT next;      // NEXT_NONE: the menu stays
-        int mode;                         // the play status's mode afterwards
-        const char* opens;                // a node the button adds to the menu
+        Strings events;               // sound, reset and host calls in order
+        SceneChangeScene::NEXT next;  // NEXT_NONE: the menu stays
+        int mode;                     // the play status's mode afterwards
+        const char* opens;            // a node the button adds to the menu
     };
     const Case cases[] = {
         {"start", START, {kPuni}, SceneChangeScene::NEXT_GAME, 0, nullptr},
         {"endless", ENDLESS, {kPuni}, SceneChangeScene::NEXT_GAME, 1, nullptr},
         {"roulette", MATING, {kPuni}, SceneChangeScene::NEXT_MATING, 0, nullptr},
-        {"leaderboards", RANKING,
+        {"leaderboards",
+         RANKING,
          {kPuni, "host hideAdBanner (reset)", "nend hideNADView (reset)", "host openRanking (reset)"},
-         SceneChangeScene::NEXT_NONE, 0, nullptr},
+         SceneChangeScene::NEXT_NONE,
+         0,
+         nullptr},
         {"options", OPTION, {"se Sound/Se/Puni.ogg (reset)"}, SceneChangeScene::NEXT_NONE, 0, "NODE_OPTION"},
         {"help", HELP, {kPuni}, SceneChangeScene::NEXT_NONE, 0, "NODE_HELP_LAYER"},
-        {"achievements", ACHIEVEMENT, {kPuni, "host openAchievementView (reset)"}, SceneChangeScene::NEXT_NONE, 0,
+        {"achievements",
+         ACHIEVEMENT,
+         {kPuni, "host openAchievementView (reset)"},
+         SceneChangeScene::NEXT_NONE,
+         0,
          nullptr},
         {"privacy", PRIVACY, {kPuni, "host openURL"}, SceneChangeScene::NEXT_NONE, 7, nullptr},
     };

@@ -57,12 +57,10 @@ protected:
         audio = r.audio;
         bridge = r.bridge;
         audio->setObserver([this](const engine::audio::AudioCall& c) { note(describe(c)); });
-        bridge->setObserver([this](const engine::platform::BridgeCall& c) {
-            note("host " + c.method + (c.bound ? "" : " unbound"));
-        });
-        driver->context().get<NendCallLog>().setObserver([this](const NendCall& c) {
-            note("nend " + c.name.substr(c.name.find("::") + 2));
-        });
+        bridge->setObserver(
+            [this](const engine::platform::BridgeCall& c) { note("host " + c.method + (c.bound ? "" : " unbound")); });
+        driver->context().get<NendCallLog>().setObserver(
+            [this](const NendCall& c) { note("nend " + c.name.substr(c.name.find("::") + 2)); });
     }
     void stop() {
         SoundManager::deleteInstance();
@@ -126,8 +124,8 @@ protected:
     // The centre of a menu item on screen.
     static engine::Vec2 centreOf(engine::Node* item) {
         const engine::Rect r = item->getBoundingBox();
-        return item->getParent()->convertToWorldSpace(engine::Vec2(r.origin.x + r.size.width / 2,
-                                                                   r.origin.y + r.size.height / 2));
+        return item->getParent()->convertToWorldSpace(
+            engine::Vec2(r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2));
     }
     engine::Vec2 buttonAt(Button b) {
         auto* items = menu()->getChildByName("NODE_MENU");

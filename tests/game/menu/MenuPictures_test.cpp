@@ -58,7 +58,8 @@ TEST_F(MenuPictureTest, OptionsAndGuideDimTheMenuUnderThem) {
     save("options.png");
     expectDimmed(plain, background());
 
-    driver->tap(centreOf(menu()->getChildByName("NODE_OPTION")->getChildByName("NODE_OPTION_MAIN")->getChildren().back().get()));
+    driver->tap(centreOf(
+        menu()->getChildByName("NODE_OPTION")->getChildByName("NODE_OPTION_MAIN")->getChildren().back().get()));
     driver->step(20);
     tapButton(HELP);
     driver->step(20);

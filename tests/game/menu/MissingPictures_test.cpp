@@ -20,9 +20,8 @@ constexpr const char* kPuni = "se Sound/Se/Puni.ogg";
 class WithoutPicture : public GameFixture {
 protected:
     explicit WithoutPicture(const std::string& leftOut) {
-        assetRoot = testsupport::resourcesWithout("menu-without", [leftOut](const std::string& rel) {
-            return rel.rfind(leftOut, 0) == 0;
-        });
+        assetRoot = testsupport::resourcesWithout(
+            "menu-without", [leftOut](const std::string& rel) { return rel.rfind(leftOut, 0) == 0; });
     }
     // The menu's items where they stand on screen, in the menu's order.
     std::vector<engine::Vec2> buttonCentres() {
@@ -47,7 +46,7 @@ protected:
 // their pictures the others stay where they always are (not all on one spot),
 // and only the missing one is gone.
 TEST_P(MenuWithoutAButtonPicture, TheOtherButtonsKeepTheirPlaces) {
-    const engine::Vec2 usual[] = {{170, 372}, {470, 372},    {170, 204},    {470, 204},
+    const engine::Vec2 usual[] = {{170, 372},    {470, 372},   {170, 204},    {470, 204},
                                   {256, 472.8f}, {64, 472.8f}, {160, 472.8f}, {492, 472.8f}};
     runMenu();
     const std::vector<engine::Vec2> shown = buttonCentres();

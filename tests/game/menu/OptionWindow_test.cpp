@@ -32,7 +32,9 @@ protected:
     }
     engine::Node* item(OptionItem i) { return options()->getChildren().at(i).get(); }
     void tapItem(OptionItem i) { driver->tap(centreOf(item(i))); }
-    unsigned shownState(OptionItem i) { return dynamic_cast<engine::nodes::MenuItemToggle*>(item(i))->getSelectedIndex(); }
+    unsigned shownState(OptionItem i) {
+        return dynamic_cast<engine::nodes::MenuItemToggle*>(item(i))->getSelectedIndex();
+    }
     bool mainMenuEnabled() { return menu()->getChildByName<engine::nodes::Menu>("NODE_MENU")->isEnabled(); }
 };
 
@@ -141,7 +143,13 @@ TEST_F(OptionWindowTest, MenuButtonsDoNothingWhileTheWindowIsOpenOrLeaving) {
 // background with the window still open. Flipped back before closing, nothing
 // changed and nothing is written.
 TEST_F(OptionWindowTest, AChangedSwitchIsSavedByClosingOrByTheBackground) {
-    const struct { const char* name; int flips; bool background; bool musicNextStart; int saves; } cases[] = {
+    const struct {
+        const char* name;
+        int flips;
+        bool background;
+        bool musicNextStart;
+        int saves;
+    } cases[] = {
         {"off, closed", 1, false, false, 1},
         {"off, to the background with the window open", 1, true, false, 1},
         {"off and on again, closed", 2, false, true, 0},

@@ -56,12 +56,26 @@ TEST_F(StatusWindowTest, ExpAndLevelCountUpToTheProfile) {
         Strings levels;  // the level label, as it changes
         Strings firstExp, lastExp;
     } cases[] = {
-        {"150 EXP from level 3 at 80", 3, 80, 150, 5, 30,
-         {"生産者レベル : 3", "生産者レベル : 4", "生産者レベル : 5"}, {"EXP : 80"}, {"EXP : 30"}},
+        {"150 EXP from level 3 at 80",
+         3,
+         80,
+         150,
+         5,
+         30,
+         {"生産者レベル : 3", "生産者レベル : 4", "生産者レベル : 5"},
+         {"EXP : 80"},
+         {"EXP : 30"}},
         {"a single digit", 1, 5, 0, 1, 5, {"生産者レベル : 1"}, {"EXP : 05"}, {"EXP : 05"}},
         {"the top level", 9999, 99, 30, 9999, 99, {"生産者レベル : 9999"}, {"EXP : 99"}, {"EXP : 99"}},
-        {"past the top level", 9998, 98, 130, 9999, 99,
-         {"生産者レベル : 9998", "生産者レベル : 9999"}, {"EXP : 98"}, {"EXP : 99"}},
+        {"past the top level",
+         9998,
+         98,
+         130,
+         9999,
+         99,
+         {"生産者レベル : 9998", "生産者レベル : 9999"},
+         {"EXP : 98"},
+         {"EXP : 99"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -86,7 +100,10 @@ TEST_F(StatusWindowTest, ExpAndLevelCountUpToTheProfile) {
 }
 
 TEST_F(StatusWindowTest, TwoExpEveryOtherFrameAndTheRestAtOnce) {
-    const struct { int gain; Strings perFrame; } cases[] = {
+    const struct {
+        int gain;
+        Strings perFrame;
+    } cases[] = {
         {1, {"EXP : 01", "EXP : 01", "EXP : 01"}},
         {2, {"EXP : 02", "EXP : 02", "EXP : 02"}},
         {5, {"EXP : 02", "EXP : 02", "EXP : 04", "EXP : 04", "EXP : 05", "EXP : 05"}},
@@ -103,7 +120,12 @@ TEST_F(StatusWindowTest, TwoExpEveryOtherFrameAndTheRestAtOnce) {
 }
 
 TEST_F(StatusWindowTest, MoneyCountsUpSixAtATimeAndNeverDown) {
-    const struct { const char* name; int startMoney, money; Strings first; std::string last; } cases[] = {
+    const struct {
+        const char* name;
+        int startMoney, money;
+        Strings first;
+        std::string last;
+    } cases[] = {
         {"a reward", 1000, 1100, {"1006円", "1006円", "1012円"}, "1100円"},
         {"less than the snapshot", 5000, 3000, {"5000円", "5000円", "5000円"}, "5000円"},
         {"a yen short of a step", 1000, 1005, {"1005円", "1005円", "1005円"}, "1005円"},
@@ -146,14 +168,31 @@ TEST_F(StatusWindowTest, WindowsShowTheProfile) {
 // anchored left, values at 0.4 W anchored right, rows at 57, 17, -23 and -63.
 TEST_F(StatusWindowTest, RowsSitOnTheWindowsGrid) {
     runMenu();
-    struct Place { float x, y, anchorX; };
-    const struct { const char* window; std::vector<Place> labels; } cases[] = {
+    struct Place {
+        float x, y, anchorX;
+    };
+    const struct {
+        const char* window;
+        std::vector<Place> labels;
+    } cases[] = {
         {"NODE_PLAYER_DATA",
-         {{-232, 57, 0}, {232, 57, 1}, {-232, 17, 0}, {232, 17, 1},
-          {-232, -23, 0}, {232, -23, 1}, {-232, -63, 0}, {232, -63, 1}}},
+         {{-232, 57, 0},
+          {232, 57, 1},
+          {-232, 17, 0},
+          {232, 17, 1},
+          {-232, -23, 0},
+          {232, -23, 1},
+          {-232, -63, 0},
+          {232, -63, 1}}},
         {"NODE_MOMO_WIN",
-         {{-58, 57, 0}, {232, 57, 1}, {-58, 17, 0}, {232, 17, 1},
-          {-58, -23, 0}, {232, -23, 1}, {-58, -63, 0}, {232, -63, 1}}},
+         {{-58, 57, 0},
+          {232, 57, 1},
+          {-58, 17, 0},
+          {232, 17, 1},
+          {-58, -23, 0},
+          {232, -23, 1},
+          {-58, -63, 0},
+          {232, -63, 1}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.window);

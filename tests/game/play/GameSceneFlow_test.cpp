@@ -151,7 +151,7 @@ TEST_F(GameSceneFlow, ReadySoundsPlayAndTouchesDuringTheReadySignAreNotReceived)
 TEST_F(GameSceneFlow, EntryFadesTheGlowInOverASecondAndTheGaugeGlowPulsesForever) {
     build();
     auto* glow = play->getChildByName<Sprite>("BG_EFF");
-    driver.step(31);   // the first frame only starts the fade
+    driver.step(31);  // the first frame only starts the fade
     EXPECT_NEAR(glow->getOpacity(), 127, 3);
     driver.step(30);
     EXPECT_EQ(glow->getOpacity(), 255);
@@ -246,9 +246,9 @@ TEST_F(GameSceneFlow, TimeOverEndsThePlayWritesTheScreenshotAndAsksForTheResultT
     start();
     play->timeLeft = 1;
     setRate(12.5f);
-    driver.step();   // the last tick frame
+    driver.step();  // the last tick frame
     EXPECT_FALSE(play->isTimeOver);
-    driver.step();   // the frame after it ends the play
+    driver.step();  // the frame after it ends the play
     ASSERT_TRUE(play->isTimeOver);
 
     EXPECT_FALSE(play->guide->isVisible());
@@ -261,7 +261,8 @@ TEST_F(GameSceneFlow, TimeOverEndsThePlayWritesTheScreenshotAndAsksForTheResultT
     bool endShown = false;
     for (auto* a : childrenOf<engine::armature::Armature>())
         if (a->getArmatureName() == "End") {
-            endShown = a->getAnimation()->getCurrentMovementName() == "End" && a->getPosition() == engine::Vec2(320, 768);
+            endShown =
+                a->getAnimation()->getCurrentMovementName() == "End" && a->getPosition() == engine::Vec2(320, 768);
             EXPECT_EQ(a->getLocalZOrder(), 7);
         }
     EXPECT_TRUE(endShown);
@@ -306,7 +307,7 @@ TEST_F(GameSceneFlow, EndlessReturnButtonEndsThePlayOnceAndHidesItself) {
     EXPECT_TRUE(play->isTimeOver);
     EXPECT_FALSE(back->isVisible());
     EXPECT_EQ(puni(), 1);
-    EXPECT_EQ(g_GameStatus.growth, 0);   // the button took the touch, not the peach
+    EXPECT_EQ(g_GameStatus.growth, 0);  // the button took the touch, not the peach
 
     down(0, 576, 96);
     up(0, 576, 96);
@@ -346,7 +347,7 @@ TEST_F(GameSceneFlow, WholePlayOnTheRealAssetsReportsNothingMissing) {
     move(0, 300, 360);
     move(0, 300, 250);
     up(0, 300, 250);
-    setRate(90);   // twitches with bubbles, full drops
+    setRate(90);  // twitches with bubbles, full drops
     driver.step(1300);
     EXPECT_TRUE(play->isTimeOver);
     EXPECT_TRUE(log.errors().empty()) << log.errors().front();

@@ -27,7 +27,7 @@ protected:
 TEST_P(GameSceneMissingAssets, PlayStillStartsTakesGesturesAndEnds) {
     build();
     const int frames = runUntilStarted();
-    EXPECT_LE(frames, 2);   // no ready sign to wait for
+    EXPECT_LE(frames, 2);  // no ready sign to wait for
     holdRequest(GameScene::REQUEST_TAP);
     down(0, 300, 300);
     up(0, 300, 300);

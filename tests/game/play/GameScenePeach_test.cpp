@@ -82,8 +82,12 @@ TEST_F(GameScenePeach, TapMovementFollowsTheRateAfterTheTapAndOneDraw) {
         unsigned seed;
     };
     const Case cases[] = {
-        {"low", 1000000, 1}, {"low", 1000000, 2}, {"just below half", 4970000, 3},
-        {"half reached by this tap", 4980000, 4}, {"high", 8000000, 5}, {"high", 8000000, 6},
+        {"low", 1000000, 1},
+        {"low", 1000000, 2},
+        {"just below half", 4970000, 3},
+        {"half reached by this tap", 4980000, 4},
+        {"high", 8000000, 5},
+        {"high", 8000000, 6},
     };
     start();
     holdRequest(GameScene::REQUEST_TAP);
@@ -99,7 +103,7 @@ TEST_F(GameScenePeach, TapMovementFollowsTheRateAfterTheTapAndOneDraw) {
         const int expected = big ? (second ? GameScene::ANIM_PURU11 : GameScene::ANIM_PURU10)
                                  : (second ? GameScene::ANIM_PURU01 : GameScene::ANIM_PURU00);
         EXPECT_EQ(play->currentAnim, expected);
-        driver.step(12);   // the letter cooldown
+        driver.step(12);  // the letter cooldown
     }
 }
 
@@ -110,13 +114,13 @@ TEST_F(GameScenePeach, SlideAxisIsDecidedAgainNearRestAndThePoseFollowsTheDispla
     move(0, 331, 300);
     ASSERT_EQ(play->slideAxis, GameScene::AXIS_HORIZONTAL);
     EXPECT_GT(play->slidePos, 0.3f);
-    move(0, 300, 300);   // the same way back: at rest again
+    move(0, 300, 300);  // the same way back: at rest again
     ASSERT_FLOAT_EQ(play->slidePos, 0);
 
-    move(0, 310, 305);   // within 15 points of the start: the axis stays
+    move(0, 310, 305);  // within 15 points of the start: the axis stays
     EXPECT_EQ(play->slideAxis, GameScene::AXIS_HORIZONTAL);
     move(0, 300, 300);
-    move(0, 300, 340);   // upwards from rest: now vertical, and up is negative
+    move(0, 300, 340);  // upwards from rest: now vertical, and up is negative
     EXPECT_EQ(play->slideAxis, GameScene::AXIS_VERTICAL);
     EXPECT_EQ(play->currentAnim, GameScene::ANIM_PURU_V_SLIDE);
     EXPECT_EQ(movementShown(), "puruVSlide");
@@ -124,10 +128,10 @@ TEST_F(GameScenePeach, SlideAxisIsDecidedAgainNearRestAndThePoseFollowsTheDispla
     const int half = play->slideFrames / 2;
     EXPECT_EQ(frameShown(), static_cast<int>(static_cast<float>(half) * play->slidePos + static_cast<float>(half)));
 
-    move(0, 400, 340);   // far from rest the axis holds, and a sideways move does not shift it
+    move(0, 400, 340);  // far from rest the axis holds, and a sideways move does not shift it
     EXPECT_EQ(play->slideAxis, GameScene::AXIS_VERTICAL);
     EXPECT_LT(play->slidePos, -0.3f);
-    move(0, 400, 250);   // downwards is positive
+    move(0, 400, 250);  // downwards is positive
     EXPECT_GT(play->slidePos, 0.0f);
     EXPECT_EQ(frameShown(), static_cast<int>(static_cast<float>(half) * play->slidePos + static_cast<float>(half)));
     up(0, 400, 250);
@@ -144,12 +148,12 @@ TEST_F(GameScenePeach, TwitchReplacesASwingingSlideAndEndsItsGrowth) {
     play->slideVel = 0;
     play->hikuCounter = 0;
     int growth = g_GameStatus.growth;
-    driver.step();   // the swing grows first, then the twitch takes over
+    driver.step();  // the swing grows first, then the twitch takes over
     EXPECT_GT(g_GameStatus.growth, growth);
     ASSERT_TRUE(play->currentAnim == GameScene::ANIM_HIKU00 || play->currentAnim == GameScene::ANIM_HIKU01);
     growth = g_GameStatus.growth;
     driver.step(3);
-    EXPECT_NE(play->slidePos, 0.0f);   // still swinging, but no longer growing
+    EXPECT_NE(play->slidePos, 0.0f);  // still swinging, but no longer growing
     EXPECT_EQ(g_GameStatus.growth, growth);
 }
 

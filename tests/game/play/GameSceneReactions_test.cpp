@@ -26,7 +26,8 @@ protected:
         std::vector<std::string> names;
         for (int i = 0; i < frames; ++i) {
             driver.step();
-            if (twitched && (play->currentAnim == GameScene::ANIM_HIKU00 || play->currentAnim == GameScene::ANIM_HIKU01))
+            if (twitched &&
+                (play->currentAnim == GameScene::ANIM_HIKU00 || play->currentAnim == GameScene::ANIM_HIKU01))
                 *twitched = true;
             for (Sprite* s : spritesOf("Hukidasi_")) {
                 bool known = false;
@@ -44,7 +45,7 @@ TEST_F(GameSceneReactions, LetterCooldownsArePerFamilyWithASharedTapTimer) {
     start();
     play->setMoji(false, false, true);
     EXPECT_EQ(letters(), 1);
-    driver.step(6);   // 0.1 s
+    driver.step(6);  // 0.1 s
     play->setMoji(false, false, true);
     EXPECT_EQ(letters(), 1);
     play->setMoji(true, true, true);
@@ -91,7 +92,7 @@ TEST_F(GameSceneReactions, LettersAlternateSidesFirstOnTheRight) {
 
 TEST_F(GameSceneReactions, LetterDrawsItsRandomNumbersInOrder) {
     start();
-    play->mojiCount = 1;   // the next letter is the second: left side
+    play->mojiCount = 1;  // the next letter is the second: left side
     const float scale = play->momoScale;
     for (unsigned seed : {3u, 11u, 42u}) {
         SCOPED_TRACE(seed);
@@ -105,7 +106,7 @@ TEST_F(GameSceneReactions, LetterDrawsItsRandomNumbersInOrder) {
         play->mojiCount = 1;
         play->unschedule(GameScene::kMojiWaitSlide);
         play->unschedule(GameScene::kMojiWait);
-        play->setMoji(true, false, false);   // slide end against the request
+        play->setMoji(true, false, false);  // slide end against the request
         Moji* moji = childrenOf<Moji>().back();
         char name[40];
         std::snprintf(name, sizeof name, r == 0 ? "Moji_Slide_C_%02d.png" : "Moji_Slide_%02d.png", variant);
@@ -130,7 +131,7 @@ TEST_F(GameSceneReactions, LetterDrawsItsRandomNumbersInOrder) {
 TEST_F(GameSceneReactions, EndlessRewardLetterOddsFollowTheRate) {
     struct Case {
         float rate;
-        int chance;   // r <= chance picks the C look
+        int chance;  // r <= chance picks the C look
         int minPercent, maxPercent;
     };
     const int draws = 400;
@@ -143,13 +144,13 @@ TEST_F(GameSceneReactions, EndlessRewardLetterOddsFollowTheRate) {
         int expected = 0;
         for (int i = 0; i < draws; ++i) {
             expected += std::rand() % 100 <= c.chance;
-            for (int k = 0; k < 6; ++k) std::rand();   // variant, distance, side, shape, drift x2
+            for (int k = 0; k < 6; ++k) std::rand();  // variant, distance, side, shape, drift x2
         }
         std::srand(seed);
         int reward = 0;
         for (int i = 0; i < draws; ++i) {
             play->unschedule(GameScene::kMojiWait);
-            play->setMoji(false, false, false);   // endless ignores the request
+            play->setMoji(false, false, false);  // endless ignores the request
             reward += frameOf(childrenOf<Moji>().back()).rfind("Moji_C_", 0) == 0;
         }
         EXPECT_EQ(reward, expected);
@@ -183,7 +184,7 @@ TEST_F(GameSceneReactions, OnomatopoeiaOffSpawnsNoLetterAndNoTwitch) {
     up(0, 300, 300);
     EXPECT_EQ(letters(), 0);
     EXPECT_EQ(play->mojiCount, 0);
-    EXPECT_EQ(hearts(), 1);   // hearts are not letters
+    EXPECT_EQ(hearts(), 1);  // hearts are not letters
     setRate(90);
     bool twitched = false;
     EXPECT_TRUE(bubblesOver(300, &twitched).empty());
@@ -198,7 +199,7 @@ TEST_F(GameSceneReactions, TwitchNeedsARateAbove30AndAbove80AlwaysShowsTheHappyB
     };
     for (const Case& c : {Case{0, false, false}, Case{30, false, false}, Case{31, true, false}, Case{81, true, true}}) {
         SCOPED_TRACE(c.rate);
-        setRate(c.rate);   // from the build on
+        setRate(c.rate);  // from the build on
         start();
         bool twitched = false;
         const std::vector<std::string> bubbles = bubblesOver(600, &twitched);
@@ -240,7 +241,7 @@ TEST_F(GameSceneReactions, BubbleDigitAndPlaceFollowTheirDraws) {
         EXPECT_EQ(play->currentAnim, second ? GameScene::ANIM_HIKU01 : GameScene::ANIM_HIKU00);
         bubbles[0]->removeFromParent();
     }
-    EXPECT_GT(happy, 0);   // chance 0 still shows it when the draw is 0
+    EXPECT_GT(happy, 0);  // chance 0 still shows it when the draw is 0
 }
 
 TEST_F(GameSceneReactions, TwitchesAndDropsGoOnAfterTimeOver) {
@@ -258,7 +259,7 @@ TEST_F(GameSceneReactions, TwitchesAndDropsGoOnAfterTimeOver) {
         driver.step();
         sizes.insert(drop->getScaleX());
     }
-    EXPECT_GE(sizes.size(), 3u);   // still jittering
+    EXPECT_GE(sizes.size(), 3u);  // still jittering
     EXPECT_EQ(letters(), 0);
 }
 
@@ -287,7 +288,7 @@ TEST_F(GameSceneReactions, HeartSizeFollowsTheRate) {
         EXPECT_EQ(heart->getLocalZOrder(), 5);
         EXPECT_EQ(heart->getBlendFunc(), Support::blendFuncOf(Support::BLEND_SCREEN));
         engine::RefPtr<Sprite> hold(heart);
-        driver.step(29);   // of 30
+        driver.step(29);  // of 30
         EXPECT_NEAR(heart->getScale(), c.scale, 0.02f);
         EXPECT_GE(heart->getPositionY(), 400 + 0.95f * 150 * c.scale / 1.5f);
         EXPECT_LE(heart->getOpacity(), 20);
@@ -310,7 +311,7 @@ TEST_F(GameSceneReactions, HeartAndLetterDriftByTheirLastTwoDrawsInOrder) {
         engine::RefPtr<Sprite> heart(spritesOf("Heart.png").back());
 
         std::srand(seed);
-        for (int k = 0; k < 5; ++k) std::rand();   // r, variant, distance, side, shape
+        for (int k = 0; k < 5; ++k) std::rand();  // r, variant, distance, side, shape
         const int la = std::rand();
         const int lb = std::rand();
         std::srand(seed);
@@ -319,7 +320,7 @@ TEST_F(GameSceneReactions, HeartAndLetterDriftByTheirLastTwoDrawsInOrder) {
         engine::RefPtr<Moji> letter(childrenOf<Moji>().back());
         const engine::Vec2 from = letter->getPosition();
 
-        driver.step(42);   // both have run their course and removed themselves
+        driver.step(42);  // both have run their course and removed themselves
         ASSERT_EQ(heart->getParent(), nullptr);
         ASSERT_EQ(letter->getParent(), nullptr);
         EXPECT_NEAR(heart->getPositionX(), 200 + static_cast<float>(ra % 400 - 200) * m, 1e-3);
@@ -332,7 +333,7 @@ TEST_F(GameSceneReactions, HeartAndLetterDriftByTheirLastTwoDrawsInOrder) {
 TEST_F(GameSceneReactions, WaterDropsGrowWithTheRate) {
     struct Case {
         float rate;
-        float lo, hi;   // factor k times (momoScale .. momoScale + 0.25)
+        float lo, hi;  // factor k times (momoScale .. momoScale + 0.25)
     };
     start();
     for (const Case& c : {Case{0, 0, 0}, Case{25, 0.5f, 0.5f}, Case{50, 1, 1}, Case{200, 1, 1}}) {

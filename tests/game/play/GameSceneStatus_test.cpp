@@ -58,11 +58,8 @@ TEST_F(GameSceneStatus, GaugeGlowAndGrowthLabelByRate) {
         float scale;
     };
     const Case cases[] = {
-        {0, 0, false, "0.00%", 1},
-        {50, 264, false, "50.00%", 2},
-        {99.99f, 527.94722f, false, "99.99%", 2.9998f},
-        {100, 528, true, "100.00%", 3},
-        {150, 528, true, "150.00%", 3},
+        {0, 0, false, "0.00%", 1},      {50, 264, false, "50.00%", 2},  {99.99f, 527.94722f, false, "99.99%", 2.9998f},
+        {100, 528, true, "100.00%", 3}, {150, 528, true, "150.00%", 3},
     };
     build();
     auto* fill = play->getChildByName<Sprite>("GAGE");
@@ -126,7 +123,7 @@ TEST_F(GameSceneStatus, PulsesAddToTheScaleAndDecay) {
     for (int i = 1; i < 26; ++i) play->updateStatusDisp();
     EXPECT_GE(play->timeDispPulse, 0.01f);
     play->updateStatusDisp();
-    EXPECT_LT(play->timeDispPulse, 0.01f);   // 27 calls
+    EXPECT_LT(play->timeDispPulse, 0.01f);  // 27 calls
 
     // A noticeable gain pulses the growth label by half its base scale.
     start();
@@ -174,7 +171,7 @@ TEST_F(GameSceneStatus, PlayAtSixtyPercentShowsAPartlyFilledGauge) {
     start(0, 9);
     holdRequest(GameScene::REQUEST_TAP);
     setRate(59.0f);
-    driver.step(120);   // the peach grows into its size
+    driver.step(120);  // the peach grows into its size
     for (int i = 0; i < 5; ++i) {
         down(0, 260.0f + 30 * i, 330);
         up(0, 260.0f + 30 * i, 330);

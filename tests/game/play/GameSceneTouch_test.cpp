@@ -26,15 +26,12 @@ TEST_F(GameSceneTouch, ReleaseWithin30PointsIsATapAndBeyondStartsASlide) {
     struct Case {
         const char* name;
         float dx, dy;
-        int axis;   // while the finger is down
+        int axis;  // while the finger is down
     };
     const Case cases[] = {
-        {"held still", 0, 0, GameScene::AXIS_NONE},
-        {"30 right", 30, 0, GameScene::AXIS_NONE},
-        {"30 diagonal", -18, 24, GameScene::AXIS_NONE},
-        {"31 right", 31, 0, GameScene::AXIS_HORIZONTAL},
-        {"31 down", 0, -31, GameScene::AXIS_VERTICAL},
-        {"tie is horizontal", 22, -22, GameScene::AXIS_HORIZONTAL},
+        {"held still", 0, 0, GameScene::AXIS_NONE},     {"30 right", 30, 0, GameScene::AXIS_NONE},
+        {"30 diagonal", -18, 24, GameScene::AXIS_NONE}, {"31 right", 31, 0, GameScene::AXIS_HORIZONTAL},
+        {"31 down", 0, -31, GameScene::AXIS_VERTICAL},  {"tie is horizontal", 22, -22, GameScene::AXIS_HORIZONTAL},
     };
     start();
     holdRequest(GameScene::REQUEST_TAP);
@@ -63,7 +60,7 @@ TEST_F(GameSceneTouch, TapAmountFollowsRequestModeAndLevel) {
     struct Case {
         const char* name;
         int level, mode, request;
-        int divisor;   // of trunc(level rate * 20000)
+        int divisor;  // of trunc(level rate * 20000)
     };
     const Case cases[] = {
         {"level 1 with the request", 1, 0, GameScene::REQUEST_TAP, 1},
@@ -167,12 +164,12 @@ TEST_F(GameSceneTouch, HeartsComeWithTheRequestedGestureAndAlwaysInEndlessMode) 
         down(0, 300, 300);
         up(0, 300, 300);
         EXPECT_EQ(hearts(), c.tapHearts);
-        driver.step(40);   // hearts gone
+        driver.step(40);  // hearts gone
         ASSERT_EQ(hearts(), 0);
         down(0, 300, 300);
         move(0, 340, 300);
         EXPECT_EQ(hearts(), c.slideStartHearts);
-        EXPECT_EQ(puni(), 3);   // the tap, the start and the first step
+        EXPECT_EQ(puni(), 3);  // the tap, the start and the first step
         up(0, 340, 300);
         g_GameStatus.reset();
     }
@@ -191,7 +188,7 @@ TEST_F(GameSceneTouch, TapThroughTheScreenPlaysPuniAndAHeartOnlyWithTheRequest) 
     EXPECT_EQ(letters(), 1);
 
     holdRequest(GameScene::REQUEST_SLIDE);
-    driver.step(60);   // hearts and letters gone, cooldowns over
+    driver.step(60);  // hearts and letters gone, cooldowns over
     down(0, 250, 350);
     up(0, 250, 350);
     EXPECT_EQ(g_GameStatus.growth, 21000);
@@ -204,7 +201,7 @@ TEST_F(GameSceneTouch, SecondFingerReleaseIsATapThirdFingerIsIgnored) {
     holdRequest(GameScene::REQUEST_TAP);
     down(0, 300, 300);
     down(1, 400, 500);
-    move(1, 500, 500);   // the second finger never slides
+    move(1, 500, 500);  // the second finger never slides
     EXPECT_EQ(play->slideAxis, GameScene::AXIS_NONE);
     down(2, 200, 600);
     move(2, 100, 600);
@@ -270,7 +267,7 @@ TEST_F(GameSceneTouch, PushingBeyondTheLimitGivesNothingUntilTheFingerComesBack)
     EXPECT_EQ(puni(), sounds);
     EXPECT_EQ(hearts(), heartsBefore);
 
-    move(0, 320, 300);   // back: a turn
+    move(0, 320, 300);  // back: a turn
     EXPECT_LT(play->slidePos, 1.0f);
     EXPECT_GT(g_GameStatus.growth, growth);
     EXPECT_EQ(puni(), sounds + 1);
@@ -279,7 +276,7 @@ TEST_F(GameSceneTouch, PushingBeyondTheLimitGivesNothingUntilTheFingerComesBack)
 TEST_F(GameSceneTouch, TinySlideStepAgainstTheRequestAddsAndEarnsNothing) {
     struct Case {
         int request;
-        int growth, exp;   // what the 0.05-point step brings
+        int growth, exp;  // what the 0.05-point step brings
     };
     // gain 1.7 at the starting size: trunc(0.05 * 1.7 * 0.01 * 15000) = 12, a twentieth of it 0.
     for (const Case& c : {Case{GameScene::REQUEST_TAP, 0, 0}, Case{GameScene::REQUEST_SLIDE, 12, 1}}) {
@@ -295,7 +292,7 @@ TEST_F(GameSceneTouch, TinySlideStepAgainstTheRequestAddsAndEarnsNothing) {
         move(0, 340.05f, 300);
         EXPECT_EQ(g_GameStatus.growth - growth, c.growth);
         EXPECT_EQ(g_GameStatus.expPoints - exp, c.exp);
-        EXPECT_EQ(puni(), sounds);   // same direction: no turn
+        EXPECT_EQ(puni(), sounds);  // same direction: no turn
         up(0, 340.05f, 300);
         g_GameStatus.reset();
     }
@@ -335,7 +332,7 @@ int GameSceneTouch::swingFrom(float from) {
         }
         grown = g_GameStatus.growth;
     }
-    EXPECT_TRUE(crossed);   // it swings past rest
+    EXPECT_TRUE(crossed);  // it swings past rest
     return frames;
 }
 
@@ -375,12 +372,12 @@ TEST_F(GameSceneTouch, RequestSwitchesOnlyWithSixtyFramesOrMoreLeft) {
     const int before = play->requestType;
     play->requestTimer = 0;
     play->timeLeft = 60;
-    driver.step();   // the request is looked at before the clock moves
+    driver.step();  // the request is looked at before the clock moves
     EXPECT_NE(play->requestType, before);
     EXPECT_GE(play->requestTimer, 60);
     const int late = play->requestType;
     play->requestTimer = 0;
-    driver.step();   // 59 left
+    driver.step();  // 59 left
     EXPECT_EQ(play->requestType, late);
     EXPECT_EQ(play->requestTimer, 0);
 }

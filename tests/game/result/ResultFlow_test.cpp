@@ -86,7 +86,6 @@ struct KindCase {
 };
 void PrintTo(const KindCase& c, std::ostream* os) { *os << c.name; }
 
-
 class OfferKind : public ResultHarness, public ::testing::WithParamInterface<KindCase> {};
 
 TEST_P(OfferKind, AlternatesWithPlayCountAndIsMoneyAtTheTopLevel) {
@@ -122,18 +121,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct AnswerCase {
     const char* name;
-    int playCount;    // picks the kind
+    int playCount;  // picks the kind
     int growth;
     int quality;
     int expPoints;
-    int answer;       // 0 Yes, 1 No
+    int answer;  // 0 Yes, 1 No
     int expCredited;
     int moneyCredited;
-    int price;        // what the record and the price board get
+    int price;  // what the record and the price board get
     bool expMark, priceMark;
 };
 void PrintTo(const AnswerCase& c, std::ostream* os) { *os << c.name; }
-
 
 class Answer : public ResultHarness, public ::testing::WithParamInterface<AnswerCase> {};
 
@@ -191,17 +189,17 @@ TEST_P(Answer, LeavingCreditsWhatTheAnswerSays) {
     EXPECT_EQ(store.getInteger("MAX_REWARD", -1), c.price);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    YesAndNo, Answer,
-    ::testing::Values(
-        // Price 200, 30 EXP.
-        AnswerCase{"YesWithExp", 2, 10000000, 100, 90, 0, 150, 200, 200, true, false},
-        AnswerCase{"YesWithMoney", 3, 10000000, 100, 90, 0, 30, 1000, 200, false, true},
-        AnswerCase{"NoWithExpOffered", 2, 10000000, 100, 90, 1, 30, 200, 200, false, false},
-        AnswerCase{"NoWithMoneyOffered", 3, 10000000, 100, 90, 1, 30, 200, 200, false, false},
-        // The largest reachable price, multiplied only in the money credited.
-        AnswerCase{"YesWithMoneyAtTheLargestPrice", 3, 999999999, 999999999, 0, 0, 0, 81010, 16202, false, true}),
-    [](const ::testing::TestParamInfo<AnswerCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(YesAndNo, Answer,
+                         ::testing::Values(
+                             // Price 200, 30 EXP.
+                             AnswerCase{"YesWithExp", 2, 10000000, 100, 90, 0, 150, 200, 200, true, false},
+                             AnswerCase{"YesWithMoney", 3, 10000000, 100, 90, 0, 30, 1000, 200, false, true},
+                             AnswerCase{"NoWithExpOffered", 2, 10000000, 100, 90, 1, 30, 200, 200, false, false},
+                             AnswerCase{"NoWithMoneyOffered", 3, 10000000, 100, 90, 1, 30, 200, 200, false, false},
+                             // The largest reachable price, multiplied only in the money credited.
+                             AnswerCase{"YesWithMoneyAtTheLargestPrice", 3, 999999999, 999999999, 0, 0, 0, 81010, 16202,
+                                        false, true}),
+                         [](const ::testing::TestParamInfo<AnswerCase>& info) { return std::string(info.param.name); });
 
 class QuickAnswers : public ResultHarness, public ::testing::WithParamInterface<int> {};
 
@@ -253,7 +251,6 @@ struct AchievementCase {
 };
 void PrintTo(const AchievementCase& c, std::ostream* os) { *os << c.name; }
 
-
 class GrowthAchievements : public ResultHarness, public ::testing::WithParamInterface<AchievementCase> {};
 
 TEST_P(GrowthAchievements, UnlockedInOrderOnEveryResultAboveEachMark) {
@@ -282,7 +279,6 @@ struct RecordCase {
     bool badge;
 };
 void PrintTo(const RecordCase& c, std::ostream* os) { *os << c.name; }
-
 
 class NewRecord : public ResultHarness, public ::testing::WithParamInterface<RecordCase> {};
 
@@ -366,16 +362,17 @@ TEST_F(ResultFlow, TheTweetPostsTheResultWithTheScreenshotPath) {
     tapNode(tweet);
     const auto posts = calls("postTweet");
     ASSERT_EQ(posts.size(), 2u) << "every use posts again";
-    const std::string text = "\xE6\x88\x90\xE9\x95\xB7\xE7\x8E\x87"  // 成長率
-                             "100.00%"
-                             "\xE3\x80\x80"                          // U+3000
-                             "\xE4\xBE\xA1\xE6\xA0\xBC"              // 価格
-                             "200"
-                             "\xE5\x86\x86\xE3\x81\xAE\xE6\xA1\x83\xE3\x81\x8C\xE5\x87\xBA\xE6\x9D\xA5\xE3\x81\x9F"
-                             "\xE3\x82\x88"                          // 円の桃が出来たよ
-                             "!\n#"
-                             "\xE3\x81\xB5\xE3\x82\x8F\xE3\x82\x8A\xE3\x81\x8B"  // ふわりか
-                             "\xEF\xBC\x81";                                    // ！
+    const std::string text =
+        "\xE6\x88\x90\xE9\x95\xB7\xE7\x8E\x87"  // 成長率
+        "100.00%"
+        "\xE3\x80\x80"              // U+3000
+        "\xE4\xBE\xA1\xE6\xA0\xBC"  // 価格
+        "200"
+        "\xE5\x86\x86\xE3\x81\xAE\xE6\xA1\x83\xE3\x81\x8C\xE5\x87\xBA\xE6\x9D\xA5\xE3\x81\x9F"
+        "\xE3\x82\x88"  // 円の桃が出来たよ
+        "!\n#"
+        "\xE3\x81\xB5\xE3\x82\x8F\xE3\x82\x8A\xE3\x81\x8B"  // ふわりか
+        "\xEF\xBC\x81";                                     // ！
     EXPECT_EQ(std::get<std::string>(posts[0].args.at(0)), text);
     EXPECT_EQ(std::get<std::string>(posts[0].args.at(1)), director().getWritablePath() + "screenshot.jpg");
     EXPECT_EQ(result->phase, ResultScene::PHASE_FINISH) << "a tweet changes nothing";
@@ -399,7 +396,10 @@ TEST_F(ResultFlow, RevealPlaysItsSoundOnceAndLaysOutTheRows) {
     EXPECT_EQ(results, 1);
     // The mark is centred half its own size up and right of the value's right end,
     // on rows 0 and 4.
-    const struct { const char* name; int row; } marks[] = {{"NODE_EXP_MULTI", 0}, {"NODE_PRICE_MULTI", 4}};
+    const struct {
+        const char* name;
+        int row;
+    } marks[] = {{"NODE_EXP_MULTI", 0}, {"NODE_PRICE_MULTI", 4}};
     for (const auto& m : marks) {
         auto* mark = result->getChildByName(m.name);
         ASSERT_TRUE(mark) << m.name;
@@ -420,7 +420,7 @@ TEST_F(ResultFlow, RevealPlaysItsSoundOnceAndLaysOutTheRows) {
     for (auto& c : result->getChildren())
         if (auto* l = dynamic_cast<engine::nodes::Label*>(c.get()); l && l->getName().empty())
             texts.push_back(l->getString());
-    const std::vector<std::string> expected{"獲得EXP", "30",   "成長率", "100.00%", "糖度",
+    const std::vector<std::string> expected{"獲得EXP", "30",     "成長率", "100.00%", "糖度",
                                             "15.0度",  "サイズ", "160.0g", "価格",    "200円"};
     EXPECT_EQ(texts, expected);
 }

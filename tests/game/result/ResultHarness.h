@@ -24,7 +24,8 @@ using testsupport::standIn;
 
 // A copy of the game's asset tree (links to its files) without the files named.
 inline std::string assetsWithout(const std::set<std::string>& missing) {
-    return testsupport::resourcesWithout("assets-without", [&](const std::string& rel) { return missing.count(rel) > 0; });
+    return testsupport::resourcesWithout("assets-without",
+                                         [&](const std::string& rel) { return missing.count(rel) > 0; });
 }
 
 class ResultHarness : public testsupport::GameHarness {

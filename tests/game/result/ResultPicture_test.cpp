@@ -54,7 +54,7 @@ TEST_F(ResultPicture, TheBadgeAndTheMarkFitBesideThePrice) {
     g_GameData.sugar = g_GameData.fragrance = g_GameData.color = g_GameData.size = 999999999;
     g_GameData.maxReward = 0;
     start();
-    driver.step(120);  // every row has grown in
+    driver.step(120);                                                        // every row has grown in
     auto* glow = result->getChildByName<engine::nodes::Label>("PRICE_EFF");  // 1 point above the price
     ASSERT_NE(glow, nullptr);
     ASSERT_EQ(glow->getString(), "16202円");

@@ -15,7 +15,7 @@ namespace {
 struct Case {
     const char* name;
     int growth;
-    int quality;  // all four qualities
+    int quality;        // all four qualities
     const char* sugar;  // as the row shows it
     const char* size;
     int price;
@@ -55,18 +55,16 @@ TEST_P(Valuation, SugarSizeAndPrice) {
     EXPECT_EQ(scene->getPrice(), scene->getPrice()) << "recomputed alike on every call";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EdgeCases, Valuation,
-    ::testing::Values(
-        Case{"Rate100", 10000000, 100, "15.0", "160.0", 200},
-        Case{"Rate500", 50000000, 100, "20.2", "215.9", 364},
-        Case{"Rate50", 5000000, 100, "12.7", "135.9", 144},
-        Case{"Qualities1000AtRate100", 10000000, 1000, "22.5", "240.0", 450},
-        Case{"RateExactly1", 100000, 100, "0.0", "0.0", 0},
-        Case{"RateBelow1", 50000, 100, "0.0", "0.0", 0},
-        Case{"GrowthZero", 0, 100, "0.0", "0.0", 0},
-        Case{"LargestInputs", 999999999, 999999999, "135.0", "1440.0", 16202}),
-    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(EdgeCases, Valuation,
+                         ::testing::Values(Case{"Rate100", 10000000, 100, "15.0", "160.0", 200},
+                                           Case{"Rate500", 50000000, 100, "20.2", "215.9", 364},
+                                           Case{"Rate50", 5000000, 100, "12.7", "135.9", 144},
+                                           Case{"Qualities1000AtRate100", 10000000, 1000, "22.5", "240.0", 450},
+                                           Case{"RateExactly1", 100000, 100, "0.0", "0.0", 0},
+                                           Case{"RateBelow1", 50000, 100, "0.0", "0.0", 0},
+                                           Case{"GrowthZero", 0, 100, "0.0", "0.0", 0},
+                                           Case{"LargestInputs", 999999999, 999999999, "135.0", "1440.0", 16202}),
+                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 // A damaged or hand-edited profile, at no growth, under 1 %, 100 % and the cap: log10
 // of a quality of 0 or less is -inf or NaN, and against a negative rate log the
@@ -74,19 +72,13 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     DamagedQualities, Valuation,
     ::testing::Values(
-        Case{"Zero_Growth0", 0, 0, "0.0", "0.0", 0},
-        Case{"Zero_GrowthUnder1", 50000, 0, "0.0", "0.0", 0},
-        Case{"Zero_Growth100", 10000000, 0, "0.0", "0.0", 0},
-        Case{"Zero_GrowthCap", 999999999, 0, "0.0", "0.0", 0},
-        Case{"Negative_Growth0", 0, -5, "0.0", "0.0", 0},
-        Case{"Negative_GrowthUnder1", 50000, -5, "0.0", "0.0", 0},
+        Case{"Zero_Growth0", 0, 0, "0.0", "0.0", 0}, Case{"Zero_GrowthUnder1", 50000, 0, "0.0", "0.0", 0},
+        Case{"Zero_Growth100", 10000000, 0, "0.0", "0.0", 0}, Case{"Zero_GrowthCap", 999999999, 0, "0.0", "0.0", 0},
+        Case{"Negative_Growth0", 0, -5, "0.0", "0.0", 0}, Case{"Negative_GrowthUnder1", 50000, -5, "0.0", "0.0", 0},
         Case{"Negative_Growth100", 10000000, -5, "0.0", "0.0", 0},
-        Case{"Negative_GrowthCap", 999999999, -5, "0.0", "0.0", 0},
-        Case{"One_Growth0", 0, 1, "0.0", "0.0", 0},
-        Case{"One_GrowthUnder1", 50000, 1, "0.0", "0.0", 0},
-        Case{"One_Growth100", 10000000, 1, "0.0", "0.0", 0},
-        Case{"One_GrowthCap", 999999999, 1, "0.0", "0.0", 0},
-        Case{"IntMax_Growth0", 0, 2147483647, "0.0", "0.0", 0},
+        Case{"Negative_GrowthCap", 999999999, -5, "0.0", "0.0", 0}, Case{"One_Growth0", 0, 1, "0.0", "0.0", 0},
+        Case{"One_GrowthUnder1", 50000, 1, "0.0", "0.0", 0}, Case{"One_Growth100", 10000000, 1, "0.0", "0.0", 0},
+        Case{"One_GrowthCap", 999999999, 1, "0.0", "0.0", 0}, Case{"IntMax_Growth0", 0, 2147483647, "0.0", "0.0", 0},
         Case{"IntMax_GrowthUnder1", 50000, 2147483647, "0.0", "0.0", 0},
         Case{"IntMax_Growth100", 10000000, 2147483647, "70.0", "746.6", 4354},
         Case{"IntMax_GrowthCap", 999999999, 2147483647, "140.0", "1493.1", 17419}),

@@ -55,13 +55,12 @@ TEST_P(MatingResultAchievement, TheTopStakeWithTheTopGradeUnlocksTheLevelsAchiev
 
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, MatingResultAchievement,
-    ::testing::Values(
-        AchievementCase{"easy_5000_grade0", 0, 3, 0, kAchievementMatingEasy, "Sound/Se/Result.ogg"},
-        AchievementCase{"normal_5000_grade0", 1, 3, 0, kAchievementMatingNormal, "Sound/Se/Result.ogg"},
-        AchievementCase{"hard_5000_grade0", 2, 3, 0, kAchievementMatingHard, "Sound/Se/Result.ogg"},
-        AchievementCase{"easy_1000_grade0", 0, 2, 0, nullptr, "Sound/Se/Result.ogg"},
-        AchievementCase{"hard_5000_grade1", 2, 3, 1, nullptr, "Sound/Se/Result.ogg"},
-        AchievementCase{"normal_5000_grade4", 1, 3, 4, nullptr, "Sound/Se/GameOver.ogg"}),
+    ::testing::Values(AchievementCase{"easy_5000_grade0", 0, 3, 0, kAchievementMatingEasy, "Sound/Se/Result.ogg"},
+                      AchievementCase{"normal_5000_grade0", 1, 3, 0, kAchievementMatingNormal, "Sound/Se/Result.ogg"},
+                      AchievementCase{"hard_5000_grade0", 2, 3, 0, kAchievementMatingHard, "Sound/Se/Result.ogg"},
+                      AchievementCase{"easy_1000_grade0", 0, 2, 0, nullptr, "Sound/Se/Result.ogg"},
+                      AchievementCase{"hard_5000_grade1", 2, 3, 1, nullptr, "Sound/Se/Result.ogg"},
+                      AchievementCase{"normal_5000_grade4", 1, 3, 4, nullptr, "Sound/Se/GameOver.ogg"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct RangeCase {

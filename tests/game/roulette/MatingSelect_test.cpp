@@ -11,8 +11,8 @@
 
 namespace {
 
-using roulettetest::RouletteHarness;
 using engine::Color3B;
+using roulettetest::RouletteHarness;
 
 constexpr Color3B kGrey(64, 64, 64);
 constexpr Color3B kWhite = Color3B::white();
@@ -88,7 +88,8 @@ TEST_F(MatingSelect, BelowOneHundredEveryStakeStaysGreyAndNoTurnStarts) {
     enter();
     for (int round = 0; round < 4; ++round) {
         driver.step();
-        for (int i = 0; i < 3; ++i) EXPECT_EQ(mating->levelButtons[i]->getColor(), kGrey) << "stake " << mating->stake();
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(mating->levelButtons[i]->getColor(), kGrey) << "stake " << mating->stake();
         EXPECT_EQ(moneyLabel()->getColor(), kGrey);
         for (int level = 0; level < 3; ++level) tapNode(menuItem(level));
         EXPECT_EQ(mating->state, MatingScene::STATE_SELECT);

@@ -64,7 +64,10 @@ TEST_F(SoundManagerTest, CreationSetsBothVolumesToPointEight) {
     EXPECT_EQ(SoundManager::getInstance(), sound);
 }
 
-struct FadeCase { const char* name; float volume; };
+struct FadeCase {
+    const char* name;
+    float volume;
+};
 
 TEST_F(SoundManagerTest, TwentyFrameFadeStepsLinearlyToSilenceThenStopsOnFrame21) {
     for (FadeCase c : {FadeCase{"full", 100.0f}, FadeCase{"menu default", 0.8f}}) {

@@ -35,8 +35,12 @@ void ArmatureFile::bone(const BoneSpec& b) {
 }
 
 void ArmatureFile::movement(const std::string& name, int frames, bool loop, int blendIn) {
-    movements_.push_back({{"name", name}, {"frames", frames}, {"loop", loop}, {"blendIn", blendIn},
-                          {"bones", nlohmann::json::object()}, {"events", nlohmann::json::array()}});
+    movements_.push_back({{"name", name},
+                          {"frames", frames},
+                          {"loop", loop},
+                          {"blendIn", blendIn},
+                          {"bones", nlohmann::json::object()},
+                          {"events", nlohmann::json::array()}});
 }
 
 void ArmatureFile::keys(const std::string& bone, const std::vector<Key>& keys) {
@@ -59,12 +63,14 @@ namespace {
 // scalars (a keyframe, a pivot, an event, a display).
 bool flat(const nlohmann::json& j) {
     auto scalars = [](const nlohmann::json& v) {
-        for (const auto& e : v) if (e.is_structured()) return false;
+        for (const auto& e : v)
+            if (e.is_structured()) return false;
         return true;
     };
     if (!j.is_structured()) return true;
     if (j.is_array()) return scalars(j);
-    for (const auto& v : j) if (v.is_structured() && !scalars(v)) return false;
+    for (const auto& v : j)
+        if (v.is_structured() && !scalars(v)) return false;
     return true;
 }
 

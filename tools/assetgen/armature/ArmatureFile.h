@@ -25,8 +25,14 @@ public:
     Key& scale(double v) { return sx(v).sy(v); }
     Key& scale(double vx, double vy) { return sx(vx).sy(vy); }
     Key& alpha(double v) { return set("opacity", v); }
-    Key& z(int v) { j_["z"] = v; return *this; }
-    Key& hold() { j_["tween"] = false; return *this; }
+    Key& z(int v) {
+        j_["z"] = v;
+        return *this;
+    }
+    Key& hold() {
+        j_["tween"] = false;
+        return *this;
+    }
     const nlohmann::json& json() const { return j_; }
 
 private:
@@ -37,15 +43,42 @@ private:
 // A bone as written: BoneSpec("hat").parent("head").image("hat.png").y(40).z(2).
 struct BoneSpec {
     explicit BoneSpec(std::string n) : name_(std::move(n)) {}
-    BoneSpec& parent(std::string p) { parent_ = std::move(p); return *this; }
-    BoneSpec& image(std::string f) { image_ = std::move(f); return *this; }   // beside the .ExportJson
-    BoneSpec& pivotX(double v) { pivotX_ = v; return *this; }   // fraction from the image's left
-    BoneSpec& pivotY(double v) { pivotY_ = v; return *this; }   // fraction from the image's bottom
-    BoneSpec& x(double v) { x_ = v; return *this; }
-    BoneSpec& y(double v) { y_ = v; return *this; }
-    BoneSpec& rotation(double v) { rotation_ = v; return *this; }
-    BoneSpec& opacity(double v) { opacity_ = v; return *this; }
-    BoneSpec& z(int v) { z_ = v; return *this; }
+    BoneSpec& parent(std::string p) {
+        parent_ = std::move(p);
+        return *this;
+    }
+    BoneSpec& image(std::string f) {
+        image_ = std::move(f);
+        return *this;
+    }  // beside the .ExportJson
+    BoneSpec& pivotX(double v) {
+        pivotX_ = v;
+        return *this;
+    }  // fraction from the image's left
+    BoneSpec& pivotY(double v) {
+        pivotY_ = v;
+        return *this;
+    }  // fraction from the image's bottom
+    BoneSpec& x(double v) {
+        x_ = v;
+        return *this;
+    }
+    BoneSpec& y(double v) {
+        y_ = v;
+        return *this;
+    }
+    BoneSpec& rotation(double v) {
+        rotation_ = v;
+        return *this;
+    }
+    BoneSpec& opacity(double v) {
+        opacity_ = v;
+        return *this;
+    }
+    BoneSpec& z(int v) {
+        z_ = v;
+        return *this;
+    }
 
     std::string name_, parent_, image_;
     double pivotX_ = 0.5, pivotY_ = 0.5;

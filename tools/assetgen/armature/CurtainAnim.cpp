@@ -92,14 +92,16 @@ void drawValance(cairo_t* cr) {
     cairo_line_to(cr, kValanceW, 0);
     cairo_line_to(cr, kValanceW, bottom);
     for (int i = waves; i > 0; --i)
-        cairo_curve_to(cr, i * ww - ww * 0.15, bottom + 30, (i - 1) * ww + ww * 0.15, bottom + 30, (i - 1) * ww, bottom);
+        cairo_curve_to(cr, i * ww - ww * 0.15, bottom + 30, (i - 1) * ww + ww * 0.15, bottom + 30, (i - 1) * ww,
+                       bottom);
     cairo_close_path(cr);
     setVerticalGradient(cr, 0, kRoseDeep, kValanceH, kRose);
     cairo_fill(cr);
     // Trim and little hearts.
     for (int i = 0; i < waves; ++i) {
         cairo_move_to(cr, i * ww, bottom - 4);
-        cairo_curve_to(cr, i * ww + ww * 0.15, bottom + 24, (i + 1) * ww - ww * 0.15, bottom + 24, (i + 1) * ww, bottom - 4);
+        cairo_curve_to(cr, i * ww + ww * 0.15, bottom + 24, (i + 1) * ww - ww * 0.15, bottom + 24, (i + 1) * ww,
+                       bottom - 4);
     }
     cairo_set_line_width(cr, 8);
     setColour(cr, palette::kGold);

@@ -70,9 +70,9 @@ int makeEnd(const std::string& out) {
     f.movement("End", 60, false, 0);
     f.keys("banner", {Key(0).scale(0.0).rot(-8), Key(8).scale(1.07).rot(3), Key(14).scale(0.94).rot(-1),
                       Key(20).scale(1.04).rot(0), Key(26).scale(1.0)});
-    f.keys("sparkleL", {Key(0).alpha(0).scale(0.2).hold(), Key(16).alpha(255).scale(0.3).rot(0),
-                        Key(26).scale(1.2).rot(45), Key(38).scale(0.7).rot(90), Key(50).scale(1.0).rot(135),
-                        Key(59).scale(1.0).rot(180)});
+    f.keys("sparkleL",
+           {Key(0).alpha(0).scale(0.2).hold(), Key(16).alpha(255).scale(0.3).rot(0), Key(26).scale(1.2).rot(45),
+            Key(38).scale(0.7).rot(90), Key(50).scale(1.0).rot(135), Key(59).scale(1.0).rot(180)});
     f.keys("sparkleR", {Key(0).alpha(0).scale(0.2).hold(), Key(22).alpha(255).scale(0.3).rot(0),
                         Key(32).scale(1.1).rot(-45), Key(44).scale(0.7).rot(-90), Key(59).scale(0.9).rot(-150)});
 

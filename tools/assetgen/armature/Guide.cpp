@@ -11,7 +11,7 @@ namespace assetgen::armature {
 namespace {
 
 constexpr int kHandW = 110, kHandH = 150;
-constexpr double kTipX = 44, kTipY = 8;   // the fingertip on the hand canvas (y down)
+constexpr double kTipX = 44, kTipY = 8;  // the fingertip on the hand canvas (y down)
 
 // A friendly hand pointing up, the index fingertip at (kTipX, kTipY).
 void drawHand(cairo_t* cr) {

@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
     const std::string out = argv[1];
     using namespace assetgen::armature;
     int failed = makeMomoAnim(out) + makeReadyGo(out) + makeGuide(out) + makeEnd(out) + makeCurtainAnim(out);
-    assetgen::releaseFontCaches();   // so a leak check sees only our own allocations
+    assetgen::releaseFontCaches();  // so a leak check sees only our own allocations
     if (failed) std::fprintf(stderr, "assetgen_armature: %d file(s) not written\n", failed);
     return failed ? 1 : 0;
 }

@@ -12,14 +12,14 @@
 namespace assetgen::armature {
 namespace {
 
-constexpr double kR = 150;             // peach radius: 306 px wide at scale 1
+constexpr double kR = 150;  // peach radius: 306 px wide at scale 1
 constexpr int kBodyW = 360, kBodyH = 440;
-constexpr double kBodyCy = 262;        // body centre on the canvas (y down)
-constexpr double kBottom = kBodyCy + 0.98 * kR;   // where the peach touches the ground
-constexpr double kEyeLine = 0.83 * kR;            // eye line above the bottom
-constexpr double kStandY = -40;        // the body's bottom below the armature's origin
+constexpr double kBodyCy = 262;                  // body centre on the canvas (y down)
+constexpr double kBottom = kBodyCy + 0.98 * kR;  // where the peach touches the ground
+constexpr double kEyeLine = 0.83 * kR;           // eye line above the bottom
+constexpr double kStandY = -40;                  // the body's bottom below the armature's origin
 constexpr int kFaceW = 220, kFaceH = 90;
-constexpr double kFaceEyeY = 32;       // eye line on the face canvas (y down)
+constexpr double kFaceEyeY = 32;  // eye line on the face canvas (y down)
 
 enum class Face { Normal, Happy, Hiku };
 
@@ -87,7 +87,8 @@ void drawFace(cairo_t* cr, Face face) {
         // A small wobbly mouth.
         cairo_move_to(cr, cx - kR * 0.09, ey + kR * 0.2);
         cairo_curve_to(cr, cx - kR * 0.05, ey + kR * 0.15, cx - kR * 0.02, ey + kR * 0.15, cx, ey + kR * 0.2);
-        cairo_curve_to(cr, cx + kR * 0.02, ey + kR * 0.25, cx + kR * 0.05, ey + kR * 0.25, cx + kR * 0.09, ey + kR * 0.2);
+        cairo_curve_to(cr, cx + kR * 0.02, ey + kR * 0.25, cx + kR * 0.05, ey + kR * 0.25, cx + kR * 0.09,
+                       ey + kR * 0.2);
         cairo_set_line_width(cr, kR * 0.035);
         cairo_stroke(cr);
     }
@@ -153,8 +154,10 @@ int makeMomoAnim(const std::string& out) {
         checkMargins(c, "MomoAnim body");
         failed += !f.saveImage(out, "momoBody.png", c);
     }
-    const struct { Face face; const char* file; } faces[] = {
-        {Face::Normal, "faceNormal.png"}, {Face::Happy, "faceHappy.png"}, {Face::Hiku, "faceHiku.png"}};
+    const struct {
+        Face face;
+        const char* file;
+    } faces[] = {{Face::Normal, "faceNormal.png"}, {Face::Happy, "faceHappy.png"}, {Face::Hiku, "faceHiku.png"}};
     for (const auto& fc : faces) {
         Canvas c(kFaceW, kFaceH);
         drawFace(c.cr(), fc.face);
@@ -167,7 +170,7 @@ int makeMomoAnim(const std::string& out) {
         drawDrop(c.cr(), kDropW, kDropH);
         failed += !f.saveImage(out, "waterDrop.png", c);
     }
-    const double dropPivotY = (0.36 * kDropW + 3) / kDropH;   // the bulb's centre
+    const double dropPivotY = (0.36 * kDropW + 3) / kDropH;  // the bulb's centre
 
     // The game places the armature at (320, 192); standing 40 points lower puts the
     // peach on the stage of the play's background.
@@ -178,16 +181,27 @@ int makeMomoAnim(const std::string& out) {
     f.bone(BoneSpec("faceHappy").parent("momoBase").image("faceHappy.png").pivotY(facePivotY).y(faceY).opacity(0).z(2));
     f.bone(BoneSpec("faceHiku").parent("momoBase").image("faceHiku.png").pivotY(facePivotY).y(faceY).opacity(0).z(2));
     // Sweat on the upper body, drips low on the sides (positions from the bottom centre).
-    const struct { const char* name; double x, y, rot; } drops[] = {
+    const struct {
+        const char* name;
+        double x, y, rot;
+    } drops[] = {
         {"waterTop00", -78, 262, -18}, {"waterTop01", 84, 250, 16}, {"waterTop02", -128, 196, -30},
-        {"waterTop03", 128, 184, 28},  {"waterTop04", 18, 214, 4},
-        {"waterBot00", -132, 78, -12}, {"waterBot01", 136, 92, 14}, {"waterBot02", -96, 30, -6},
+        {"waterTop03", 128, 184, 28},  {"waterTop04", 18, 214, 4},  {"waterBot00", -132, 78, -12},
+        {"waterBot01", 136, 92, 14},   {"waterBot02", -96, 30, -6},
     };
     for (const auto& d : drops)
-        f.bone(BoneSpec(d.name).parent("momoBase").image("waterDrop.png").pivotY(dropPivotY).x(d.x).y(d.y).rotation(d.rot).z(3));
+        f.bone(BoneSpec(d.name)
+                   .parent("momoBase")
+                   .image("waterDrop.png")
+                   .pivotY(dropPivotY)
+                   .x(d.x)
+                   .y(d.y)
+                   .rotation(d.rot)
+                   .z(3));
 
     f.movement("start", 40, false, 0);
-    f.keys("momoBase", wobble({{0, 0, 0}, {10, 1.16, 0.86}, {18, 0.9, 1.12}, {26, 1.05, 0.96}, {33, 0.98, 1.02}, {39, 1, 1}}));
+    f.keys("momoBase",
+           wobble({{0, 0, 0}, {10, 1.16, 0.86}, {18, 0.9, 1.12}, {26, 1.05, 0.96}, {33, 0.98, 1.02}, {39, 1, 1}}));
     faceSpan(f, "faceHappy", 10, 34);
 
     f.movement("puru00", 24, false, 2);
@@ -200,12 +214,14 @@ int makeMomoAnim(const std::string& out) {
     faceSpan(f, "faceHappy", 0, 18);
 
     f.movement("puru10", 30, false, 2);
-    f.keys("momoBase", wobble({{0, 1, 1}, {5, 1.2, 0.8}, {12, 0.88, 1.14}, {19, 1.06, 0.95}, {25, 0.98, 1.02}, {29, 1, 1}}));
+    f.keys("momoBase",
+           wobble({{0, 1, 1}, {5, 1.2, 0.8}, {12, 0.88, 1.14}, {19, 1.06, 0.95}, {25, 0.98, 1.02}, {29, 1, 1}}));
     faceSpan(f, "faceHappy", 0, 24);
 
     f.movement("puru11", 30, false, 2);
-    f.keys("momoBase", {Key(0).y(kStandY).scale(1, 1), Key(3).y(kStandY).scale(1.15, 0.85), Key(10).y(kStandY + 42).scale(0.92, 1.1),
-                        Key(16).y(kStandY).scale(1.12, 0.88), Key(22).y(kStandY).scale(0.97, 1.03), Key(29).y(kStandY).scale(1, 1)});
+    f.keys("momoBase", {Key(0).y(kStandY).scale(1, 1), Key(3).y(kStandY).scale(1.15, 0.85),
+                        Key(10).y(kStandY + 42).scale(0.92, 1.1), Key(16).y(kStandY).scale(1.12, 0.88),
+                        Key(22).y(kStandY).scale(0.97, 1.03), Key(29).y(kStandY).scale(1, 1)});
     faceSpan(f, "faceHappy", 0, 24);
 
     // The slides are posed, not played: frame 0 is the pose at -1, frame 10 rest,
@@ -218,14 +234,15 @@ int makeMomoAnim(const std::string& out) {
     f.keys("momoBase", {Key(0).scale(0.86, 1.18), Key(10).scale(1, 1), Key(20).scale(1.16, 0.84)});
 
     f.movement("hiku00", 20, false, 2);
-    f.keys("momoBase", {Key(0).y(kStandY).scale(1, 1), Key(3).y(kStandY + 20).scale(0.93, 1.09), Key(7).y(kStandY).scale(1.1, 0.9),
-                        Key(12).y(kStandY).scale(0.98, 1.02), Key(19).y(kStandY).scale(1, 1)});
+    f.keys("momoBase",
+           {Key(0).y(kStandY).scale(1, 1), Key(3).y(kStandY + 20).scale(0.93, 1.09), Key(7).y(kStandY).scale(1.1, 0.9),
+            Key(12).y(kStandY).scale(0.98, 1.02), Key(19).y(kStandY).scale(1, 1)});
     faceSpan(f, "faceHiku", 0, 15);
 
     f.movement("hiku01", 24, false, 2);
-    f.keys("momoBase", {Key(0).x(0).rot(0), Key(2).x(-5).rot(-4), Key(4).x(5).rot(4), Key(6).x(-5).rot(-4),
-                        Key(8).x(4).rot(3), Key(10).x(-3).rot(-2), Key(12).x(2).rot(1), Key(14).x(0).rot(0),
-                        Key(23).x(0).rot(0)});
+    f.keys("momoBase",
+           {Key(0).x(0).rot(0), Key(2).x(-5).rot(-4), Key(4).x(5).rot(4), Key(6).x(-5).rot(-4), Key(8).x(4).rot(3),
+            Key(10).x(-3).rot(-2), Key(12).x(2).rot(1), Key(14).x(0).rot(0), Key(23).x(0).rot(0)});
     faceSpan(f, "faceHiku", 0, 17);
 
     failed += !f.write(out);

@@ -17,7 +17,8 @@ using namespace engine;
 
 int main(int argc, char** argv) {
     if (argc < 8) {
-        std::fprintf(stderr, "usage: %s <resources> <out.png> <armature> <cols> <scale> <offsetY> <movement:frame>...\n",
+        std::fprintf(stderr,
+                     "usage: %s <resources> <out.png> <armature> <cols> <scale> <offsetY> <movement:frame>...\n",
                      argv[0]);
         return 2;
     }
@@ -48,7 +49,7 @@ int main(int argc, char** argv) {
         if (!a) return 1;
         if (movement != "-") {
             a->getAnimation()->play(movement);
-            for (int k = 0; k < 60; ++k) a->getAnimation()->step();   // let any crossfade settle
+            for (int k = 0; k < 60; ++k) a->getAnimation()->step();  // let any crossfade settle
             a->getAnimation()->gotoAndPause(frame);
         }
         a->setScale(scale);

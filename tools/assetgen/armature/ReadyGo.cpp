@@ -42,8 +42,8 @@ int makeReadyGo(const std::string& out) {
 
     constexpr int kGo = 62;
     f.movement("Ready", 100, false, 0);
-    f.keys("ready", {Key(0).scale(0.3).alpha(0), Key(8).scale(1.15).alpha(255), Key(13).scale(0.95),
-                     Key(18).scale(1.0), Key(40).scale(1.0).y(0), Key(46).scale(1.0).y(8), Key(52).scale(1.0).y(0),
+    f.keys("ready", {Key(0).scale(0.3).alpha(0), Key(8).scale(1.15).alpha(255), Key(13).scale(0.95), Key(18).scale(1.0),
+                     Key(40).scale(1.0).y(0), Key(46).scale(1.0).y(8), Key(52).scale(1.0).y(0),
                      Key(56).scale(1.0).alpha(255), Key(kGo).scale(1.3).alpha(0)});
     f.keys("go", {Key(0).alpha(0).scale(0.2).hold(), Key(kGo).alpha(255).scale(0.2), Key(kGo + 7).scale(1.22),
                   Key(kGo + 12).scale(0.96), Key(kGo + 17).scale(1.0), Key(90).scale(1.0).alpha(255),

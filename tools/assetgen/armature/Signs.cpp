@@ -10,7 +10,8 @@ std::unique_ptr<Canvas> textSign(const std::string& utf8, const TextLook& look, 
         Canvas probe(8, 8);
         measureText(probe.cr(), utf8, look, &w, &h);
     }
-    const int cw = int(std::ceil(w)) + 2 * margin + int(look.shadow), ch = int(std::ceil(h)) + 2 * margin + int(look.shadow);
+    const int cw = int(std::ceil(w)) + 2 * margin + int(look.shadow),
+              ch = int(std::ceil(h)) + 2 * margin + int(look.shadow);
     auto c = std::make_unique<Canvas>(cw, ch);
     drawText(c->cr(), utf8, cw / 2.0, ch / 2.0, look);
     return c;

@@ -5,7 +5,8 @@
 namespace assetgen {
 
 Canvas::Canvas(int width, int height)
-    : width_(width), height_(height),
+    : width_(width),
+      height_(height),
       surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)),
       cr_(cairo_create(surface_)) {
     cairo_set_antialias(cr_, CAIRO_ANTIALIAS_GRAY);
@@ -31,7 +32,10 @@ std::vector<uint8_t> Canvas::rgba(AlphaMode mode) {
             if (a == 0) {
                 o[0] = o[1] = o[2] = o[3] = 0;
             } else if (mode == AlphaMode::ColourTimesAlpha) {
-                o[0] = uint8_t(r); o[1] = uint8_t(g); o[2] = uint8_t(b); o[3] = uint8_t(a);
+                o[0] = uint8_t(r);
+                o[1] = uint8_t(g);
+                o[2] = uint8_t(b);
+                o[3] = uint8_t(a);
             } else {
                 o[0] = uint8_t((r * 255 + a / 2) / a);
                 o[1] = uint8_t((g * 255 + a / 2) / a);
@@ -44,9 +48,7 @@ std::vector<uint8_t> Canvas::rgba(AlphaMode mode) {
     return out;
 }
 
-bool Canvas::save(const std::string& path, AlphaMode mode) {
-    return writePng(path, width_, height_, rgba(mode));
-}
+bool Canvas::save(const std::string& path, AlphaMode mode) { return writePng(path, width_, height_, rgba(mode)); }
 
 void bleedTransparentEdges(std::vector<uint8_t>& px, int w, int h, int passes) {
     std::vector<uint8_t> filled(size_t(w) * h);

@@ -253,8 +253,7 @@ void drawWindow(cairo_t* cr, double x, double y, double w, double h, WindowLook 
         double tw = 0, th = 0;
         measureText(cr, look.title, t, &tw, &th);
         const double rw = tw + 60, rh = look.titlePx * 1.5;
-        drawButton(cr, x + (w - rw) / 2, y - rh * 0.45, rw, rh, "",
-                   ButtonLook{look.frame.darker(0.05), -1, 0, 5});
+        drawButton(cr, x + (w - rw) / 2, y - rh * 0.45, rw, rh, "", ButtonLook{look.frame.darker(0.05), -1, 0, 5});
         t.outline = look.frame.darker(0.45);
         drawText(cr, look.title, x + w / 2, y - rh * 0.45 + (rh - 5) / 2, t);
     }

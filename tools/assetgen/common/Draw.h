@@ -33,12 +33,11 @@ void drawPeach(cairo_t* cr, double cx, double cy, double radius, PeachLook look 
 // white rim; the label is centred on it (empty for none).
 struct ButtonLook {
     Rgb body = palette::kPeachDeep;
-    double radius = -1;     // corner radius; -1 = a pill
-    double labelPx = 34;    // label font size in pixels
-    double depth = 6;       // height of the darker base edge
+    double radius = -1;   // corner radius; -1 = a pill
+    double labelPx = 34;  // label font size in pixels
+    double depth = 6;     // height of the darker base edge
 };
-void drawButton(cairo_t* cr, double x, double y, double w, double h, const std::string& label,
-                ButtonLook look = {});
+void drawButton(cairo_t* cr, double x, double y, double w, double h, const std::string& label, ButtonLook look = {});
 
 // A window with a rounded frame: a coloured rim, a cream inner panel and an
 // optional title ribbon across the top edge.
@@ -60,19 +59,19 @@ struct TextLook {
     Rgb fill = palette::kWhite;
     Rgb fillBottom = palette::kWhite;  // same as fill for a flat colour
     Rgb outline = palette::kBrown;
-    double outlineWidth = 6;  // total stroke width around the glyphs (0 for none)
-    double bold = 1.5;        // extra stroke in the fill colour, to thicken the face
-    double shadow = 0;        // offset of a soft shadow below, 0 for none
-    bool bolder = false;      // ask the face for its bold weight
-    double lineSpacing = 1.0; // multiple of the font's own line height
-    int wrapWidth = -1;       // pixels; -1 = no wrapping
-    int align = 0;            // -1 left, 0 centre, 1 right
+    double outlineWidth = 6;   // total stroke width around the glyphs (0 for none)
+    double bold = 1.5;         // extra stroke in the fill colour, to thicken the face
+    double shadow = 0;         // offset of a soft shadow below, 0 for none
+    bool bolder = false;       // ask the face for its bold weight
+    double lineSpacing = 1.0;  // multiple of the font's own line height
+    int wrapWidth = -1;        // pixels; -1 = no wrapping
+    int align = 0;             // -1 left, 0 centre, 1 right
 };
 // Draws text centred vertically on cy; cx is the block's left edge, centre or
 // right edge as look.align says (lines inside the block aligned the same way);
 // returns the ink width and height of the block, outline included.
-void drawText(cairo_t* cr, const std::string& utf8, double cx, double cy, const TextLook& look,
-              double* inkW = nullptr, double* inkH = nullptr);
+void drawText(cairo_t* cr, const std::string& utf8, double cx, double cy, const TextLook& look, double* inkW = nullptr,
+              double* inkH = nullptr);
 // Measures without drawing.
 void measureText(cairo_t* cr, const std::string& utf8, const TextLook& look, double* inkW, double* inkH);
 

@@ -126,8 +126,8 @@ bool buildBitmapFont(const std::string& resourcesDir, const FontRecipe& recipe) 
         std::snprintf(buf, sizeof buf,
                       "char id=%-6u x=%-5d y=%-5d width=%-4d height=%-4d xoffset=%-4d yoffset=%-4d xadvance=%-4d "
                       "page=0  chnl=15\n",
-                      unsigned(chars[i]), t.width ? rects[i].x : 0, t.width ? rects[i].y : 0, t.width, t.height,
-                      t.left, t.width ? base - t.top : 0, t.advance);
+                      unsigned(chars[i]), t.width ? rects[i].x : 0, t.width ? rects[i].y : 0, t.width, t.height, t.left,
+                      t.width ? base - t.top : 0, t.advance);
         fnt += buf;
     }
     fnt += "kernings count=0\n";

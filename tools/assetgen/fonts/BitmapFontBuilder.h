@@ -18,8 +18,8 @@ struct FontRecipe {
     int px = 32;                         // em size in pixels
     GlyphStyle style;
     int pageWidth = 512;
-    std::vector<char32_t> chars;         // required; sorted, without duplicates
-    std::vector<char32_t> optional;      // added when a face has them (whole kana blocks)
+    std::vector<char32_t> chars;     // required; sorted, without duplicates
+    std::vector<char32_t> optional;  // added when a face has them (whole kana blocks)
     // Set ASCII letters and signs (not digits, which counters want equal) on
     // their ink width: the rounded face is monospaced, which spaces "12.5%" out.
     bool tightAscii = false;

@@ -29,15 +29,16 @@ bool render(FT_Glyph glyph, Coverage& out) {
     out.rows = int(bg->bitmap.rows);
     out.a.assign(size_t(out.width) * out.rows, 0);
     for (int y = 0; y < out.rows; ++y)
-        for (int x = 0; x < out.width; ++x) out.a[size_t(y) * out.width + x] = bg->bitmap.buffer[y * bg->bitmap.pitch + x];
+        for (int x = 0; x < out.width; ++x)
+            out.a[size_t(y) * out.width + x] = bg->bitmap.buffer[y * bg->bitmap.pitch + x];
     FT_Done_Glyph(glyph);
     return true;
 }
 
 }  // namespace
 
-bool rasterGlyph(FT_Library lib, FT_Face face, char32_t cp, const GlyphStyle& style, double lineTop,
-                 double lineBottom, GlyphTile& tile, std::string& error) {
+bool rasterGlyph(FT_Library lib, FT_Face face, char32_t cp, const GlyphStyle& style, double lineTop, double lineBottom,
+                 GlyphTile& tile, std::string& error) {
     const FT_UInt index = FT_Get_Char_Index(face, FT_ULong(cp));
     if (index == 0) {
         error = "no glyph";

@@ -33,7 +33,7 @@ struct GlyphTile {
 // line's ascender and descender in pixels above the baseline (descender
 // negative), the span of the fill gradient. False and a message when the face
 // cannot render it.
-bool rasterGlyph(FT_Library lib, FT_Face face, char32_t cp, const GlyphStyle& style, double lineTop,
-                 double lineBottom, GlyphTile& tile, std::string& error);
+bool rasterGlyph(FT_Library lib, FT_Face face, char32_t cp, const GlyphStyle& style, double lineTop, double lineBottom,
+                 GlyphTile& tile, std::string& error);
 
 }  // namespace assetgen::fonts

@@ -19,17 +19,38 @@ using namespace assetgen::fonts;
 // Everything the game writes with the rounded font, as the screens word it; the
 // kanji of the font come from here, kana and ASCII are included whole.
 const char* const kRoundTexts[] = {
-    "獲得EXP", "成長率", "糖度", "サイズ", "価格", "%.1f度", "%.1fg", "%d円",
-    "広告視聴で\n経験値%d倍!!", "広告視聴で\n入手金額%d倍!!",
-    "生産者レベル : ", "EXP : %02d", "所持金", "最高価格", "累計売上", "所持金 : ",
-    "大きさ", "色", "香り", "BGM", "SE", "擬音表示", "+%d",
+    "獲得EXP",
+    "成長率",
+    "糖度",
+    "サイズ",
+    "価格",
+    "%.1f度",
+    "%.1fg",
+    "%d円",
+    "広告視聴で\n経験値%d倍!!",
+    "広告視聴で\n入手金額%d倍!!",
+    "生産者レベル : ",
+    "EXP : %02d",
+    "所持金",
+    "最高価格",
+    "累計売上",
+    "所持金 : ",
+    "大きさ",
+    "色",
+    "香り",
+    "BGM",
+    "SE",
+    "擬音表示",
+    "+%d",
     "成長率%.2f%%　価格%d円の桃が出来たよ!\n#ふわりか！",
     // The desktop's own leaderboard and achievement screens (frontends/local).
     "まだ記録がありません %d位 達成 未達成 実績解除! お知らせ 記録を保存できませんでした 記録を読めませんでした",
     "すくすく育った! ぐんぐん育った! ふわりか名人 交配の才能 交配の達人 交配の神様",
     "成長率100%を超える桃を育てる かんたんで5000円を賭けて大当たり 一時停止中 クリックで再開",
     // The notices over the game (game/app/PlayerNotices.h).
-    kNoticeSaveFailed, kNoticeRestoredFromBackup, kNoticeResetToDefaults,
+    kNoticeSaveFailed,
+    kNoticeRestoredFromBackup,
+    kNoticeResetToDefaults,
     // A few more that screens of this kind tend to need.
     "新記録 時間 秒 分 回 当 外 小 中 品質 交配 変更 戻 閉 他 設定 効果 音楽 終了 開始 次 前",
     "×÷…‥♪☆★○●◎△▽→←↑↓〜・、。「」『』【】（）！？＋－＝％＆＠＃：；",
@@ -48,7 +69,9 @@ std::vector<char32_t> range(char32_t a, char32_t b) {
     return v;
 }
 
-void append(std::vector<char32_t>& to, const std::vector<char32_t>& from) { to.insert(to.end(), from.begin(), from.end()); }
+void append(std::vector<char32_t>& to, const std::vector<char32_t>& from) {
+    to.insert(to.end(), from.begin(), from.end());
+}
 
 }  // namespace
 
@@ -72,7 +95,7 @@ int main(int argc, char** argv) {
     chars.push_back(0x3000);  // ideographic space
     for (const char* t : kRoundTexts) append(chars, codePoints(t));
     round.chars = sortedUnique(chars);
-    round.optional = range(0x3041, 0x3096);        // hiragana
+    round.optional = range(0x3041, 0x3096);         // hiragana
     append(round.optional, range(0x30a1, 0x30fc));  // katakana, the middle dot and the long-vowel bar
     append(round.optional, range(0xff01, 0xff5e));  // full-width ASCII
     failed += buildBitmapFont(out, round) ? 0 : 1;

@@ -58,8 +58,9 @@ void card(cairo_t* cr, const std::string& title, Rgb frame, const std::vector<st
     double y = textTop;
     for (const auto& line : lines) {
         double w = 0, h = 0;
-        measureText(cr, line, TextLook{t.family, t.px, t.fill, t.fillBottom, t.outline, t.outlineWidth, t.bold, 0,
-                                       false, 1.0, kW - 110, 0},
+        measureText(cr, line,
+                    TextLook{t.family, t.px, t.fill, t.fillBottom, t.outline, t.outlineWidth, t.bold, 0, false, 1.0,
+                             kW - 110, 0},
                     &w, &h);
         TextLook wrapped = t;
         wrapped.wrapWidth = kW - 110;

@@ -23,11 +23,8 @@ struct Grade {
     int stars;
 };
 const Grade kGrades[5] = {
-    {kGold, "大当たり", 3},
-    {kPeachDeep, "当たり", 2},
-    {kMintDeep, "小当たり", 1},
-    {kSkyDeep, "はずれ", 0},
-    {kGreyDeep, "大はずれ", 0},
+    {kGold, "大当たり", 3},  {kPeachDeep, "当たり", 2},  {kMintDeep, "小当たり", 1},
+    {kSkyDeep, "はずれ", 0}, {kGreyDeep, "大はずれ", 0},
 };
 
 bool curtainBg(const std::string& path) {
@@ -314,8 +311,7 @@ int makeRouletteImages(const std::string& out) {
     check(resultWindow(r + "Window.png"));
     const char* amounts[4] = {"100円", "500円", "1000円", "5000円"};
     const Rgb bodies[4] = {kPeachDeep, kSkyDeep, kGoldDeep, kLavenderDeep};
-    for (int i = 0; i < 4; ++i)
-        check(betSign(r + "Bet_" + std::to_string(i) + ".png", amounts[i], bodies[i], i + 1));
+    for (int i = 0; i < 4; ++i) check(betSign(r + "Bet_" + std::to_string(i) + ".png", amounts[i], bodies[i], i + 1));
     for (int g = 0; g < 5; ++g) {
         check(segment(r + "Roulette_0" + std::to_string(g) + ".png", kGrades[g]));
         check(gradeTitle(r + "ResultFont_" + std::to_string(g) + ".png", g));

@@ -20,7 +20,7 @@ using namespace assetgen;
 using namespace assetgen::palette;
 
 const std::vector<std::string> kTapWords = {"ぷにっ", "ぷにぷに", "ぽよん", "ぷるん", "むにっ", "ぺちっ",
-                                            "ぽにょ", "ぷにゅ", "ぽむっ", "ぷよっ", "もちっ"};
+                                            "ぽにょ", "ぷにゅ",   "ぽむっ", "ぷよっ", "もちっ"};
 const std::vector<std::string> kSlideEndWords = {"ぷるるん", "ぶるるん", "ぽよよん", "ぷるんっ"};
 const std::vector<std::string> kSlidingWords = {"すりすり", "なでなで", "ぐにぐに", "むにむに"};
 

@@ -51,9 +51,9 @@ int main(int argc, char** argv) {
         if (line.rfind("common ", 0) == 0) lineHeight = field(line, "lineHeight");
         if (line.rfind("page ", 0) == 0) page = line.substr(line.find("file=\"") + 6), page.pop_back();
         if (line.rfind("char ", 0) == 0)
-            glyphs[char32_t(field(line, "id"))] = {field(line, "x"), field(line, "y"), field(line, "width"),
-                                                   field(line, "height"), field(line, "xoffset"),
-                                                   field(line, "yoffset"), field(line, "xadvance")};
+            glyphs[char32_t(field(line, "id"))] = {
+                field(line, "x"),       field(line, "y"),       field(line, "width"),   field(line, "height"),
+                field(line, "xoffset"), field(line, "yoffset"), field(line, "xadvance")};
     }
     const std::string dir = fntPath.substr(0, fntPath.find_last_of('/') + 1);
     cairo_surface_t* tex = cairo_image_surface_create_from_png((dir + page).c_str());

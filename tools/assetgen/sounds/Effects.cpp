@@ -105,7 +105,8 @@ void gameOver(Buffer& b) {
             const double t = double(i) / kRate;
             const double vib = k == 3 ? 0.012 * std::sin(kTau * 5 * t) * std::min(1.0, t / 0.3) : 0.0;
             phase += kTau * hz * (1 + vib) / kRate;
-            const double env = std::min(1.0, t / 0.02) * (t > holds[k] ? std::max(0.0, 1 - (t - holds[k]) / 0.12) : 1.0);
+            const double env =
+                std::min(1.0, t / 0.02) * (t > holds[k] ? std::max(0.0, 1 - (t - holds[k]) / 0.12) : 1.0);
             const double wah = 1.5 + 5 * std::sin(M_PI * std::min(t / std::max(holds[k], 0.3), 1.0));
             const double v = harmonics(phase, 9, [&](int h) { return std::exp(-h / wah) / h; });
             b.add(at(starts[k]) + i, float(0.8 * v * env));

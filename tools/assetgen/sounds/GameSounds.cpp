@@ -14,8 +14,8 @@ namespace {
 constexpr float kEffectQuality = 0.4f;
 constexpr float kMusicQuality = 0.1f;
 
-const char* const kEffects[] = {"End", "Go", "Ready", "Puni", "RouletteMove", "RouletteStop",
-                                "TimeCount", "TimeCountRed", "Result", "GameOver"};
+const char* const kEffects[] = {"End",          "Go",        "Ready",        "Puni",   "RouletteMove",
+                                "RouletteStop", "TimeCount", "TimeCountRed", "Result", "GameOver"};
 const char* const kMusic[] = {"Menu", "GamePlay", "Endless", "Roulette"};
 
 bool write(const std::string& path, const Pcm& pcm, float quality) {

@@ -25,37 +25,44 @@ struct Piece {
 
 // 16 bars each; the last bar leads back into the first.
 const Piece kPieces[] = {
-    {"Menu", Style::Menu, 104, 11,
+    {"Menu",
+     Style::Menu,
+     104,
+     11,
      {"F", "Dm", "Bb", "C", "F", "Am", "Bb C", "F", "Bb", "C", "Am", "Dm", "Bb", "C", "Bb C", "F"},
-     {"A4/4 C5/4 F5/6 E5/2", "D5/4 F5/4 A5/8", "G5/4 F5/4 D5/4 Bb4/4", "C5/6 D5/2 E5/4 G5/4",
-      "A5/4 G5/4 F5/4 C5/4", "E5/4 A5/4 C6/8", "Bb5/4 A5/4 G5/4 E5/4", "F5/12 ./4",
-      "D6/4 C6/4 Bb5/4 A5/4", "G5/4 A5/2 G5/2 E5/8", "C6/4 B5/4 A5/4 E5/4", "F5/4 E5/2 D5/2 A5/8",
-      "Bb5/6 A5/2 G5/4 F5/4", "E5/4 G5/4 C6/8", "D6/4 C6/4 Bb5/4 E5/4", "F5/8 ./4 C5/4"}},
-    {"GamePlay", Style::Play, 132, 23,
+     {"A4/4 C5/4 F5/6 E5/2", "D5/4 F5/4 A5/8", "G5/4 F5/4 D5/4 Bb4/4", "C5/6 D5/2 E5/4 G5/4", "A5/4 G5/4 F5/4 C5/4",
+      "E5/4 A5/4 C6/8", "Bb5/4 A5/4 G5/4 E5/4", "F5/12 ./4", "D6/4 C6/4 Bb5/4 A5/4", "G5/4 A5/2 G5/2 E5/8",
+      "C6/4 B5/4 A5/4 E5/4", "F5/4 E5/2 D5/2 A5/8", "Bb5/6 A5/2 G5/4 F5/4", "E5/4 G5/4 C6/8", "D6/4 C6/4 Bb5/4 E5/4",
+      "F5/8 ./4 C5/4"}},
+    {"GamePlay",
+     Style::Play,
+     132,
+     23,
      {"C", "Am", "F", "G", "C", "Am", "F", "G", "F", "G", "Em", "Am", "F", "G", "C", "C G7"},
-     {"E5/2 G5/2 C6/2 G5/2 E5/2 G5/2 C6/4", "A5/2 C6/2 E6/2 C6/2 A5/4 G5/4",
-      "F5/2 A5/2 C6/2 A5/2 F5/2 A5/2 C6/4", "B5/2 D6/2 B5/2 G5/2 D5/4 ./4",
-      "E5/2 G5/2 C6/2 G5/2 E6/4 D6/4", "C6/2 B5/2 A5/2 E5/2 A5/4 C6/4",
-      "A5/2 G5/2 F5/2 A5/2 G5/4 F5/4", "D5/4 G5/4 B5/4 D6/4",
-      "C6/4 A5/4 F5/4 A5/4", "B5/4 G5/4 D5/4 G5/4", "E5/2 G5/2 B5/2 G5/2 E6/4 B5/4",
-      "C6/2 B5/2 A5/2 G5/2 A5/8", "F5/2 G5/2 A5/2 C6/2 D6/4 C6/4", "B5/2 C6/2 D6/2 B5/2 G5/8",
-      "E6/4 D6/4 C6/4 G5/4", "C6/6 ./2 G5/2 A5/2 B5/4"}},
-    {"Endless", Style::Endless, 120, 37,
+     {"E5/2 G5/2 C6/2 G5/2 E5/2 G5/2 C6/4", "A5/2 C6/2 E6/2 C6/2 A5/4 G5/4", "F5/2 A5/2 C6/2 A5/2 F5/2 A5/2 C6/4",
+      "B5/2 D6/2 B5/2 G5/2 D5/4 ./4", "E5/2 G5/2 C6/2 G5/2 E6/4 D6/4", "C6/2 B5/2 A5/2 E5/2 A5/4 C6/4",
+      "A5/2 G5/2 F5/2 A5/2 G5/4 F5/4", "D5/4 G5/4 B5/4 D6/4", "C6/4 A5/4 F5/4 A5/4", "B5/4 G5/4 D5/4 G5/4",
+      "E5/2 G5/2 B5/2 G5/2 E6/4 B5/4", "C6/2 B5/2 A5/2 G5/2 A5/8", "F5/2 G5/2 A5/2 C6/2 D6/4 C6/4",
+      "B5/2 C6/2 D6/2 B5/2 G5/8", "E6/4 D6/4 C6/4 G5/4", "C6/6 ./2 G5/2 A5/2 B5/4"}},
+    {"Endless",
+     Style::Endless,
+     120,
+     37,
      {"D", "Bm", "G", "A", "D", "F#m", "G A", "D", "G", "A", "F#m", "Bm", "G", "A", "D", "D A"},
-     {"F#5/4 A5/4 D6/6 C#6/2", "B5/4 A5/4 F#5/8", "G5/4 B5/4 D6/4 B5/4", "A5/8 E5/4 C#5/4",
-      "D5/4 F#5/4 A5/4 F#5/4", "C#6/4 A5/4 F#5/8", "G5/4 B5/4 A5/4 C#6/4", "D6/12 ./4",
-      "B5/4 D6/4 G6/6 F#6/2", "E6/4 C#6/4 A5/8", "F#6/4 E6/4 C#6/4 A5/4", "B5/6 C#6/2 D6/8",
-      "D6/4 B5/4 G5/4 B5/4", "C#6/4 E6/4 A5/8", "F#5/4 A5/4 D6/4 E6/4", "D6/8 C#6/4 A5/4"}},
-    {"Roulette", Style::Roulette, 144, 41,
+     {"F#5/4 A5/4 D6/6 C#6/2", "B5/4 A5/4 F#5/8", "G5/4 B5/4 D6/4 B5/4", "A5/8 E5/4 C#5/4", "D5/4 F#5/4 A5/4 F#5/4",
+      "C#6/4 A5/4 F#5/8", "G5/4 B5/4 A5/4 C#6/4", "D6/12 ./4", "B5/4 D6/4 G6/6 F#6/2", "E6/4 C#6/4 A5/8",
+      "F#6/4 E6/4 C#6/4 A5/4", "B5/6 C#6/2 D6/8", "D6/4 B5/4 G5/4 B5/4", "C#6/4 E6/4 A5/8", "F#5/4 A5/4 D6/4 E6/4",
+      "D6/8 C#6/4 A5/4"}},
+    {"Roulette",
+     Style::Roulette,
+     144,
+     41,
      {"G", "Em", "C", "D", "G", "Em", "Am D", "G", "C", "D", "Bm", "Em", "C", "D", "G", "D7"},
-     {"D5/2 G5/2 B5/2 D6/2 B5/2 G5/2 D5/4", "E5/2 G5/2 B5/2 E6/2 B5/4 G5/4",
-      "C6/2 B5/2 A5/2 G5/2 E5/4 C5/4", "D5/2 F#5/2 A5/2 D6/2 C6/4 A5/4",
-      "B5/2 A5/2 G5/2 B5/2 D6/4 G6/4", "E6/2 D6/2 B5/2 G5/2 E5/8",
-      "A5/2 C6/2 E6/4 D6/2 C6/2 A5/4", "G5/8 D5/4 ./4",
-      "E5/2 G5/2 C6/2 E6/2 D6/2 C6/2 G5/4", "F#5/2 A5/2 D6/2 F#6/2 E6/2 D6/2 A5/4",
-      "D6/4 B5/4 F#5/4 B5/4", "G5/2 B5/2 E6/2 G6/2 F#6/4 E6/4",
-      "E6/2 D6/2 C6/2 B5/2 A5/4 G5/4", "F#5/2 G5/2 A5/2 B5/2 C6/4 D6/4",
-      "B5/4 G5/4 D6/4 B5/4", "A5/4 F#5/4 D5/4 ./4"}},
+     {"D5/2 G5/2 B5/2 D6/2 B5/2 G5/2 D5/4", "E5/2 G5/2 B5/2 E6/2 B5/4 G5/4", "C6/2 B5/2 A5/2 G5/2 E5/4 C5/4",
+      "D5/2 F#5/2 A5/2 D6/2 C6/4 A5/4", "B5/2 A5/2 G5/2 B5/2 D6/4 G6/4", "E6/2 D6/2 B5/2 G5/2 E5/8",
+      "A5/2 C6/2 E6/4 D6/2 C6/2 A5/4", "G5/8 D5/4 ./4", "E5/2 G5/2 C6/2 E6/2 D6/2 C6/2 G5/4",
+      "F#5/2 A5/2 D6/2 F#6/2 E6/2 D6/2 A5/4", "D6/4 B5/4 F#5/4 B5/4", "G5/2 B5/2 E6/2 G6/2 F#6/4 E6/4",
+      "E6/2 D6/2 C6/2 B5/2 A5/4 G5/4", "F#5/2 G5/2 A5/2 B5/2 C6/4 D6/4", "B5/4 G5/4 D6/4 B5/4", "A5/4 F#5/4 D5/4 ./4"}},
 };
 
 [[noreturn]] void fail(const std::string& what) {
@@ -162,8 +169,7 @@ private:
         if (pos != 16) fail(std::string(piece_.name) + " bar " + std::to_string(bar_ + 1) + " is not 16 steps");
     }
 
-    void chordOn(void (*instrument)(Buffer&, const Note&), int step, int octave, double steps, float vel,
-                 float pan) {
+    void chordOn(void (*instrument)(Buffer&, const Note&), int step, int octave, double steps, float vel, float pan) {
         for (int m : chord(step)) instrument(buffer_, note(step, m + 12 * octave, steps, vel, pan));
     }
 
@@ -224,8 +230,7 @@ private:
                 kick(buffer_, note(0, 0, 1, 0.55f));
                 kick(buffer_, note(8, 0, 1, 0.45f));
                 clap(buffer_, note(12, 0, 1, 0.3f), noise_);
-                for (int s = 0; s < 16; ++s)
-                    hat(buffer_, Note{at(s), 0, 0.02, s % 2 ? 0.12f : 0.24f, 0.45f}, noise_);
+                for (int s = 0; s < 16; ++s) hat(buffer_, Note{at(s), 0, 0.02, s % 2 ? 0.12f : 0.24f, 0.45f}, noise_);
                 break;
         }
     }

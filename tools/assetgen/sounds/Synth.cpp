@@ -78,7 +78,8 @@ void softLead(Buffer& b, const Note& n) {
         const double vib = t > 0.15 ? 0.004 * std::sin(kTau * 5.5 * t) * std::min(1.0, (t - 0.15) / 0.2) : 0.0;
         phase += kTau * n.hz * (1 + vib) / kRate;
         // Odd harmonics falling as 1/k^2: a triangle, soft and round.
-        const double v = std::sin(phase) - std::sin(3 * phase) / 9 + std::sin(5 * phase) / 25 + 0.2 * std::sin(2 * phase);
+        const double v =
+            std::sin(phase) - std::sin(3 * phase) / 9 + std::sin(5 * phase) / 25 + 0.2 * std::sin(2 * phase);
         b.add(n.at + i, float(0.4 * v * ahr(t, 0.012, n.hold, release)) * n.velocity, n.pan);
     }
 }
@@ -109,8 +110,8 @@ void organStab(Buffer& b, const Note& n) {
     const double release = 0.05, len = n.hold + release;
     for (int64_t i = 0, e = samples(len); i < e; ++i) {
         const double t = double(i) / kRate;
-        const double v = std::sin(kTau * n.hz * t) + 0.5 * std::sin(kTau * 2 * n.hz * t) +
-                         0.25 * std::sin(kTau * 4 * n.hz * t);
+        const double v =
+            std::sin(kTau * n.hz * t) + 0.5 * std::sin(kTau * 2 * n.hz * t) + 0.25 * std::sin(kTau * 4 * n.hz * t);
         b.add(n.at + i, float(0.22 * v * ahr(t, 0.004, n.hold, release) * std::exp(-t * 3)) * n.velocity, n.pan);
     }
 }

@@ -79,8 +79,11 @@ double harmonics(double x, int n, Weight weight) {
 // A sine by rotation, one complex multiply a sample: sin(phase0 + k * step).
 class Sine {
 public:
-    Sine(double hz, double phase0 = 0) : re_(std::cos(phase0)), im_(std::sin(phase0)),
-        c_(std::cos(kTau * hz / kRate)), s_(std::sin(kTau * hz / kRate)) {}
+    Sine(double hz, double phase0 = 0)
+        : re_(std::cos(phase0)),
+          im_(std::sin(phase0)),
+          c_(std::cos(kTau * hz / kRate)),
+          s_(std::sin(kTau * hz / kRate)) {}
     double next() {  // this sample's value, then on to the next
         const double v = im_;
         const double re = re_ * c_ - im_ * s_;
@@ -111,8 +114,8 @@ void marimba(Buffer& b, const Note& n);   // woody, short
 void softLead(Buffer& b, const Note& n);  // triangle-like lead with a late vibrato
 void pad(Buffer& b, const Note& n);       // slow, detuned, soft chords
 void pluckBass(Buffer& b, const Note& n);
-void organStab(Buffer& b, const Note& n); // bright, short: oom-pah chords
-void brass(Buffer& b, const Note& n);     // fanfare: brightness follows the envelope
+void organStab(Buffer& b, const Note& n);  // bright, short: oom-pah chords
+void brass(Buffer& b, const Note& n);      // fanfare: brightness follows the envelope
 void kick(Buffer& b, const Note& n);
 void clap(Buffer& b, const Note& n, Noise& noise);
 void hat(Buffer& b, const Note& n, Noise& noise);  // n.hold sets the decay

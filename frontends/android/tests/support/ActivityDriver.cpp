@@ -37,19 +37,22 @@ void Activity::check(const char* name) {
     }
 }
 
-template <class... A> void Activity::callVoid(const char* name, const char* sig, A... args) {
+template <class... A>
+void Activity::callVoid(const char* name, const char* sig, A... args) {
     if (jmethodID id = find(name, sig)) env_->CallStaticVoidMethod(class_, id, args...);
     check(name);
 }
 
-template <class... A> bool Activity::callBool(const char* name, const char* sig, A... args) {
+template <class... A>
+bool Activity::callBool(const char* name, const char* sig, A... args) {
     jboolean r = JNI_FALSE;
     if (jmethodID id = find(name, sig)) r = env_->CallStaticBooleanMethod(class_, id, args...);
     check(name);
     return r == JNI_TRUE;
 }
 
-template <class... A> int Activity::callInt(const char* name, const char* sig, A... args) {
+template <class... A>
+int Activity::callInt(const char* name, const char* sig, A... args) {
     jint r = 0;
     if (jmethodID id = find(name, sig)) r = env_->CallStaticIntMethod(class_, id, args...);
     check(name);

@@ -43,9 +43,12 @@ public:
 private:
     jmethodID find(const char* name, const char* sig);
     void check(const char* name);
-    template <class... A> void callVoid(const char* name, const char* sig, A... args);
-    template <class... A> bool callBool(const char* name, const char* sig, A... args);
-    template <class... A> int callInt(const char* name, const char* sig, A... args);
+    template <class... A>
+    void callVoid(const char* name, const char* sig, A... args);
+    template <class... A>
+    bool callBool(const char* name, const char* sig, A... args);
+    template <class... A>
+    int callInt(const char* name, const char* sig, A... args);
 
     JNIEnv* env_;
     jclass class_ = nullptr;  // global reference

@@ -113,7 +113,8 @@ int HostProbe::intArg(int call, int arg) {
 }
 
 std::string HostProbe::threadName(int call) {
-    auto s = static_cast<jstring>(env_->CallStaticObjectMethod(class_, find("threadName", "(I)Ljava/lang/String;"), call));
+    auto s =
+        static_cast<jstring>(env_->CallStaticObjectMethod(class_, find("threadName", "(I)Ljava/lang/String;"), call));
     check(env_, "threadName");
     std::u16string chars = javaChars(env_, s);
     if (s) env_->DeleteLocalRef(s);

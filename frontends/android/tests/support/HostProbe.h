@@ -24,7 +24,7 @@ public:
     int callCount();
     std::string method(int call);
     int argCount(int call);
-    std::string argType(int call, int arg);     // "String", "Integer", ...
+    std::string argType(int call, int arg);       // "String", "Integer", ...
     std::u16string stringArg(int call, int arg);  // exactly the UTF-16 Java holds
     int intArg(int call, int arg);
     std::string threadName(int call);

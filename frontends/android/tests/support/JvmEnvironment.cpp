@@ -86,8 +86,8 @@ void JvmTest::TearDown() {
     if (!env()) return;
     EXPECT_FALSE(env()->ExceptionCheck()) << "a Java exception is still pending";
     if (env()->ExceptionCheck()) env()->ExceptionClear();
-    EXPECT_EQ(JvmEnvironment::output().find("WARNING"), std::string::npos)
-        << "the JNI checker complained:\n" << JvmEnvironment::output();
+    EXPECT_EQ(JvmEnvironment::output().find("WARNING"), std::string::npos) << "the JNI checker complained:\n"
+                                                                           << JvmEnvironment::output();
 }
 
 }  // namespace androidtest
