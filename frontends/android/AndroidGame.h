@@ -1,6 +1,17 @@
 // The game as the Android activity drives it: started with its directories, told
 // the surface size, fed touches in surface pixels and the lifecycle, asked for one
-// frame of pixels at a time. It never calls into Java except through the bridge.
+// frame of pixels at a time. It never calls into Java except through the bridge;
+// the start-up, the frame stepping, the background and the touches are the
+// front-end core's (frontends/common).
+//
+// Features (of what the activity can give the game):
+//  [x] the picture: a 640x960 RGBA frame per display frame, shown show-all by the activity
+//  [x] touches: several pointers per event, in surface pixels
+//  [x] the back and menu keys (handed on; the game leaves both alone)
+//  [x] pause and resume (the background), the time away not caught up
+//  [x] sound: 48 kHz stereo float pulled from the audio track's thread
+//  [x] every host method through JNI (ads, rewarded video, leaderboards, achievements, tweet, web pages)
+//  [ ] the picture at the surface's own pixels (the activity scales the frame)
 #pragma once
 
 #include <jni.h>
@@ -11,32 +22,20 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Context.h"
+#include "GameHost.h"
 #include "engine/core/Geometry.h"
-#include "engine/core/FrameClock.h"
-
-class GameApplication;
-
-namespace engine {
-class Director;
-namespace audio {
-class Mixer;
-}
-namespace render {
-class Renderer;
-}
-}  // namespace engine
+#include "engine/render/Renderer.h"
 
 namespace frontends::android {
 
 class AndroidGame {
 public:
     // The frame handed out: the renderer's framebuffer, RGBA8, top row first.
-    static constexpr int kFrameWidth = 640;
-    static constexpr int kFrameHeight = 960;
+    static constexpr int kFrameWidth = engine::render::Renderer::kWidth;
+    static constexpr int kFrameHeight = engine::render::Renderer::kHeight;
     static constexpr size_t kFrameBytes = size_t(kFrameWidth) * kFrameHeight * 4;
 
-    enum class TouchPhase { Down, Move, Up, Cancel };
+    using TouchPhase = frontend::Phase;
 
     // `hostClass` is the activity class (a global reference kept by the caller for
     // the game's lifetime); host calls go to its static methods.
@@ -49,7 +48,7 @@ public:
     // the GameApplication and launches it. A second start while running does
     // nothing (the activity was re-created; the game goes on). False if refused.
     bool start(const std::string& assetDir, const std::string& writableDir);
-    bool isStarted() const { return app_ != nullptr; }
+    bool isStarted() const { return host_ != nullptr; }
 
     // The surface in pixels; kept for later when it comes before start.
     void setSurfaceSize(int width, int height);
@@ -73,25 +72,21 @@ public:
     // The game's sound, mixed as 48 kHz stereo float for the activity's audio
     // track; null before start. Its pull may run on another thread, but only
     // while this game is alive: the caller must stop pulling before destroy().
-    engine::audio::Mixer* mixer() const { return mixer_; }
+    engine::audio::Mixer* mixer() const { return host_ ? &host_->mixer() : nullptr; }
 
     // The application is destroyed: the GameApplication, then the engine context.
-    void destroy();
+    void destroy() { host_.reset(); }
 
     // For tests and diagnostics; null before start.
-    engine::Director* director() const;
-    engine::Context* context() const { return context_.get(); }
+    engine::Director* director() const { return host_ ? &host_->director() : nullptr; }
+    engine::Context* context() const { return host_ ? &host_->context() : nullptr; }
 
 private:
     JavaVM* vm_;
     jclass hostClass_;
-    std::unique_ptr<engine::Context> context_;
-    std::unique_ptr<GameApplication> app_;
-    engine::render::Renderer* renderer_ = nullptr;
-    engine::audio::Mixer* mixer_ = nullptr;
-    int surfaceWidth_ = 0, surfaceHeight_ = 0;
-    bool paused_ = false;
-    engine::FrameClock clock_;
+    std::unique_ptr<frontend::GameHost> host_;
+    frontend::SoftwareFrame picture_;
+    engine::Size surface_;
 };
 
 }  // namespace frontends::android

@@ -1,6 +1,6 @@
 #include "DesktopBridge.h"
 
-#include "engine/platform/WebAddress.h"
+#include "WebAddress.h"
 
 #include <spawn.h>
 
@@ -24,7 +24,7 @@ std::string text(const BridgeArg& a) {
 }  // namespace
 
 void DesktopBridge::open(const std::string& url) {
-    if (!engine::platform::isWebAddress(url)) {
+    if (!frontend::isWebAddress(url)) {
         std::fprintf(stderr, "fuwarika: not opening %s (not a web address)\n", url.c_str());
         return;
     }
@@ -50,7 +50,7 @@ BridgeResult DesktopBridge::callStatic(const std::string& method, const std::str
     }
     if (method == "postTweet" && args.size() == 2) {
         if (verbose_) std::printf("fuwarika: tweet with the picture %s\n", text(args[1]).c_str());
-        open(engine::platform::tweetIntentUrl(text(args[0])));
+        open(frontend::tweetIntentUrl(text(args[0])));
         return result;
     }
     std::string line = "fuwarika: host " + method + signature;

@@ -1,9 +1,19 @@
-// The game in a desktop window: SDL2 for the window, input and audio device only.
-// Our renderer's framebuffer is shown letterboxed (show-all), frames step at a
-// fixed 1/60 s from real time, and minimising or losing focus is the background
-// (shown as a pause, left by a click that is not a touch). Leaderboards and
-// achievements are the local services' (frontends/local). A session can be kept
-// as a headless script (--record) and as the headless runner's event log (--log).
+// The game in a desktop window: SDL2 for the window, input and audio device only;
+// the start-up, the frame stepping, the background and the touches are the
+// front-end core's (frontends/common). A session can be kept as a headless script
+// (--record) and as the headless runner's event log (--log).
+//
+// Features:
+//  [x] a window (any size, high-DPI, fullscreen) showing the game letterboxed (show-all)
+//  [x] the mouse's left button and touch screens, several fingers at once
+//  [x] minimised or unfocused is the background, shown as a pause; the click back is no touch
+//  [x] sound through the default audio device (silent, and says so, without one)
+//  [x] web pages and the tweet intent in the user's browser
+//  [x] local leaderboards and achievements, saves in the user's data folder
+//  [x] --record and --log: the session as a headless script and event log
+//  [ ] ads and the rewarded video (answered by --host, shown nowhere)
+//  [ ] the picture at the window's own pixels (the 640x960 frame is scaled)
+//  [ ] the keyboard (any key only brings the game back from a pause)
 #pragma once
 
 #include <map>

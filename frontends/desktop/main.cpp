@@ -2,41 +2,16 @@
 #include <SDL.h>
 
 #include <csignal>
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "CommandLine.h"
 #include "DesktopGame.h"
 #include "engine/platform/Log.h"
 
 namespace {
-
-const char* kUsage =
-    "usage: fuwarika [options]\n"
-    "  --scale F            window size as a multiple of 640x960 (default: 80 % of the display height)\n"
-    "  --fullscreen         fill the screen (letterboxed)\n"
-    "  --data-dir DIR       where the profile and screenshot.jpg live (default: the user's data folder)\n"
-    "  --resources DIR      the game's assets (default: found from the program's place, installed or built)\n"
-    "  --seed N             fix the random seed\n"
-    "  --frames N           quit after N frames\n"
-    "  --host NAME=true|false  the answer of a bool host method, e.g. canUnityAdsShow=true\n"
-    "  --record FILE        write the session as a headless script (fuwarika-headless --script FILE replays it)\n"
-    "  --log FILE           write the event log (JSON Lines) as fuwarika-headless --log does\n"
-    "  --verbose            print host calls and scene changes\n"
-    "  -h, --help           this text\n";
-
-int usageError(const std::string& message) {
-    std::fprintf(stderr, "fuwarika: %s\n%s", message.c_str(), kUsage);
-    return 2;
-}
-
-template <class T>
-bool parseNumber(const std::string& s, T& out) {
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size();
-}
 
 // The assets relative to the program: beside it, or where an install puts them
 // (<prefix>/bin/fuwarika, <prefix>/share/fuwarika/resources); else the checkout's.
@@ -76,53 +51,26 @@ void quietLog(bool verbose) {
 
 int main(int argc, char** argv) {
     desktop::DesktopOptions o;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        std::string v;
-        auto value = [&]() {
-            if (i + 1 >= argc) return false;
-            v = argv[++i];
-            return true;
-        };
-        if (arg == "-h" || arg == "--help") {
-            std::fputs(kUsage, stdout);
-            return 0;
-        } else if (arg == "--verbose") {
-            o.verbose = true;
-        } else if (arg == "--record" || arg == "--log") {
-            if (!value()) return usageError(arg + " needs a file");
-            (arg == "--record" ? o.record : o.log) = v;
-        } else if (arg == "--fullscreen") {
-            o.fullscreen = true;
-        } else if (arg == "--scale") {
-            if (!value() || !parseNumber(v, o.scale) || !(o.scale > 0.05f && o.scale < 20))
-                return usageError("--scale takes a factor");
-        } else if (arg == "--data-dir") {
-            if (!value()) return usageError("--data-dir needs a directory");
-            o.dataDir = v;
-        } else if (arg == "--resources") {
-            if (!value()) return usageError("--resources needs a directory");
-            o.resources = v;
-        } else if (arg == "--seed") {
-            unsigned seed = 0;
-            if (!value() || !parseNumber(v, seed)) return usageError("--seed takes a non-negative integer");
-            o.seed = seed;
-        } else if (arg == "--frames") {
-            long frames = 0;
-            if (!value() || !parseNumber(v, frames) || frames < 0)
-                return usageError("--frames takes a non-negative integer");
-            o.frames = frames;
-        } else if (arg == "--host") {
-            if (!value()) return usageError("--host needs NAME=true|false");
-            auto eq = v.find('=');
-            std::string name = v.substr(0, eq), answer = eq == std::string::npos ? "" : v.substr(eq + 1);
-            if (name.empty() || (answer != "true" && answer != "false"))
-                return usageError("--host takes NAME=true or NAME=false");
-            o.host[name] = answer == "true";
-        } else {
-            return usageError("unknown option " + arg);
-        }
-    }
+    frontend::CommandLine cl("fuwarika");
+    cl.option("--scale", "F", "window size as a multiple of 640x960 (default: 80 % of the display height)",
+              [&](const std::string& v) {
+                  const bool ok = frontend::parseNumber(v, o.scale) && o.scale > 0.05f && o.scale < 20;
+                  return ok ? std::string() : std::string("--scale takes a factor");
+              });
+    cl.flag("--fullscreen", "fill the screen (letterboxed)", [&] { o.fullscreen = true; });
+    cl.text("--data-dir", "DIR", o.dataDir,
+            "where the profile and screenshot.jpg live (default: the user's data folder)");
+    cl.text("--resources", "DIR", o.resources,
+            "the game's assets (default: found from the program's place, installed or built)");
+    cl.seed(o.seed, "fix the random seed");
+    cl.frames(o.frames, "quit after N frames");
+    cl.host(o.host, "the answer of a bool host method, e.g. canUnityAdsShow=true");
+    cl.text("--record", "FILE", o.record,
+            "write the session as a headless script (fuwarika-headless --script FILE replays it)");
+    cl.text("--log", "FILE", o.log, "write the event log (JSON Lines) as fuwarika-headless --log does");
+    cl.flag("--verbose", "print host calls and scene changes", [&] { o.verbose = true; });
+    if (auto exit = cl.parse(argc, argv)) return *exit;
+
     if (noDisplay()) {
         std::fprintf(stderr,
                      "fuwarika: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); "
@@ -131,16 +79,14 @@ int main(int argc, char** argv) {
     }
     quietLog(o.verbose);
     if (o.resources.empty()) o.resources = findResources();
-    if (!std::filesystem::is_directory(o.resources)) return usageError("no resources at " + o.resources);
+    if (std::string why = frontend::checkResources(o.resources); !why.empty()) return cl.usageError(why);
     if (o.dataDir.empty()) {
         char* pref = SDL_GetPrefPath("tarnvex", "fuwarika");
-        if (!pref) return usageError(std::string("no user data folder: ") + SDL_GetError());
+        if (!pref) return cl.usageError(std::string("no user data folder: ") + SDL_GetError());
         o.dataDir = pref;
         SDL_free(pref);
-    } else {
-        std::error_code ec;
-        std::filesystem::create_directories(o.dataDir, ec);
-        if (!std::filesystem::is_directory(o.dataDir)) return usageError("cannot use data directory " + o.dataDir);
+    } else if (std::string why = frontend::useDataDir(o.dataDir); !why.empty()) {
+        return cl.usageError(why);
     }
     // Openers started for web pages are reaped by the system.
     std::signal(SIGCHLD, SIG_IGN);

@@ -4,6 +4,8 @@
 
 namespace headless {
 
+using frontend::printable;
+
 ErrorTally::ErrorTally() {
     previous_ = engine::log::setSink([this](engine::log::Level level, const std::string& tag, const std::string& m) {
         if (level == engine::log::Level::Error) heard(tag, m);

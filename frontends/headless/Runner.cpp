@@ -33,6 +33,8 @@
 
 namespace headless {
 
+using frontend::printable;
+
 namespace {
 
 Json nodeJson(engine::Node* node) {

@@ -9,6 +9,8 @@
 
 namespace headless {
 
+using frontend::printable;
+
 namespace {
 
 constexpr int kMaxWait = 100'000'000;

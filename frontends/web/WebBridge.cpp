@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "engine/platform/WebAddress.h"
+#include "WebAddress.h"
 
 // A new tab with no way back to this page (noopener); the page's popup rules apply.
 EM_JS(void, fuwarika_open_tab, (const char* url), { window.open(UTF8ToString(url), "_blank", "noopener,noreferrer"); });
@@ -23,7 +23,7 @@ const std::string* text(const std::vector<BridgeArg>& args, size_t i) {
 }  // namespace
 
 void WebBridge::open(const std::string& url) {
-    if (!engine::platform::isWebAddress(url)) {
+    if (!frontend::isWebAddress(url)) {
         std::printf("fuwarika: not opening %s (not a web address)\n", url.c_str());
         return;
     }
@@ -38,7 +38,7 @@ BridgeResult WebBridge::callStatic(const std::string& method, const std::string&
         return {true, false};
     }
     if (method == "postTweet" && text(args, 0)) {
-        open(engine::platform::tweetIntentUrl(*text(args, 0)));
+        open(frontend::tweetIntentUrl(*text(args, 0)));
         return {true, false};
     }
     if (said_.insert(method).second) {

@@ -1,37 +1,28 @@
 // The game in a web page: the page hands in the canvas size, touches in canvas
-// pixels, the page's visibility and its display frames; the game steps in whole
-// frames of 1/60 s from the frames' times, and the page shows the framebuffer
-// letterboxed (show-all). Leaderboards and achievements are the local services'
-// (frontends/local), shown over the frozen game. No game rule lives here.
+// pixels, the page's visibility and its display frames; the front-end core
+// (frontends/common) steps the game in whole frames of 1/60 s from the frames'
+// times, and the page shows the picture letterboxed (show-all). Leaderboards and
+// achievements are the local services', shown over the frozen game.
+//
+// Features (of what a browser can give the game):
+//  [x] the picture on a canvas at any size and device pixel ratio (show-all)
+//  [x] pointers: mouse, touch and pen, several at once
+//  [x] the background when the page is hidden (tab switched, phone locked)
+//  [x] sound through Web Audio (an audio worklet pulling the mixer)
+//  [x] saves and local records in IndexedDB, written after every save
+//  [x] web pages and the tweet intent in a new tab
+//  [x] local leaderboards and achievements
+//  [ ] ads and the rewarded video (no host in a page: the game's defaults apply)
+//  [ ] the picture at the screen's own pixels (the page scales the 640x960 frame)
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
-#include "engine/core/Context.h"
-#include "engine/core/FrameClock.h"
-#include "engine/core/Geometry.h"
-#include "engine/render/Image.h"
-
-class GameApplication;
-
-namespace local {
-class Services;
-}
-
-namespace engine {
-class Director;
-namespace audio {
-class Mixer;
-}
-namespace render {
-class Renderer;
-}
-}  // namespace engine
+#include "GameHost.h"
 
 namespace web {
 
@@ -42,17 +33,16 @@ struct WebOptions {
     bool manualClock = false;  // frames run only through step() (tests, benchmark)
 };
 
-class WebGame {
+class WebGame : public frontend::Presenter {
 public:
+    // The page's pointer phases, as page/game.js numbers them (its `phases`).
     enum class Phase { Down = 0, Move = 1, Up = 2, Cancel = 3 };
 
     explicit WebGame(const WebOptions& options);
-    ~WebGame();
 
     // The canvas's size in device pixels.
     void resize(int width, int height);
-    // One pointer by its page id at canvas pixels (origin top left). A press in the
-    // border outside the game is not the game's; the others follow their press.
+    // One pointer by its page id at canvas pixels (origin top left).
     void touch(Phase phase, int id, float x, float y);
     // Hidden (the tab switched, the phone locked) is the background.
     void setHidden(bool hidden);
@@ -65,30 +55,19 @@ public:
     // Runs them without showing them.
     void runFrames(int frames);
 
-    // Fills `frames` stereo frames at 48 kHz; silence before the mixer exists.
+    // Fills `frames` stereo frames at 48 kHz.
     void pullAudio(float* out, int frames);
     // A line of JSON: frame, scene, whether its entry has finished, the saved values.
     std::string status();
-    const uint8_t* pixels() const;
+    const uint8_t* pixels();
+
+    void present(const frontend::Frame& frame) override;
 
 private:
-    void present();
-    // In the background while hidden or while a service screen is up.
-    void syncBackground();
-    engine::Director& director();
-
     WebOptions options_;
-    std::unique_ptr<engine::Context> ctx_;
-    std::unique_ptr<local::Services> services_;
-    std::unique_ptr<GameApplication> app_;
-    engine::audio::Mixer* mixer_ = nullptr;
-    engine::render::Renderer* renderer_ = nullptr;
-    engine::FrameClock clock_;
-    engine::render::Image composed_;  // the frame with a service screen over it
-    std::vector<uint32_t> shown_;     // the picture as the page shows it
-    std::set<int> down_;
-    bool hidden_ = false;
-    bool background_ = false;
+    frontend::GameHost host_;
+    frontend::SoftwareFrame picture_;
+    std::vector<uint32_t> shown_;  // the picture as the page shows it
     std::string scene_ = "none";
     bool entered_ = false;
 };

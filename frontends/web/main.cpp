@@ -4,12 +4,12 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
-#include <charconv>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "CommandLine.h"
 #include "WebGame.h"
 
 namespace {
@@ -70,8 +70,7 @@ int main(int argc, char** argv) {
         } else if (arg == "--seed" && i + 1 < argc) {
             std::string v = argv[++i];
             unsigned seed = 0;
-            auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), seed);
-            if (ec == std::errc() && end == v.data() + v.size()) options.seed = seed;
+            if (frontend::parseNumber(v, seed)) options.seed = seed;
             else std::fprintf(stderr, "fuwarika: --seed takes a non-negative integer, not %s\n", v.c_str());
         } else {
             std::fprintf(stderr, "fuwarika: unknown option %s\n", arg.c_str());

@@ -1,11 +1,10 @@
 // The local services as the game reaches them through the bridge: scores and
 // unlocks land in the records, a first unlock brings one banner, the screens
-// show what was kept and close on a tap, and drawing them never touches the
-// game's own frame.
+// show what was kept and close on a tap (drawing them over the game is the
+// front-end core's, tests/common).
 #include <gtest/gtest.h>
 
 #include "AchievementScreen.h"
-#include "Compose.h"
 #include "RankingScreen.h"
 #include "Services.h"
 #include "ServicesBridge.h"
@@ -108,19 +107,6 @@ TEST_F(LocalServices, TheAchievementsShowNamesConditionsAndTheDayOfUnlocking) {
     EXPECT_TRUE(shows(root, "2026/05/06"));
     services_.tap({320, 480});
     EXPECT_FALSE(services_.screenOpen());
-}
-
-TEST_F(LocalServices, DrawingOverTheGameLeavesItsFrameAlone) {
-    engine::render::Image frame(640, 960, engine::Color4B(200, 100, 50, 255));
-    engine::render::Image copy;
-    EXPECT_EQ(&local::drawOver(frame, services_.layers(), copy), &frame);
-    services_.openRanking();
-    const engine::render::Image& shown = local::drawOver(frame, services_.layers(), copy);
-    EXPECT_EQ(&shown, &copy);
-    EXPECT_EQ(frame.pixel(320, 480), engine::Color4B(200, 100, 50, 255));
-    EXPECT_NE(shown.pixel(320, 480), frame.pixel(320, 480));
-    // The dimmer darkens what lies outside the window.
-    EXPECT_LT(shown.pixel(5, 5).r, 200);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-#include "engine/platform/WebAddress.h"
+#include "WebAddress.h"
 
-namespace engine::platform {
+namespace frontend {
 
 bool isWebAddress(const std::string& url) {
     auto starts = [&](const char* p) { return url.rfind(p, 0) == 0; };
@@ -32,4 +32,4 @@ std::string tweetIntentUrl(const std::string& text) {
     return "https://twitter.com/intent/tweet?text=" + urlEncode(text);
 }
 
-}  // namespace engine::platform
+}  // namespace frontend

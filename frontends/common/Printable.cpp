@@ -4,7 +4,7 @@
 
 #include "engine/render/Utf8.h"
 
-namespace headless {
+namespace frontend {
 
 std::string printable(std::string_view text, std::size_t maxBytes) {
     constexpr std::string_view kCut = "...";
@@ -26,4 +26,4 @@ std::string printable(std::string_view text, std::size_t maxBytes) {
     return out;
 }
 
-}  // namespace headless
+}  // namespace frontend

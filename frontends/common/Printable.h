@@ -7,11 +7,11 @@
 #include <string>
 #include <string_view>
 
-namespace headless {
+namespace frontend {
 
 inline constexpr std::size_t kPrintableBytes = 120;
 
 // At most `maxBytes` bytes of output, ending in "..." when cut.
 std::string printable(std::string_view text, std::size_t maxBytes = kPrintableBytes);
 
-}  // namespace headless
+}  // namespace frontend

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace engine::platform {
+namespace frontend {
 
 // An http or https address with no spaces or control bytes.
 bool isWebAddress(const std::string& url);
@@ -13,4 +13,4 @@ std::string urlEncode(const std::string& text);
 // The web intent page that offers `text` as a tweet.
 std::string tweetIntentUrl(const std::string& text);
 
-}  // namespace engine::platform
+}  // namespace frontend

@@ -2,9 +2,9 @@
 // encoded so that no character of it can change the address it rides in.
 #include <gtest/gtest.h>
 
-#include "engine/platform/WebAddress.h"
+#include "WebAddress.h"
 
-using namespace engine::platform;
+using namespace frontend;
 
 TEST(WebAddress, OnlyHttpAndHttpsAddressesWithoutSpacesOrControlsLeave) {
     struct Case {
