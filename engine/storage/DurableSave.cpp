@@ -1,6 +1,11 @@
 #include "engine/storage/DurableSave.h"
 
 #include <cerrno>
+#include <charconv>
+#include <csignal>
+#include <filesystem>
+#include <sys/types.h>
+#include <unistd.h>
 
 namespace engine::storage {
 
@@ -104,6 +109,46 @@ std::optional<std::string> moveAside(FileOps& ops, const std::string& file, IoEr
     }
     error = IoError{"rename", file, 0, "no free name"};
     return std::nullopt;
+}
+
+std::optional<std::string> copyAside(FileOps& ops, const std::string& file, std::string_view bytes, IoError& error) {
+    for (int n = 0; n < kMaxAsideNames; ++n) {
+        std::string aside = file + kCorruptSuffix + std::to_string(n);
+        if (ops.exists(aside)) continue;
+        if (ops.link(file, aside) == 0) return aside;
+        if (auto e = writeAndSync(ops, aside, bytes)) {
+            ops.unlink(aside);
+            error = *e;
+            return std::nullopt;
+        }
+        return aside;
+    }
+    error = IoError{"link", file, 0, "no free name"};
+    return std::nullopt;
+}
+
+std::string temporaryFor(const std::string& file) { return file + ".tmp-" + std::to_string(::getpid()); }
+
+void sweepTemporaries(FileOps& ops, const std::string& file) {
+    namespace fs = std::filesystem;
+    const std::string prefix = fs::path(file).filename().string() + ".tmp";
+    std::error_code ec;
+    for (fs::directory_iterator it(directoryOf(file), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) != 0) continue;
+        const std::string_view rest = std::string_view(name).substr(prefix.size());
+        if (!rest.empty()) {
+            pid_t pid = 0;
+            if (rest.front() != '-') continue;
+            auto [stop, err] = std::from_chars(rest.data() + 1, rest.data() + rest.size(), pid);
+            if (err != std::errc() || stop != rest.data() + rest.size() || pid <= 0) continue;
+            // EPERM: alive, someone else's. Only a process known to be gone left a stray.
+            if (pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
+        }
+        const fs::file_status st = it->symlink_status(ec);
+        if (ec || !(fs::is_regular_file(st) || fs::is_symlink(st))) continue;
+        ops.unlink(it->path().string());
+    }
 }
 
 }  // namespace engine::storage

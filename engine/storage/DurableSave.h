@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/platform/Log.h"
@@ -51,5 +52,18 @@ inline constexpr const char* kCorruptSuffix = ".corrupt-";
 
 // Renames `file` to the lowest free <file>.corrupt-<n>; its new name, or nullopt and why not.
 std::optional<std::string> moveAside(FileOps& ops, const std::string& file, IoError& error);
+
+// Keeps `file` where it is and a copy of it (a hard link, else `bytes`, what it was
+// read to hold) as the lowest free <file>.corrupt-<n>; the copy's name, or nullopt.
+std::optional<std::string> copyAside(FileOps& ops, const std::string& file, std::string_view bytes, IoError& error);
+
+// The temporary name this process writes `file` through: <file>.tmp-<pid>, so that
+// two processes saving the same file at once never meet at one name.
+std::string temporaryFor(const std::string& file);
+
+// Removes what crashes left at the temporary names of `file`: <file>.tmp (older
+// versions of the game) and <file>.tmp-<pid> of a process that is gone. Only plain
+// files and links; anything else there is in nobody's way and stays.
+void sweepTemporaries(FileOps& ops, const std::string& file);
 
 }  // namespace engine::storage

@@ -45,27 +45,57 @@ T KeyValueStore::get(const std::string& key, T defaultValue) {
     auto it = values_.find(key);
     if (it == values_.end()) return defaultValue;
     if (const T* v = std::get_if<T>(&it->second)) return *v;
-    if (fromFile_.count(key)) wrongType(key, std::is_same_v<T, int32_t>);
-    return defaultValue;
+    if (!fromFile_.count(key)) return defaultValue;  // set in this run as the other type
+    wrongType<T>(key);
+    it = values_.find(key);
+    const T* v = std::get_if<T>(&it->second);
+    return v ? *v : defaultValue;
 }
 
 int32_t KeyValueStore::getInteger(const std::string& key, int32_t defaultValue) { return get(key, defaultValue); }
 bool KeyValueStore::getBool(const std::string& key, bool defaultValue) { return get(key, defaultValue); }
 
-// A file with a good checksum can still hold what no reader asks for; the other
-// values of the file are fine, so they stay, but the file is damaged all the same.
-void KeyValueStore::wrongType(const std::string& key, bool wantedInteger) {
+// A file with a good checksum can still hold what no reader asks for. That costs
+// the key alone: the rest of the file is fine, and the backup may have the value.
+template <class T>
+void KeyValueStore::wrongType(const std::string& key) {
     const std::string& file = source_ == Source::Backup ? backupPath_ : path_;
     fromFile_.erase(key);  // said once per key
+    awaitSaves();          // what saves already made have to tell comes first
+    const StoreValue* kept = inBackup(key);
+    const bool restored = kept && std::holds_alternative<T>(*kept);
+    if (restored) values_[key] = *kept;
+    tellOnce(restored ? Event::SomeRestoredFromBackup : Event::SomeResetToDefaults);
     log::error(kTag, "profile " + file + " holds " + format::escapedKey(key) + " as " +
-                         (wantedInteger ? "a boolean where an integer" : "an integer where a boolean") +
-                         " is expected; read as the default");
-    if (typeDamageFound_) return;
-    typeDamageFound_ = true;
-    awaitSaves();                                      // the file is renamed: no save may be on its way
-    if (source_ == Source::Main) main_->good = false;  // so it never becomes the backup
-    setAside(file, "has a value of the wrong type");
-    tell(Event::ResetToDefaults);
+                         (std::is_same_v<T, int32_t> ? "a boolean where an integer" : "an integer where a boolean") +
+                         " is expected; " + (restored ? "took the backup's value" : "read as the default"));
+    partlyUnread(file);
+}
+
+const StoreValue* KeyValueStore::inBackup(const std::string& key) const {
+    auto it = backup_.find(key);
+    return it == backup_.end() ? nullptr : &it->second;
+}
+
+void KeyValueStore::partlyUnread(const std::string& file) {
+    if (partlyUnreadKept_) return;
+    partlyUnreadKept_ = true;
+    // main_ is the saves' to change while they run; they end first (none has been
+    // made yet when the game reads its profile at start).
+    awaitSaves();
+    // Not the backup of the next save: the backup keeps what this file lacks until
+    // a save of the whole profile (this run's values) replaces it.
+    if (source_ == Source::Main) main_->good = false;
+    IoError error;
+    if (auto aside = copyAside(*ops_, file, sourceBytes_, error))
+        log::error(kTag, "profile " + file + " has values that cannot be read; a copy is kept as " + *aside);
+    else
+        log::error(kTag,
+                   "profile " + file + " has values that cannot be read; " + error.describe() + " to keep a copy");
+}
+
+void KeyValueStore::tellOnce(Event event) {
+    if (toldOnce_.insert(event).second) tell(event);
 }
 
 void KeyValueStore::setInteger(const std::string& key, int32_t value) { set(key, value); }
@@ -86,23 +116,30 @@ void KeyValueStore::load() {
     loaded_ = true;
     path_ = context_.paths().writable(kFileName);
     backupPath_ = path_ + kBackupSuffix;
-    tempPath_ = path_ + kTempSuffix;
+    tempPath_ = temporaryFor(path_);
+    sweepTemporaries(*ops_, path_);
+    sweepTemporaries(*ops_, backupPath_);
 
     bool mainDamaged = false, backupDamaged = false;
-    StoreValues fromMain, fromBackup;
     std::string mainBytes, backupBytes;
-    bool mainOk = readChecked(path_, fromMain, mainBytes, mainDamaged);
+    std::optional<format::Decoded> fromMain = readChecked(path_, mainBytes, mainDamaged);
     // The backup is checked even when the main file is fine, so damage there is
     // found and kept aside before a save replaces it.
-    bool backupOk = readChecked(backupPath_, fromBackup, backupBytes, backupDamaged);
+    std::optional<format::Decoded> fromBackup = readChecked(backupPath_, backupBytes, backupDamaged);
 
-    if (mainOk) {
-        values_ = std::move(fromMain);
+    const format::Decoded* loaded = nullptr;
+    if (fromMain) {
+        loaded = &*fromMain;
+        values_ = std::move(fromMain->values);
         source_ = Source::Main;
+        sourceBytes_ = mainBytes;
         *main_ = {true, std::move(mainBytes)};
-    } else if (backupOk) {
-        values_ = std::move(fromBackup);
+        if (fromBackup) backup_ = std::move(fromBackup->values);
+    } else if (fromBackup) {
+        loaded = &*fromBackup;
+        values_ = std::move(fromBackup->values);
         source_ = Source::Backup;
+        sourceBytes_ = std::move(backupBytes);
         log::error(kTag, std::string(mainDamaged ? "" : "profile " + path_ + " is missing; ") + "loaded the backup " +
                              backupPath_);
         tell(Event::RestoredFromBackup);
@@ -111,29 +148,43 @@ void KeyValueStore::load() {
         tell(Event::ResetToDefaults);
     }
     for (const auto& entry : values_) fromFile_.insert(entry.first);
+    if (!loaded || loaded->unread.empty()) return;
+    const std::string& file = source_ == Source::Backup ? backupPath_ : path_;
+    for (const format::Decoded::Unread& u : loaded->unread) {
+        // Of either type: the reader checks the one it asks for.
+        const StoreValue* kept = inBackup(u.key);
+        const bool restored = kept != nullptr;
+        if (restored) {
+            values_[u.key] = *kept;
+            fromFile_.insert(u.key);
+        }
+        tellOnce(restored ? Event::SomeRestoredFromBackup : Event::SomeResetToDefaults);
+        log::error(kTag, "profile " + file + " " + u.why + " (" + format::escapedKey(u.key) + "); " +
+                             (restored ? "took the backup's value" : "read as the default"));
+    }
+    partlyUnread(file);
 }
 
-bool KeyValueStore::readChecked(const std::string& file, StoreValues& into, std::string& bytes, bool& damaged) {
+std::optional<format::Decoded> KeyValueStore::readChecked(const std::string& file, std::string& bytes, bool& damaged) {
     ReadResult read = readWholeFile(*ops_, file, format::kMaxFileBytes);
-    if (read.status == ReadResult::Status::Missing) return false;
+    if (read.status == ReadResult::Status::Missing) return std::nullopt;
     if (read.status == ReadResult::Status::Failed) {
         damaged = true;
         setAside(file, "cannot be read (" + read.error.describe() + ")");
-        return false;
+        return std::nullopt;
     }
     format::Decoded decoded = format::decode(read.bytes);
     if (!decoded.ok) {
         damaged = true;
         setAside(file, "is damaged (" + decoded.error + ")");
-        return false;
+        return std::nullopt;
     }
     if (decoded.version != format::kCurrentVersion) {
         log::info(kTag, file + " is in format version " + std::to_string(decoded.version) +
                             "; the next save rewrites it in version " + std::to_string(format::kCurrentVersion));
     }
-    into = std::move(decoded.values);
     bytes = std::move(read.bytes);
-    return true;
+    return decoded;
 }
 
 bool KeyValueStore::setAside(const std::string& file, const std::string& why) {
@@ -186,7 +237,7 @@ void KeyValueStore::awaitSaves() {
 }
 
 SavePlan KeyValueStore::planSave() {
-    SavePlan plan{path_, backupPath_, tempPath_, backupPath_ + kTempSuffix, {}, {}};
+    SavePlan plan{path_, backupPath_, tempPath_, temporaryFor(backupPath_), {}, {}};
     // A damaged file that could not be kept aside yet must not be replaced by this
     // save. It is renamed here, so the saves on their way end first (a rare wait:
     // only after such a rename failed).

@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -32,11 +33,10 @@ namespace engine::storage {
 class KeyValueStore : public Service {
 public:
     // The file is Context::paths().writable(kFileName), read on first use. Beside it:
-    // the backup, the temporary file of a save in progress, and damaged files kept
-    // aside as <name>.corrupt-<n> (kCorruptSuffix).
+    // the backup, the temporary files of a save in progress (temporaryFor), and
+    // damaged files kept aside as <name>.corrupt-<n> (kCorruptSuffix).
     static constexpr const char* kFileName = "profile.store";
     static constexpr const char* kBackupSuffix = ".bak";
-    static constexpr const char* kTempSuffix = ".tmp";
 
     // Where the values read at start came from.
     enum class Source { Nothing, Main, Backup };
@@ -45,8 +45,10 @@ public:
     ~KeyValueStore() override;
 
     // The stored value, or `defaultValue` when the key is missing or holds the other
-    // type. A value read from the file with the other type is damage: reported, and
-    // the file is kept aside (its other values stay in use and go into the next save).
+    // type. A value read from the file that fails its type (or its range, found as
+    // the file is read) costs that key alone: it is reported, the backup's value is
+    // taken when the backup has one (else the default), a copy of the file is kept
+    // aside, and the file never becomes the backup (engine/storage/README.md).
     int32_t getInteger(const std::string& key, int32_t defaultValue);
     bool getBool(const std::string& key, bool defaultValue);
     // Sets a value in memory until the next save. A key that cannot be stored
@@ -90,9 +92,11 @@ public:
     // happened before an observer was set (a load on an early first use) is told to
     // the first one when it is set.
     enum class Event {
-        SaveFailed,          // a save that failed, told as it settles
-        RestoredFromBackup,  // the main file was damaged or missing; the backup was loaded
-        ResetToDefaults,     // damaged data was replaced by the defaults (all or some values)
+        SaveFailed,              // a save that failed, told as it settles
+        RestoredFromBackup,      // the main file was damaged or missing; the backup was loaded
+        ResetToDefaults,         // no file could be read: every value is its default
+        SomeRestoredFromBackup,  // values that could not be read were taken from the backup
+        SomeResetToDefaults,     // values that could not be read, nor found in the backup, are defaults
     };
     using EventObserver = std::function<void(Event)>;
     void setEventObserver(EventObserver observer);
@@ -114,14 +118,21 @@ private:
         if (!loaded_) load();
     }
     // Reads and checks one file; a damaged or unreadable one is kept aside and reported.
-    bool readChecked(const std::string& file, StoreValues& into, std::string& bytes, bool& damaged);
+    std::optional<format::Decoded> readChecked(const std::string& file, std::string& bytes, bool& damaged);
     bool setAside(const std::string& file, const std::string& why);
+    // A file some of whose values cannot be read: a copy is kept aside, and it never
+    // becomes the backup.
+    void partlyUnread(const std::string& file);
+    // What the backup holds for `key` (kept when the main file was loaded), or null.
+    const StoreValue* inBackup(const std::string& key) const;
+    void tellOnce(Event event);
     SavePlan planSave();
     void settled(SaveOutcome& outcome);
     void set(const std::string& key, Value value);
     template <class T>
     T get(const std::string& key, T defaultValue);
-    void wrongType(const std::string& key, bool wantedInteger);
+    template <class T>
+    void wrongType(const std::string& key);
     void tell(Event event);
 
     Context& context_;
@@ -136,7 +147,10 @@ private:
     std::shared_ptr<MainFile> main_ = std::make_shared<MainFile>();
     std::vector<std::string> pendingAside_;  // damaged files a rename could not move yet
     std::set<std::string> fromFile_;         // keys whose value is still the one the file held
-    bool typeDamageFound_ = false;
+    StoreValues backup_;                     // the backup's values, when the main file was loaded
+    std::string sourceBytes_;                // the file the values were loaded from
+    bool partlyUnreadKept_ = false;          // a copy of it is aside
+    std::set<Event> toldOnce_;
     FlushObserver flushObserver_;
     EventObserver eventObserver_;
     std::vector<Event> unheard_;

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <set>
 
 #include "engine/storage/Crc32.h"
 
@@ -168,6 +169,10 @@ Decoded decode(std::string_view bytes) {
 
     Decoded out;
     out.version = *version;
+    // Values that fail under a checksum that may yet vouch for the file: they cost
+    // their keys only once the end line has checked out.
+    std::vector<Decoded::Unread> unread;
+    std::set<std::string> unreadKeys;
     bool ended = false;
     while (nextLine(line)) {
         std::size_t thisLineStart = lineStart - line.size() - 1;
@@ -186,7 +191,7 @@ Decoded decode(std::string_view bytes) {
                 if (*crc != crc32(bytes.substr(0, thisLineStart)))
                     return fail(out.version, lineNumber, "checksum mismatch");
             }
-            if (!count || *count != out.values.size())
+            if (!count || *count != out.values.size() + unread.size())
                 return fail(out.version, lineNumber, "entry count does not match");
             if (lineStart != bytes.size()) return fail(out.version, lineNumber + 1, "data after the end line");
             ended = true;
@@ -196,23 +201,31 @@ Decoded decode(std::string_view bytes) {
         if (!splitFields(line, f)) return fail(out.version, lineNumber, "expected: type key value");
         auto key = parseKey(f[1]);
         if (!key) return fail(out.version, lineNumber, "bad key");
-        StoreValue value;
+        if (out.values.count(*key) || unreadKeys.count(*key)) return fail(out.version, lineNumber, "key appears twice");
+        std::optional<StoreValue> value;
+        const char* why = nullptr;
         if (f[0] == "int") {
-            auto i = parseCanonical<int32_t>(f[2]);
-            if (!i) return fail(out.version, lineNumber, "integer missing or out of range");
-            value = *i;
+            if (auto i = parseCanonical<int32_t>(f[2])) value = *i;
+            else why = "integer missing or out of range";
         } else if (f[0] == "bool") {
             if (f[2] == "true") value = true;
             else if (f[2] == "false") value = false;
-            else return fail(out.version, lineNumber, "boolean must be true or false");
+            else why = "boolean must be true or false";
         } else {
-            return fail(out.version, lineNumber, "unknown type");
+            why = "unknown type";
         }
-        if (!out.values.emplace(std::move(*key), value).second)
-            return fail(out.version, lineNumber, "key appears twice");
+        if (value) {
+            out.values.emplace(std::move(*key), *value);
+            continue;
+        }
+        // Version 1 has no checksum to say the rest of the file is sound.
+        if (out.version == 1) return fail(out.version, lineNumber, why);
+        unreadKeys.insert(*key);
+        unread.push_back({std::move(*key), "line " + std::to_string(lineNumber) + ": " + why});
     }
     if (!ended) return fail(out.version, 0, "cut off: no end line");
     out.ok = true;
+    out.unread = std::move(unread);
     return out;
 }
 

@@ -15,6 +15,12 @@
 //
 // Version 1 is the same without the checksum ("end <count>"). It is read, never
 // written: the end line and the count still catch a cut-off file.
+//
+// A version-2 file whose checksum and count check out is whole, so a line in it of
+// the form "type key value" whose value the store cannot hold (an integer beyond
+// int32 or not in canonical form, a boolean that is not true or false, a type it
+// does not know) costs that key alone: the rest of the file is read. Anything else
+// out of place makes the whole file damaged.
 #pragma once
 
 #include <cstddef>
@@ -24,6 +30,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace engine::storage {
 
@@ -51,6 +58,13 @@ struct Decoded {
     int version = 0;     // the header's version when it could be read
     StoreValues values;  // empty unless ok
     std::string error;   // what is wrong, with the line number, when !ok
+    // Keys of a whole file whose values could not be read, each with why (and its
+    // line); they are not in `values`.
+    struct Unread {
+        std::string key;
+        std::string why;
+    };
+    std::vector<Unread> unread;
 };
 
 // Reads a whole file; anything short of a complete, consistent file is an error.

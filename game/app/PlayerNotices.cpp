@@ -16,6 +16,8 @@ void installPlayerNotices() {
             case Event::SaveFailed: notices->post(kNoticeSaveFailed); break;
             case Event::RestoredFromBackup: notices->post(kNoticeRestoredFromBackup); break;
             case Event::ResetToDefaults: notices->post(kNoticeResetToDefaults); break;
+            case Event::SomeRestoredFromBackup: notices->post(kNoticeSomeRestoredFromBackup); break;
+            case Event::SomeResetToDefaults: notices->post(kNoticeSomeResetToDefaults); break;
         }
     });
 }

@@ -2,11 +2,13 @@
 // runner logs it: a save that fails, a profile restored from its backup or reset.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "Runner.h"
+#include "engine/storage/Crc32.h"
 #include "engine/storage/StoreFormat.h"
 #include "game/app/PlayerNotices.h"
 #include "support/Paths.h"
@@ -44,20 +46,30 @@ std::string profile(int level) { return *engine::storage::format::encode({{"LEVE
 }  // namespace
 
 TEST(Notices, ADamagedProfileAtStartIsToldOverTheLogo) {
+    const std::string damaged = "fuwarika-store 2\nint LEVEL 9\n";
+    // Whole, but its level beyond any int: that value alone is lost.
+    std::string levelTooLarge = "fuwarika-store 2\nint LEVEL 99999999999\nint MONEY 5000\n";
+    char trailer[32];
+    std::snprintf(trailer, sizeof trailer, "end 2 %08x\n",
+                  static_cast<unsigned>(engine::storage::crc32(levelTooLarge)));
+    levelTooLarge += trailer;
     struct Case {
         const char* name;
-        bool mainDamaged, backupGood;
+        std::string main;  // empty: none
+        bool backupGood;
         const char* notice;
         int level;
     } cases[] = {
-        {"damaged main, good backup", true, true, kNoticeRestoredFromBackup, 7},
-        {"missing main, good backup", false, true, kNoticeRestoredFromBackup, 7},
-        {"damaged main, no backup", true, false, kNoticeResetToDefaults, 1},
+        {"damaged main, good backup", damaged, true, kNoticeRestoredFromBackup, 7},
+        {"missing main, good backup", "", true, kNoticeRestoredFromBackup, 7},
+        {"damaged main, no backup", damaged, false, kNoticeResetToDefaults, 1},
+        {"a value out of range, good backup", levelTooLarge, true, kNoticeSomeRestoredFromBackup, 7},
+        {"a value out of range, no backup", levelTooLarge, false, kNoticeSomeResetToDefaults, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string dir = testsupport::makeTempDir("notice-start");
-        if (c.mainDamaged) testsupport::writeText(dir + "/profile.store", "fuwarika-store 2\nint LEVEL 9\n");
+        if (!c.main.empty()) testsupport::writeText(dir + "/profile.store", c.main);
         if (c.backupGood) testsupport::writeText(dir + "/profile.store.bak", profile(7));
         headless::Runner runner(optionsFor(dir, "until MainMenuScene\n"));
         headless::RunResult r = runner.run();

@@ -20,14 +20,14 @@ struct StoreTest : ::testing::Test {
     std::string dir = testsupport::makeTempDir("store");
     std::string main = dir + "/profile.store";
     std::string backup = main + ".bak";
-    std::string temp = main + ".tmp";
+    std::string temp = engine::storage::temporaryFor(main);
     LogCatcher log;
 };
 
 // Sends every write of a save's temporary file to /dev/full, as a full disk would.
 struct FullDiskOps : engine::storage::FileOps {
     int open(const std::string& p, int flags, mode_t mode) override {
-        if (p.size() > 4 && p.compare(p.size() - 4, 4, ".tmp") == 0) return FileOps::open("/dev/full", O_WRONLY, 0);
+        if (p.find(".tmp-") != std::string::npos) return FileOps::open("/dev/full", O_WRONLY, 0);
         return FileOps::open(p, flags, mode);
     }
 };
@@ -296,7 +296,7 @@ TEST_F(StoreTest, SaveReachesTheDiskBeforeItReplacesTheOldFile) {
     };
     auto syncTemp = at("fsync " + temp);
     auto closeTemp = at("close " + temp);
-    auto backupInPlace = at("rename " + backup + ".tmp " + backup);
+    auto backupInPlace = at("rename " + engine::storage::temporaryFor(backup) + " " + backup);
     auto swap = at("rename " + temp + " " + main);
     auto syncDir = at("fsync " + dir);
     EXPECT_LT(syncTemp, closeTemp);

@@ -65,7 +65,7 @@ Trail threeSaves(const Case& c, Mode mode) {
     const std::string before = c.before;
     if (before == "delete main") fs::remove(main);
     if (before == "damage main") writeFile(main, "fuwarika-store 2\nint LEVEL 2\n");
-    if (before == "stray temp") fs::create_directory(main + ".tmp");
+    if (before == "stray temp") fs::create_directory(engine::storage::temporaryFor(main));
 
     Trail trail;
     FaultyOps ops;

@@ -1,5 +1,5 @@
 // Every way a saved file can come back damaged: cut at each byte, each bit flipped,
-// empty, garbage, values out of range. None may crash, none may pass for good data,
+// empty, garbage, lines out of place under a good checksum. None may crash, none may pass for good data,
 // and none may reset the profile silently.
 #include <climits>
 #include <cstdio>
@@ -46,9 +46,8 @@ std::vector<Damage> damagesOf(const std::string& good) {
     out.push_back({"zeros", std::string(good.size(), '\0')});
     out.push_back({"text", "LEVEL=12\nMONEY=5\n"});
     out.push_back({"doubled", good + good});
-    out.push_back({"level above int32", sealedV2("int LEVEL 2147483648\n", 1)});
-    out.push_back({"money below int32", sealedV2("int MONEY -2147483649\n", 1)});
-    out.push_back({"flag out of range", sealedV2("bool OPT_BGM 2\n", 1)});
+    out.push_back({"key twice under a good checksum", sealedV2("int LEVEL 1\nint LEVEL 2\n", 2)});
+    out.push_back({"bad key under a good checksum", sealedV2("int %zz 1\n", 1)});
     return out;
 }
 

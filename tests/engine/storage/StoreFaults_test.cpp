@@ -72,7 +72,8 @@ TEST_P(StoreFaults, EveryFailingCallIsReportedAndLosesNothing) {
                     } else {
                         EXPECT_TRUE(log.said(std::strerror(err))) << log.all();
                     }
-                    EXPECT_FALSE(fs::exists(main + ".tmp")) << "a failed save cleans up after itself";
+                    EXPECT_FALSE(fs::exists(engine::storage::temporaryFor(main)))
+                        << "a failed save cleans up after itself";
 
                     {
                         LogCatcher loadLog;

@@ -75,28 +75,19 @@ TEST(StoreFormat, RejectsEveryMalformedFile) {
         std::string bytes;
     };
     const Case cases[] = {
-        {"integer above int32", sealed("int X 2147483648\n", 1)},
-        {"integer below int32", sealed("int X -2147483649\n", 1)},
-        {"huge integer", sealed("int X 99999999999999999999999\n", 1)},
-        {"leading zero", sealed("int X 007\n", 1)},
-        {"negative zero", sealed("int X -0\n", 1)},
-        {"plus sign", sealed("int X +1\n", 1)},
-        {"fraction", sealed("int X 1.5\n", 1)},
         {"missing value", sealed("int X\n", 1)},
         {"empty value", sealed("int X \n", 1)},
         {"extra field", sealed("int X 1 2\n", 1)},
         {"double space", sealed("int X  1\n", 1)},
-        {"carriage return", sealed("int X 1\r\n", 1)},
-        {"boolean 2", sealed("bool X 2\n", 1)},
-        {"boolean upper case", sealed("bool X TRUE\n", 1)},
-        {"boolean as digit", sealed("bool X 1\n", 1)},
-        {"unknown type", sealed("float X 1\n", 1)},
         {"cut escape", sealed("int X% 1\n", 1)},
         {"bad escape digits", sealed("int %zz 1\n", 1)},
         {"lower-case escape", sealed("int %0a 1\n", 1)},
         {"escape of a plain letter", sealed("int %41 1\n", 1)},
         {"key too long", sealed("int " + std::string(256, 'k') + " 1\n", 1)},
         {"key twice", sealed("int X 1\nbool X true\n", 2)},
+        {"key twice, once unreadable", sealed("int X 99999999999\nint X 1\n", 2)},
+        {"unreadable value, checksum mismatch", std::string("fuwarika-store 2\nint X 99999999999\nend 1 00000000\n")},
+        {"unreadable value, count wrong", sealed("int X 99999999999\nint Y 1\n", 1)},
         {"blank line", sealed("int X 1\n\n", 1)},
         {"count too high", sealed("int X 1\n", 2)},
         {"count too low", sealed("int X 1\nint Y 2\n", 1)},
@@ -121,6 +112,26 @@ TEST(StoreFormat, RejectsEveryMalformedFile) {
         EXPECT_FALSE(d.ok) << c.name;
         EXPECT_FALSE(d.error.empty()) << c.name;
         EXPECT_TRUE(d.values.empty()) << c.name;
+    }
+}
+
+// A whole file (checksum and count good) with a value the store cannot hold loses
+// that key alone; the reason names its line.
+TEST(StoreFormat, AWholeFileWithAnUnreadableValueLosesThatKeyAlone) {
+    const std::string cases[] = {
+        "int X 2147483648", "int X -2147483649", "int X 99999999999999999999999",
+        "int X 007",        "int X -0",          "int X +1",
+        "int X 1.5",        "int X 1\r",         "bool X 2",
+        "bool X TRUE",      "bool X 1",          "float X 1",
+    };
+    for (const std::string& line : cases) {
+        SCOPED_TRACE(line);
+        fmt::Decoded d = fmt::decode(sealed("int A 1\n" + line + "\nbool Z true\n", 3));
+        ASSERT_TRUE(d.ok) << d.error;
+        EXPECT_EQ(d.values, (StoreValues{{"A", 1}, {"Z", true}}));
+        ASSERT_EQ(d.unread.size(), 1u);
+        EXPECT_EQ(d.unread[0].key, "X");
+        EXPECT_EQ(d.unread[0].why.rfind("line 3: ", 0), 0u) << d.unread[0].why;
     }
 }
 

@@ -1,16 +1,18 @@
 // What the world does to the files behind the store's back: the profile deleted
 // while the game runs, anything at all left at a temporary name, something that is
-// not a file in place of the profile, and a good file holding a value of the wrong
-// type. None of them may stop a save, hang a start, or pass without a report.
+// not a file in place of the profile, and a good file holding a value that fails its
+// type or range. None of them may stop a save, hang a start, or pass without a report.
 #include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "StoreFixtures.h"
+#include "engine/storage/Crc32.h"
 
 using namespace storetest;
 using engine::storage::KeyValueStore;
@@ -77,7 +79,7 @@ TEST_F(StoreHazards, AProfileDeletedWhileTheGameRunsDoesNotStopTheSaves) {
 }
 
 TEST_F(StoreHazards, NothingAtATemporaryNameBlocksASave) {
-    const std::string temps[] = {main + ".tmp", backup + ".tmp"};
+    const std::string temps[] = {engine::storage::temporaryFor(main), engine::storage::temporaryFor(backup)};
     for (const std::string& temp : temps) {
         for (const char* kind : {"directory", "FIFO", "socket", "link to a device", "link to a file", "stale file"}) {
             SCOPED_TRACE(temp + ": " + kind);
@@ -132,33 +134,115 @@ TEST_F(StoreHazards, ANonFileInPlaceOfTheProfileIsRefusedWithoutWaiting) {
     }
 }
 
-TEST_F(StoreHazards, AValueOfTheWrongTypeIsDamageEvenUnderAGoodChecksum) {
+// What crashes of other processes left at their temporary names is removed once the
+// store starts; what a live process is writing, or what is not a plain file, stays.
+TEST_F(StoreHazards, StrayTemporariesOfGoneProcessesAreSweptAtStart) {
     ASSERT_TRUE(saveProfile(dir, 1));
-    ASSERT_TRUE(saveProfile(dir, 2));  // profile 1 is the backup
-    StoreValues wrong = profileFor(2);
-    wrong["LEVEL"] = true;
-    wrong["OPT_BGM"] = 5;
-    const std::string bytes = *format::encode(wrong);
-    writeFile(main, bytes);
-    std::vector<KeyValueStore::Event> heard;
-    {
-        Session s(dir);
-        s.store.setEventObserver([&](KeyValueStore::Event e) { heard.push_back(e); });
-        EXPECT_EQ(s.store.getInteger("LEVEL", 1), 1);
-        EXPECT_TRUE(s.store.getBool("OPT_BGM", true));
-        EXPECT_EQ(s.store.getInteger("LEVEL", 1), 1);
-        EXPECT_EQ(s.store.getInteger("MONEY", 0), std::get<int32_t>(wrong["MONEY"])) << "the rest of the file stands";
-        EXPECT_TRUE(log.said("LEVEL as a boolean where an integer is expected")) << log.all();
-        EXPECT_TRUE(log.said("OPT_BGM as an integer where a boolean is expected")) << log.all();
-        EXPECT_EQ(log.errors.size(), 3u) << "each key once, the file once\n" << log.all();
-        EXPECT_EQ(heard, std::vector<KeyValueStore::Event>{KeyValueStore::Event::ResetToDefaults});
-        EXPECT_EQ(readFile(main + ".corrupt-0"), bytes) << "kept aside byte for byte";
+    pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    ASSERT_GT(gone, 0);
+    waitpid(gone, nullptr, 0);
+    const std::string goneTemp = main + ".tmp-" + std::to_string(gone);
+    const std::string goneBackupTemp = backup + ".tmp-" + std::to_string(gone);
+    const std::string liveTemp = main + ".tmp-1";  // init: alive, and not ours
+    const std::string olderGame = main + ".tmp";
+    const std::string strayDir = main + ".tmp-" + std::to_string(gone + 1000000);
+    for (const std::string& f : {goneTemp, goneBackupTemp, liveTemp, olderGame}) writeFile(f, "half a save");
+    fs::create_directory(strayDir);
 
-        s.store.setInteger("LEVEL", 7);
-        s.store.setBool("OPT_BGM", false);
-        EXPECT_EQ(s.store.getInteger("LEVEL", 1), 7);
-        ASSERT_TRUE(s.store.flush());
+    Session s(dir);
+    EXPECT_EQ(s.store.values(), profileFor(1));
+    for (const std::string& f : {goneTemp, goneBackupTemp, olderGame}) EXPECT_FALSE(fs::exists(f)) << f;
+    EXPECT_TRUE(fs::exists(liveTemp));
+    EXPECT_TRUE(fs::is_directory(strayDir));
+    EXPECT_TRUE(log.errors.empty()) << log.all();
+}
+
+// A whole file (its checksum good) with a value that fails its type or its range:
+// that key alone is lost from the file, the backup's value stands in for it when
+// the backup has one, the player is told which of the two happened, the file's
+// bytes are kept aside, and the backup survives until the whole profile is saved.
+TEST_F(StoreHazards, AValueThatFailsItsTypeOrRangeCostsThatKeyAlone) {
+    using Event = KeyValueStore::Event;
+    struct Case {
+        const char* name;
+        const char* levelLine;    // LEVEL as the main file holds it
+        const char* backupLevel;  // LEVEL as the backup holds it, "" for none
+        bool backupFile;          // a backup file at all
+        int32_t level;            // what the game reads
+        Event told;
+    };
+    const Case cases[] = {
+        {"wrong type, backup has it", "bool LEVEL true", "int LEVEL 40", true, 40, Event::SomeRestoredFromBackup},
+        {"out of range, backup has it", "int LEVEL 99999999999", "int LEVEL 40", true, 40,
+         Event::SomeRestoredFromBackup},
+        {"not canonical, backup has it", "int LEVEL 040", "int LEVEL 40", true, 40, Event::SomeRestoredFromBackup},
+        {"unknown type, backup has it", "float LEVEL 4.5", "int LEVEL 40", true, 40, Event::SomeRestoredFromBackup},
+        {"wrong type, backup has it wrong too", "bool LEVEL true", "bool LEVEL false", true, 1,
+         Event::SomeResetToDefaults},
+        {"out of range, backup lacks the key", "int LEVEL 99999999999", "", true, 1, Event::SomeResetToDefaults},
+        {"wrong type, no backup", "bool LEVEL true", "", false, 1, Event::SomeResetToDefaults},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir);
+        fs::create_directory(dir);
+        auto sealed = [](const std::string& level, int32_t money) {
+            std::string body = "fuwarika-store 2\n" + level + (level.empty() ? "" : "\n") + "int MONEY " +
+                               std::to_string(money) + "\nbool OPT_SE false\n";
+            const int count = level.empty() ? 2 : 3;
+            char trailer[32];
+            std::snprintf(trailer, sizeof trailer, "end %d %08x\n", count,
+                          static_cast<unsigned>(engine::storage::crc32(body)));
+            return body + trailer;
+        };
+        const std::string bytes = sealed(c.levelLine, 5000);
+        const std::string backupBytes = sealed(c.backupLevel, 4000);
+        writeFile(main, bytes);
+        if (c.backupFile) writeFile(backup, backupBytes);
+        LogCatcher caseLog;
+        std::vector<Event> heard;
+        {
+            Session s(dir);
+            s.store.setEventObserver([&](Event e) { heard.push_back(e); });
+            EXPECT_EQ(s.store.getInteger("LEVEL", 1), c.level);
+            EXPECT_EQ(s.store.getInteger("MONEY", 0), 5000) << "the rest of the file stands";
+            EXPECT_FALSE(s.store.getBool("OPT_SE", true));
+            EXPECT_EQ(s.store.getInteger("LEVEL", 1), c.level) << "asked again";
+            EXPECT_EQ(heard, std::vector<Event>{c.told});
+            EXPECT_TRUE(caseLog.said(c.level == 40 ? "took the backup's value" : "read as the default"))
+                << caseLog.all();
+            EXPECT_EQ(readFile(main + ".corrupt-0"), bytes) << "a copy kept aside byte for byte";
+            EXPECT_EQ(readFile(main), bytes) << "the file stays until a save replaces it";
+
+            s.store.setInteger("LEVEL", c.level);  // the game saves every value it read
+            s.store.setInteger("MONEY", 5100);
+            ASSERT_TRUE(s.store.flush());
+            if (c.backupFile) {
+                EXPECT_EQ(readFile(backup), backupBytes) << "the backup keeps what the file lacked";
+            }
+            ASSERT_TRUE(s.store.flush());
+        }
+        const StoreValues saved = loadValues(dir);
+        EXPECT_EQ(saved.at("LEVEL"), StoreValue(c.level));
+        EXPECT_EQ(saved.at("MONEY"), StoreValue(5100));
+        EXPECT_EQ(format::decode(readFile(backup)).values, saved) << "a save of the whole profile is the backup";
     }
-    EXPECT_EQ(counterIn(backup), 1) << "the damaged file never becomes the backup";
-    EXPECT_EQ(loadValues(dir).at("LEVEL"), StoreValue(7));
+}
+
+// A damaged main file and a backup with a value that fails: the backup is all
+// there is, so that key gives its default and both are told.
+TEST_F(StoreHazards, AFailingValueInTheBackupAloneGivesItsDefault) {
+    StoreValues older = profileFor(1);
+    older["LEVEL"] = true;
+    writeFile(main, "damaged\n");
+    writeFile(backup, *format::encode(older));
+    std::vector<KeyValueStore::Event> heard;
+    Session s(dir);
+    s.store.setEventObserver([&](KeyValueStore::Event e) { heard.push_back(e); });
+    EXPECT_EQ(s.store.getInteger("LEVEL", 1), 1);
+    EXPECT_EQ(s.store.getInteger("MONEY", 0), std::get<int32_t>(older["MONEY"]));
+    EXPECT_EQ(heard, (std::vector<KeyValueStore::Event>{KeyValueStore::Event::RestoredFromBackup,
+                                                        KeyValueStore::Event::SomeResetToDefaults}));
+    EXPECT_TRUE(fs::exists(backup + ".corrupt-0"));
 }

@@ -1,7 +1,8 @@
 // libFuzzer target for the store file's parser. Besides "never crash", it checks what
 // the store relies on: a file that reads re-encodes to the same values, a current-
-// version file re-encodes to the same lines (the writer sorts them by key, so only
-// their order may differ), and a refused file yields no values.
+// version file with every value read re-encodes to the same lines (the writer sorts
+// them by key, so only their order may differ), a key lost alone is a valid key of a
+// checksummed file, and a refused file yields no values.
 //
 // The first input byte picks a mode: odd bytes feed the rest as a whole file; even
 // ones wrap it in a header and a correct checksum trailer, so the fuzzer reaches the
@@ -52,10 +53,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     check(d.version == 1 || d.version == 2, "accepted an unknown version");
     for (const auto& [key, value] : d.values) check(format::isValidKey(key), "accepted an invalid key");
+    for (const format::Decoded::Unread& u : d.unread) {
+        check(d.version == 2, "a file without a checksum lost a key alone");
+        check(format::isValidKey(u.key) && !d.values.count(u.key), "an unreadable key is invalid or also read");
+        check(!u.why.empty(), "an unreadable key has no reason");
+    }
 
     auto again = format::encode(d.values);
     check(again.has_value(), "accepted values cannot be written");
-    if (d.version == format::kCurrentVersion) check(again->size() == input.size(), "a current file is not canonical");
+    if (d.version == format::kCurrentVersion && d.unread.empty())
+        check(again->size() == input.size(), "a current file is not canonical");
     format::Decoded back = format::decode(*again);
     check(back.ok && back.values == d.values, "values do not round-trip");
     return 0;

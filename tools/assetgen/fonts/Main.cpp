@@ -51,6 +51,8 @@ const char* const kRoundTexts[] = {
     kNoticeSaveFailed,
     kNoticeRestoredFromBackup,
     kNoticeResetToDefaults,
+    kNoticeSomeRestoredFromBackup,
+    kNoticeSomeResetToDefaults,
     // A few more that screens of this kind tend to need.
     "新記録 時間 秒 分 回 当 外 小 中 品質 交配 変更 戻 閉 他 設定 効果 音楽 終了 開始 次 前",
     "×÷…‥♪☆★○●◎△▽→←↑↓〜・、。「」『』【】（）！？＋－＝％＆＠＃：；",
