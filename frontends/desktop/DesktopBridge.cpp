@@ -1,6 +1,7 @@
 #include "DesktopBridge.h"
 
 #include "WebAddress.h"
+#include "game/host/HostMethods.h"
 
 #include <spawn.h>
 
@@ -44,18 +45,18 @@ BridgeResult DesktopBridge::callStatic(const std::string& method, const std::str
                                        const std::vector<BridgeArg>& args) {
     BridgeResult result;
     result.bound = true;
-    if (method == "openURL" && args.size() == 1) {
-        open(text(args[0]));
+    if (host::kOpenURL.is(method, signature, args)) {
+        open(std::get<std::string>(args[0]));
         return result;
     }
-    if (method == "postTweet" && args.size() == 2) {
-        if (verbose_) std::printf("fuwarika: tweet with the picture %s\n", text(args[1]).c_str());
-        open(frontend::tweetIntentUrl(text(args[0])));
+    if (host::kPostTweet.is(method, signature, args)) {
+        if (verbose_) std::printf("fuwarika: tweet with the picture %s\n", std::get<std::string>(args[1]).c_str());
+        open(frontend::tweetIntentUrl(std::get<std::string>(args[0])));
         return result;
     }
     std::string line = "fuwarika: host " + method + signature;
     for (const auto& a : args) line += " " + text(a);
-    if (!signature.empty() && signature.back() == 'Z') {
+    if (signature.ends_with(")Z")) {
         auto it = answers_.find(method);
         result.value = it != answers_.end() && it->second;
         line += result.value ? " -> true" : " -> false";

@@ -1,7 +1,6 @@
 #include "Runner.h"
 
 #include <chrono>
-#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -15,16 +14,12 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Sprite.h"
-#include "engine/platform/Log.h"
 #include "engine/render/Renderer.h"
 #include "engine/storage/KeyValueStore.h"
 #include "game/app/LayerName.h"
+#include "game/app/ProcessState.h"
 #include "game/app/RandomSeed.h"
 #include "game/app/StartHook.h"
-#include "game/data/GameData.h"
-#include "game/data/GameStatus.h"
-#include "game/host/AdmobHelper.h"
-#include "game/scenes/common/SceneChangeScene.h"
 #include "ErrorTally.h"
 #include "GameEvents.h"
 #include "GameRecords.h"
@@ -57,17 +52,6 @@ Json nodeJson(engine::Node* node) {
     for (const auto& child : node->childrenInDrawOrder()) children.push_back(nodeJson(child.get()));
     j["children"] = children;
     return j;
-}
-
-// The game's process-wide state as the library has it when it is loaded, so that
-// every run in a process (tests, benchmarks) starts like a fresh start of the app.
-void freshProcessState() {
-    std::srand(1);  // the C library's generator before anyone seeds it
-    g_GameData = GameData{};
-    g_GameStatus = GameStatus();
-    AdmobHelper::isAdShowing = false;
-    SceneChangeScene::pendingNext = SceneChangeScene::NEXT_NONE;
-    engine::log::resetOnce();
 }
 
 }  // namespace
@@ -256,7 +240,7 @@ RunResult Runner::run() {
         if (auto* host = std::get_if<HostAnswer>(&line.command)) options_.host.emplace(host->method, host->value);
     }
     log_.listener = options_.onEvent;
-    freshProcessState();
+    resetProcessState();
     ErrorTally errors;
     setFixedRandomSeed(options_.seed);
 

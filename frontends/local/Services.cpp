@@ -5,8 +5,7 @@
 #include "AchievementScreen.h"
 #include "Catalogue.h"
 #include "RankingScreen.h"
-#include "engine/core/Director.h"
-#include "game/scenes/play/GameScene.h"
+#include "game/app/ShownScene.h"
 
 namespace local {
 
@@ -52,15 +51,6 @@ void Services::tap(engine::Vec2 point) {
     if (screen_ && !screen_->tap(point)) screen_.reset();
 }
 
-void Services::tick() { banner_.tick(playOnScreen()); }
-
-bool Services::playOnScreen() {
-    engine::Director* director = engine::Director::getInstance();
-    engine::Scene* scene = director ? director->getRunningScene() : nullptr;
-    if (!scene) return false;
-    for (const auto& child : scene->getChildren())
-        if (dynamic_cast<GameScene*>(child.get())) return true;
-    return false;
-}
+void Services::tick() { banner_.tick(::playOnScreen()); }
 
 }  // namespace local

@@ -45,9 +45,6 @@ public:
     const Banner& banner() const { return banner_; }
     Screen* screen() { return screen_.get(); }
 
-    // Whether the game's play (its touch gestures) is the running scene.
-    static bool playOnScreen();
-
 private:
     void reportProblem();
 

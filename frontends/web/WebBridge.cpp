@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "WebAddress.h"
+#include "game/host/HostMethods.h"
 
 // A new tab with no way back to this page (noopener); the page's popup rules apply.
 EM_JS(void, fuwarika_open_tab, (const char* url), { window.open(UTF8ToString(url), "_blank", "noopener,noreferrer"); });
@@ -13,14 +14,6 @@ namespace web {
 
 using engine::platform::BridgeArg;
 using engine::platform::BridgeResult;
-
-namespace {
-
-const std::string* text(const std::vector<BridgeArg>& args, size_t i) {
-    return i < args.size() ? std::get_if<std::string>(&args[i]) : nullptr;
-}
-
-}  // namespace
 
 void WebBridge::open(const std::string& url) {
     if (!frontend::isWebAddress(url)) {
@@ -33,12 +26,12 @@ void WebBridge::open(const std::string& url) {
 
 BridgeResult WebBridge::callStatic(const std::string& method, const std::string& signature,
                                    const std::vector<BridgeArg>& args) {
-    if (method == "openURL" && text(args, 0)) {
-        open(*text(args, 0));
+    if (host::kOpenURL.is(method, signature, args)) {
+        open(std::get<std::string>(args[0]));
         return {true, false};
     }
-    if (method == "postTweet" && text(args, 0)) {
-        open(frontend::tweetIntentUrl(*text(args, 0)));
+    if (host::kPostTweet.is(method, signature, args)) {
+        open(frontend::tweetIntentUrl(std::get<std::string>(args[0])));
         return {true, false};
     }
     if (said_.insert(method).second) {

@@ -15,6 +15,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/storage/KeyValueStore.h"
 #include "game/app/LayerName.h"
+#include "game/host/HostMethods.h"
 
 // The page's side (page/game.js, Module.fuwarika): show a frame, keep the saves.
 EM_JS(void, fuwarika_present, (const uint8_t* rgba, int width, int height),
@@ -38,7 +39,7 @@ public:
     engine::platform::BridgeResult callStatic(const std::string& method, const std::string& signature,
                                               const std::vector<engine::platform::BridgeArg>& args) override {
         auto result = inner_->callStatic(method, signature, args);
-        if (method == "postHighScore" || method == "unlockAchievement") fuwarika_sync_saves();
+        if (method == host::kPostHighScore.name || method == host::kUnlockAchievement.name) fuwarika_sync_saves();
         return result;
     }
 

@@ -2,12 +2,10 @@
 
 #include "game/host/HostCall.h"
 
-void AchievementHelper::unlock(const char* id) {
-    hostcall::call("unlockAchievement", "(Ljava/lang/String;)V", {hostcall::text(id)});
-}
+void AchievementHelper::unlock(const char* id) { hostcall::call(host::kUnlockAchievement, {hostcall::text(id)}); }
 
 void AchievementHelper::step(const char* id, int steps) {
-    hostcall::call("stepAchievement", "(Ljava/lang/String;I)V", {hostcall::text(id), int32_t(steps)});
+    hostcall::call(host::kStepAchievement, {hostcall::text(id), int32_t(steps)});
 }
 
-void AchievementHelper::viewAchievement() { hostcall::call("openAchievementView", "()V"); }
+void AchievementHelper::viewAchievement() { hostcall::call(host::kOpenAchievementView); }

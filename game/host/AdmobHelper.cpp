@@ -5,16 +5,16 @@
 bool AdmobHelper::isAdShowing = false;
 
 void AdmobHelper::showAdBanner() {
-    if (hostcall::call("showAdBanner", "()V").bound) isAdShowing = true;
+    if (hostcall::call(host::kShowAdBanner).bound) isAdShowing = true;
 }
 
 void AdmobHelper::hideAdBanner() {
-    if (hostcall::call("hideAdBanner", "()V").bound) isAdShowing = false;
+    if (hostcall::call(host::kHideAdBanner).bound) isAdShowing = false;
 }
 
-void AdmobHelper::showAdInterstitial() { hostcall::call("showAdInterstitial", "()V"); }
+void AdmobHelper::showAdInterstitial() { hostcall::call(host::kShowAdInterstitial); }
 
 bool AdmobHelper::isClosedAdInterstitial() {
-    auto r = hostcall::call("isClosedAdInterstitial", "()Z");
+    auto r = hostcall::call(host::kIsClosedAdInterstitial);
     return r.bound ? r.value : true;
 }

@@ -2,6 +2,4 @@
 
 #include "game/host/HostCall.h"
 
-void BrowserHelper::openURL(const char* url) {
-    hostcall::call("openURL", "(Ljava/lang/String;)V", {hostcall::text(url)});
-}
+void BrowserHelper::openURL(const char* url) { hostcall::call(host::kOpenURL, {hostcall::text(url)}); }

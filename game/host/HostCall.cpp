@@ -4,9 +4,9 @@
 
 namespace hostcall {
 
-engine::platform::BridgeResult call(const char* method, const char* signature,
-                                    std::vector<engine::platform::BridgeArg> args) {
-    return engine::Context::current().bridge().callStatic(method, signature, args);
+engine::platform::BridgeResult call(const host::HostMethod& method, std::vector<engine::platform::BridgeArg> args) {
+    return engine::Context::current().bridge().callStatic(std::string(method.name), std::string(method.signature),
+                                                          args);
 }
 
 }  // namespace hostcall

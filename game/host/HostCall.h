@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "engine/platform/NativeBridge.h"
+#include "game/host/HostMethods.h"
 
 namespace hostcall {
 
 // Calls the host method; {bound = false} when it cannot be found.
-engine::platform::BridgeResult call(const char* method, const char* signature,
-                                    std::vector<engine::platform::BridgeArg> args = {});
+engine::platform::BridgeResult call(const host::HostMethod& method, std::vector<engine::platform::BridgeArg> args = {});
 
 // A C string as a host string argument; a null pointer passes as "" rather than
 // crashing the call.

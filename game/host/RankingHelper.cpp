@@ -5,7 +5,7 @@
 void RankingHelper::singup() {}
 
 void RankingHelper::sendRanking(int score, const char* board) {
-    hostcall::call("postHighScore", "(ILjava/lang/String;)V", {int32_t(score), hostcall::text(board)});
+    hostcall::call(host::kPostHighScore, {int32_t(score), hostcall::text(board)});
 }
 
-void RankingHelper::viewRanking() { hostcall::call("openRanking", "()V"); }
+void RankingHelper::viewRanking() { hostcall::call(host::kOpenRanking); }

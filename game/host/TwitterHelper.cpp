@@ -10,6 +10,5 @@ void TwitterHelper::post(const char* text, const char* imagePath) {
     engine::Context* context = engine::Context::currentOrNull();
     if (engine::Worker* worker = context ? context->find<engine::Worker>() : nullptr)
         if (imagePath) worker->awaitFile(imagePath);
-    hostcall::call("postTweet", "(Ljava/lang/String;Ljava/lang/String;)V",
-                   {hostcall::text(text), hostcall::text(imagePath)});
+    hostcall::call(host::kPostTweet, {hostcall::text(text), hostcall::text(imagePath)});
 }

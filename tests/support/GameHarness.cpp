@@ -3,11 +3,9 @@
 #include <filesystem>
 #include <memory>
 
+#include "game/app/ProcessState.h"
 #include "game/host/AdmobHelper.h"
-#include "game/scenes/SceneFactories.h"
-#include "game/scenes/common/SceneChangeScene.h"
 #include "game/scenes/common/TouchLayer.h"
-#include "game/sound/SoundManager.h"
 
 namespace testsupport {
 
@@ -30,17 +28,14 @@ Recorders installRecorders(engine::HeadlessDriver& driver) {
 }
 
 GameGlobals::GameGlobals() : data_(g_GameData), status_(g_GameStatus), adShowing_(AdmobHelper::isAdShowing) {
-    AdmobHelper::isAdShowing = false;
-    SceneChangeScene::pendingNext = SceneChangeScene::NEXT_NONE;
+    resetProcessState();
 }
 
 GameGlobals::~GameGlobals() {
-    SoundManager::deleteInstance();
-    scenes::resetFactories();
+    resetProcessState();
     g_GameData = data_;
     g_GameStatus = status_;
     AdmobHelper::isAdShowing = adShowing_;
-    SceneChangeScene::pendingNext = SceneChangeScene::NEXT_NONE;
 }
 
 std::string resourcesWithout(const std::string& tag, const std::function<bool(const std::string&)>& leaveOut) {

@@ -31,9 +31,9 @@ struct Recorders {
 // Puts a recording audio engine and a recording bridge into the driver's context.
 Recorders installRecorders(engine::HeadlessDriver& driver);
 
-// The game's process-wide state that tests change: profile, play status, banner
-// flag, the changer's pending target, the sound manager and the scene table. Kept
-// when made (the flag and the target then start clear), put back when gone.
+// The game's process-wide state that tests change (resetProcessState's list):
+// the profile, the play status and the banner flag are kept when it is made and
+// put back when it goes; everything starts and ends as at a fresh start.
 class GameGlobals {
 public:
     GameGlobals();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -9,6 +10,7 @@
 #include "game/host/AchievementHelper.h"
 #include "game/host/AdmobHelper.h"
 #include "game/host/BrowserHelper.h"
+#include "game/host/HostMethods.h"
 #include "game/host/RankingHelper.h"
 #include "game/host/TwitterHelper.h"
 #include "game/host/UnityAdsHelper.h"
@@ -78,7 +80,36 @@ TEST_F(HostHelpers, EachWrapperCallsItsHostMethodWithItsSignatureAndArguments) {
         EXPECT_EQ(got.method, c.method);
         EXPECT_EQ(got.signature, c.signature) << c.method;
         EXPECT_EQ(got.args, c.args) << c.method;
+        // What every bridge answers by: the same method, and its arguments fit.
+        EXPECT_TRUE(std::any_of(std::begin(host::kAllHostMethods), std::end(host::kAllHostMethods),
+                                [&](const host::HostMethod& m) { return m.is(got.method, got.signature, got.args); }))
+            << c.method;
     }
+    EXPECT_EQ(cases.size(), std::size(host::kAllHostMethods)) << "a wrapper for every host method";
+}
+
+TEST(HostMethods, ArgumentsFitTheSignatureInKindAndNumber) {
+    const std::string s = "x";
+    const struct {
+        host::HostMethod method;
+        std::vector<BridgeArg> args;
+        bool fits;
+    } cases[] = {
+        {host::kPostHighScore, {int32_t(1), s}, true},
+        {host::kPostHighScore, {s, int32_t(1)}, false},
+        {host::kPostHighScore, {int32_t(1)}, false},
+        {host::kPostHighScore, {int32_t(1), s, s}, false},
+        {host::kPostTweet, {s, s}, true},
+        {host::kPostTweet, {s, true}, false},
+        {host::kOpenRanking, {}, true},
+        {host::kOpenRanking, {false}, false},
+        {{"m", "(Z)V"}, {true}, true},
+        {{"m", "(Ljava/lang/String)V"}, {s}, false},  // an unterminated class name
+        {{"m", "(J)V"}, {int32_t(1)}, false},         // no long in the contract
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.method.takes(c.args), c.fits) << c.method.name << c.method.signature;
+    EXPECT_TRUE(host::kCanUnityAdsShow.answersBool());
+    EXPECT_FALSE(host::kPostTweet.answersBool());
 }
 
 TEST_F(HostHelpers, SignUpCallsNothing) {
