@@ -14,6 +14,7 @@ packages=(
   libcairo2-dev libpango1.0-dev libfreetype-dev libvorbis-dev
   fonts-mplus fonts-motoya-l-maruberi
   emscripten chromium
+  libcpp-httplib-dev libsqlite3-dev libpq-dev postgresql libqrencode-dev
 )
 
 # Checkouts installing at the same moment take turns rather than fail on dpkg's lock.
