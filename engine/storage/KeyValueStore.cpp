@@ -200,7 +200,10 @@ bool KeyValueStore::setAside(const std::string& file, const std::string& why) {
     return false;
 }
 
-void KeyValueStore::setFlushObserver(FlushObserver observer) { flushObserver_ = std::move(observer); }
+void KeyValueStore::setFlushObserver(const std::string& name, FlushObserver observer) {
+    if (observer) flushObservers_[name] = std::move(observer);
+    else flushObservers_.erase(name);
+}
 
 void KeyValueStore::setEventObserver(EventObserver observer) {
     eventObserver_ = std::move(observer);
@@ -222,7 +225,9 @@ KeyValueStore::Save KeyValueStore::beginFlush() {
     Save save(worker_.writeFiles<SaveOutcome>(
         path_, [ops = ops_, plan = planSave(), main = main_] { return saveDurably(*ops, plan, *main); },
         [this](SaveOutcome& outcome) { settled(outcome); }, Worker::Settle::WhenDone));
-    if (flushObserver_) flushObserver_(save);
+    // A copy: an observer may set or remove observers.
+    const auto observers = flushObservers_;
+    for (const auto& [name, observer] : observers) observer(save);
     return save;
 }
 

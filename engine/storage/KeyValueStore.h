@@ -84,9 +84,13 @@ public:
     void awaitSaves();
 
     // Told of every save as it is handed over, when values() are what it writes (the
-    // headless runner logs saves through it); an empty function removes it.
+    // headless runner logs saves through it); an empty function removes it. Each
+    // observer has a name of its own (a front end's log, its journal, the page's
+    // copy to IndexedDB), so one never replaces another; they are told in the
+    // order of their names.
     using FlushObserver = std::function<void(const Save&)>;
-    void setFlushObserver(FlushObserver observer);
+    void setFlushObserver(const std::string& name, FlushObserver observer);
+    void setFlushObserver(FlushObserver observer) { setFlushObserver("", std::move(observer)); }
 
     // What the player should be told of; the game turns each into a notice. What
     // happened before an observer was set (a load on an early first use) is told to
@@ -151,7 +155,7 @@ private:
     std::string sourceBytes_;                // the file the values were loaded from
     bool partlyUnreadKept_ = false;          // a copy of it is aside
     std::set<Event> toldOnce_;
-    FlushObserver flushObserver_;
+    std::map<std::string, FlushObserver> flushObservers_;
     EventObserver eventObserver_;
     std::vector<Event> unheard_;
 };

@@ -27,6 +27,15 @@ public:
         for (int i = 0; i < 310; ++i) next();  // glibc discards the first 310 values
     }
 
+    // The table in glibc's order and its rear index (the front one is 3 ahead).
+    constexpr int rear() const { return rear_; }
+    constexpr uint32_t word(int i) const { return r_[i]; }
+    constexpr void setState(int rear, const uint32_t (&words)[31]) {
+        for (int i = 0; i < 31; ++i) r_[i] = words[i];
+        rear_ = ((rear % 31) + 31) % 31;
+        front_ = (rear_ + 3) % 31;
+    }
+
     constexpr int next() {
         r_[front_] += r_[rear_];
         const int result = int(r_[front_] >> 1);

@@ -1,7 +1,5 @@
 #include "game/scenes/common/LogoScene.h"
 
-#include <cstdlib>
-
 #include "engine/actions/Actions.h"
 #include "engine/core/Context.h"
 #include "engine/nodes/Sprite.h"
@@ -69,7 +67,7 @@ void LogoScene::loadResources() {
     engine::Node* runner = getChildByName("LOGO");
     if (!runner) runner = this;
     runner->runAction(CallFunc::create([this] { moveOn(); }));
-    std::srand(gameRandomSeed());
+    startGameRandom();
 }
 
 void LogoScene::moveOn() { TransitionFade(scenes::create(scenes::factories().mainMenu, "main menu")); }

@@ -268,16 +268,22 @@ TEST_F(StoreTest, DamagedFileThatCannotBeMovedIsNeverOverwritten) {
     EXPECT_EQ(loadValues(dir), profileFor(1));
 }
 
-TEST_F(StoreTest, FlushObserverHearsEverySaveAndItsResult) {
+TEST_F(StoreTest, FlushObserversHearEverySaveAndItsResultEachUnderItsOwnName) {
     std::vector<bool> heard;
+    int journal = 0;
     FullDiskOps full;
     Session s(dir);
     s.store.setFlushObserver([&](const KeyValueStore::Save& save) { heard.push_back(save.ok()); });
+    s.store.setFlushObserver("journal", [&](const KeyValueStore::Save&) { ++journal; });
     s.store.setInteger("LEVEL", 2);
     s.store.flush();
     s.store.setFileOps(&full);
     s.store.flush();
     EXPECT_EQ(heard, (std::vector<bool>{true, false}));
+    s.store.setFlushObserver("journal", nullptr);  // the other one stays
+    s.store.flush();
+    EXPECT_EQ(heard, (std::vector<bool>{true, false, false}));
+    EXPECT_EQ(journal, 2);
 }
 
 TEST_F(StoreTest, SaveReachesTheDiskBeforeItReplacesTheOldFile) {

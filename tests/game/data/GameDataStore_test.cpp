@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 
 #include "engine/core/Context.h"
 #include "engine/storage/KeyValueStore.h"
 #include "game/data/GameData.h"
+#include "game/data/ProfileValues.h"
 #include "support/Paths.h"
 
 namespace {
@@ -123,6 +125,42 @@ TEST_F(ProfileStore, ChangesNotSavedAreLostOnTheNextStart) {
     Run next(dir);
     g_GameData.loadHighScore();
     EXPECT_TRUE(g_GameData.optBgm);
+}
+
+TEST_F(ProfileStore, TheValuesOutsideTheGameReadBackOnlyWhenTheyAreTheWholeProfile) {
+    Run run(dir);
+    run.store().setInteger("MONEY", 5);
+    GameData profile = readProfile(run.store());
+    EXPECT_EQ(profile.money, 5);
+    EXPECT_EQ(profile.level, 1);
+    EXPECT_EQ(run.store().values().size(), 1u) << "reading writes nothing";
+
+    const ProfileValues listed = profileValues(profile);
+    ASSERT_EQ(listed.size(), 16u);
+    EXPECT_EQ(listed.front().first, "LEVEL");
+    EXPECT_EQ(listed.back().first, "HELP_3");
+    const engine::storage::StoreValues whole(listed.begin(), listed.end());
+    GameData back{};
+    ASSERT_TRUE(profileFromValues(whole, back));
+    EXPECT_EQ(back, profile);
+
+    struct Case {
+        const char* name;
+        std::function<void(engine::storage::StoreValues&)> change;
+    } cases[] = {
+        {"a key missing", [](auto& v) { v.erase("SIZE"); }},
+        {"a key of no profile", [](auto& v) { v["BONUS"] = int32_t(1); }},
+        {"a flag as a number", [](auto& v) { v["OPT_SE"] = int32_t(1); }},
+        {"a number as a flag", [](auto& v) { v["LEVEL"] = true; }},
+    };
+    for (const Case& c : cases) {
+        engine::storage::StoreValues values = whole;
+        c.change(values);
+        GameData untouched{};
+        untouched.level = 77;
+        EXPECT_FALSE(profileFromValues(values, untouched)) << c.name;
+        EXPECT_EQ(untouched.level, 77) << c.name;
+    }
 }
 
 }  // namespace
