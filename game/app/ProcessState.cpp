@@ -15,6 +15,7 @@
 void resetProcessState() {
     std::srand(1);  // the C library's generator before anyone seeds it
     setFixedRandomSeed(std::nullopt);
+    setStartRandomState(std::nullopt);
     g_GameData = GameData{};
     g_GameStatus = GameStatus();
     AdmobHelper::isAdShowing = false;
