@@ -75,7 +75,9 @@ void Director::setAnimationInterval(double seconds) {
     if (seconds > 0 && std::isfinite(seconds)) interval_ = seconds;
 }
 
-Size Director::getVisibleSize() const { return view_ ? view_->getVisibleSize() : Size(640, 960); }
+Size Director::getVisibleSize() const {
+    return view_ ? view_->getVisibleSize() : Size(config::kDesignWidth, config::kDesignHeight);
+}
 
 std::string Director::getWritablePath() const {
     const std::string& dir = ctx_.paths().writableDir;

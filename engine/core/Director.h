@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Config.h"
 #include "engine/core/Context.h"
 #include "engine/core/Geometry.h"
 #include "engine/core/Ref.h"
@@ -156,7 +157,7 @@ private:
     bool drawingEnabled_ = true;
     bool displayStats_ = false;
     bool animating_ = true;
-    double interval_ = 1.0 / 60.0;
+    double interval_ = 1.0 / config::kFramesPerSecond;
     uint64_t frames_ = 0;
     bool inLoop_ = false;
 };

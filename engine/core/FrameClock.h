@@ -6,11 +6,13 @@
 
 #include <cstdint>
 
+#include "engine/core/Config.h"
+
 namespace engine {
 
 class FrameClock {
 public:
-    static constexpr int kFramesPerSecond = 60;
+    static constexpr int kFramesPerSecond = config::kFramesPerSecond;
     // After a hitch, at most this many frames are caught up; the rest is dropped.
     static constexpr int kMaxCatchUp = 4;
 

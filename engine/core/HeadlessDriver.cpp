@@ -16,7 +16,7 @@ HeadlessDriver::HeadlessDriver(const Options& options) : ctx_(std::make_unique<C
         view->setDesignResolutionSize(options.designSize.width, options.designSize.height, ResolutionPolicy::SHOW_ALL);
         d.setOpenGLView(view);
     }
-    d.setAnimationInterval(1.0 / 60.0);
+    d.setAnimationInterval(1.0 / config::kFramesPerSecond);
 }
 
 HeadlessDriver::~HeadlessDriver() { ctx_.reset(); }

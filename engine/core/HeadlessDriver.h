@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/Config.h"
 #include "engine/core/Context.h"
 #include "engine/core/Geometry.h"
 
@@ -18,14 +19,14 @@ class Director;
 class HeadlessDriver {
 public:
     // The frame time every step uses: the float 0.016666668.
-    static constexpr float kFrameTime = 1.0f / 60.0f;
+    static constexpr float kFrameTime = config::kFrameTime;
 
     struct Options {
         std::string assetRoot = "resources";
         std::string writableDir = ".";
         bool createView = true;  // a view named "headless" of frameSize pixels
-        Size frameSize{640, 960};
-        Size designSize{640, 960};  // show-all
+        Size frameSize{config::kDesignWidth, config::kDesignHeight};
+        Size designSize{config::kDesignWidth, config::kDesignHeight};  // show-all
     };
 
     HeadlessDriver();

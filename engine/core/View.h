@@ -1,11 +1,12 @@
 // The stand-in for the GL view: a named surface of some size in pixels that shows
-// the design area (640x960 for this game) by a resolution policy, and converts
+// the design area (config::kDesignWidth x kDesignHeight for this game) by a resolution policy, and converts
 // between screen pixels (origin top left, y down) and design points (origin
 // bottom left, y up). It owns no window; a front end tells it its frame size.
 #pragma once
 
 #include <string>
 
+#include "engine/core/Config.h"
 #include "engine/core/Geometry.h"
 #include "engine/core/Ref.h"
 
@@ -24,7 +25,8 @@ struct GLContextAttrs {
 class View : public Ref {
 public:
     // A view of the given frame size; it takes the context attributes set now.
-    static RefPtr<View> create(const std::string& name, Size frameSize = Size(640, 960));
+    static RefPtr<View> create(const std::string& name,
+                               Size frameSize = Size(config::kDesignWidth, config::kDesignHeight));
     View(const std::string& name, Size frameSize);
 
     // The attributes views created from now on (in this engine context) use.
@@ -57,7 +59,7 @@ private:
     std::string name_;
     GLContextAttrs attrs_;
     Size frame_;
-    Size design_{640, 960};
+    Size design_{config::kDesignWidth, config::kDesignHeight};
     ResolutionPolicy policy_ = ResolutionPolicy::SHOW_ALL;
     float scale_ = 1;
     Rect viewport_;

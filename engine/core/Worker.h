@@ -28,12 +28,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Config.h"  // FUWARIKA_HAS_WORKERS
 #include "engine/core/Context.h"
 
-#if defined(FUWARIKA_NO_WORKERS) || (defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__))
-#define FUWARIKA_HAS_WORKERS 0
-#else
-#define FUWARIKA_HAS_WORKERS 1
+#if FUWARIKA_HAS_WORKERS
 #include <thread>
 #endif
 

@@ -130,7 +130,7 @@ Touch* EventDispatcher::findTouch(intptr_t platformId) const {
 std::vector<Vec2> EventDispatcher::toDesign(const std::vector<Vec2>& pixels) const {
     const Director* d = ctx_.find<Director>();
     const View* v = d ? d->getOpenGLView() : nullptr;
-    const float height = d ? d->getVisibleSize().height : 960.0f;
+    const float height = d ? d->getVisibleSize().height : float(config::kDesignHeight);
     std::vector<Vec2> out;
     out.reserve(pixels.size());
     for (Vec2 p : pixels) out.push_back(v ? v->pixelToDesign(p) : Vec2(p.x, height - p.y));

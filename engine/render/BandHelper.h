@@ -14,8 +14,9 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <thread>
 
-#include "engine/core/Worker.h"  // FUWARIKA_HAS_WORKERS
+#include "engine/core/Config.h"  // FUWARIKA_HAS_WORKERS
 
 namespace engine::render {
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/Config.h"
 #include "engine/core/Context.h"
 #include "engine/core/FrameDrawer.h"
 #include "engine/core/Geometry.h"
@@ -24,8 +25,8 @@ namespace engine::render {
 
 class Renderer : public Service, public FrameDrawer {
 public:
-    static constexpr int kWidth = 640;
-    static constexpr int kHeight = 960;
+    static constexpr int kWidth = config::kDesignWidth;
+    static constexpr int kHeight = config::kDesignHeight;
 
     // Registers itself as the director's frame drawer.
     explicit Renderer(Context& context);

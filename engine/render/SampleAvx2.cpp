@@ -1,4 +1,5 @@
 #include "engine/render/SampleLoops.h"
+#include "engine/core/Config.h"
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
@@ -18,8 +19,7 @@ namespace {
 // Four pixels from their texel pairs: top = [A B | C D] of the upper texel row,
 // bottom the same of the lower; u and v their 16.16 coordinates.
 template <bool SkipClear>
-__attribute__((target("avx2"), always_inline)) inline void mixFour(uint8_t* out, __m256i top, __m256i bottom, __m128i u,
-                                                                   __m128i v) {
+FUWARIKA_AVX2 void mixFour(uint8_t* out, __m256i top, __m256i bottom, __m128i u, __m128i v) {
     if constexpr (SkipClear) {
         const __m256i alphaBytes = _mm256_set1_epi32(int32_t(0xFF000000u));
         if (_mm256_testz_si256(_mm256_or_si256(top, bottom), alphaBytes)) {
@@ -49,8 +49,7 @@ __attribute__((target("avx2"), always_inline)) inline void mixFour(uint8_t* out,
 
 // Four pixels whose texels all lie inside the frame: two loads each.
 template <bool SkipClear>
-__attribute__((target("avx2"), always_inline)) inline void plainFour(uint8_t* out, const uint8_t* texels, size_t stride,
-                                                                     __m128i u, __m128i v) {
+FUWARIKA_AVX2 void plainFour(uint8_t* out, const uint8_t* texels, size_t stride, __m128i u, __m128i v) {
     const __m128i offsets = _mm_add_epi32(_mm_mullo_epi32(_mm_srai_epi32(v, 16), _mm_set1_epi32(int32_t(stride))),
                                           _mm_slli_epi32(_mm_srai_epi32(u, 16), 2));
     const uint8_t* p[4] = {
@@ -65,8 +64,7 @@ __attribute__((target("avx2"), always_inline)) inline void plainFour(uint8_t* ou
 // Eight pixels whose texels all lie inside the frame, each texel pair loaded on
 // its own.
 template <bool SkipClear>
-__attribute__((target("avx2"), always_inline)) inline void plainEight(uint8_t* out, const uint8_t* texels,
-                                                                      size_t stride, __m256i u, __m256i v) {
+FUWARIKA_AVX2 void plainEight(uint8_t* out, const uint8_t* texels, size_t stride, __m256i u, __m256i v) {
     const __m256i at =
         _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(v, 16), _mm256_set1_epi32(int32_t(stride))),
                          _mm256_slli_epi32(_mm256_srai_epi32(u, 16), 2));
@@ -100,8 +98,7 @@ __attribute__((target("avx2"), always_inline)) inline void plainEight(uint8_t* o
 
 // Four pixels at the frame's edges: each texel read clamped into it.
 template <bool SkipClear>
-__attribute__((target("avx2"), always_inline)) inline void clampedFour(uint8_t* out, const QuadTexels& t, __m128i u,
-                                                                       __m128i v) {
+FUWARIKA_AVX2 void clampedFour(uint8_t* out, const QuadTexels& t, __m128i u, __m128i v) {
     alignas(16) int32_t us[4], vs[4];
     _mm_store_si128(reinterpret_cast<__m128i*>(us), u);
     _mm_store_si128(reinterpret_cast<__m128i*>(vs), v);
@@ -123,9 +120,8 @@ __attribute__((target("avx2"), always_inline)) inline void clampedFour(uint8_t* 
 // the texture or, turned near a quarter turn, in its transpose), else chosen one
 // by one; returns where it stopped.
 template <bool SkipClear>
-__attribute__((target("avx2"), always_inline)) inline int sampleEights(uint8_t* out, const QuadTexels& t, int i, int to,
-                                                                       int32_t u, int32_t v, int32_t du, int32_t dv,
-                                                                       __m256i& u8, __m256i& v8) {
+FUWARIKA_AVX2 int sampleEights(uint8_t* out, const QuadTexels& t, int i, int to, int32_t u, int32_t v, int32_t du,
+                               int32_t dv, __m256i& u8, __m256i& v8) {
     const int groups = std::max(0, (to - i) / 8);
     if (groups == 0) return i;
     const int32_t ua = u + i * du, va = v + i * dv;
@@ -154,8 +150,8 @@ __attribute__((target("avx2"), always_inline)) inline int sampleEights(uint8_t* 
 }
 
 template <bool SkipClear>
-__attribute__((target("avx2"))) void sampleAll(uint8_t* out, const QuadTexels& t, int from, int to, int n, int32_t u,
-                                               int32_t v, int32_t du, int32_t dv) {
+FUWARIKA_AVX2_LOOP void sampleAll(uint8_t* out, const QuadTexels& t, int from, int to, int n, int32_t u, int32_t v,
+                                  int32_t du, int32_t dv) {
     __m128i uu = _mm_setr_epi32(u, u + du, u + 2 * du, u + 3 * du);
     __m128i vv = _mm_setr_epi32(v, v + dv, v + 2 * dv, v + 3 * dv);
     const __m128i stepU = _mm_set1_epi32(4 * du), stepV = _mm_set1_epi32(4 * dv);

@@ -1,4 +1,5 @@
 #include "engine/render/SampleLoops.h"
+#include "engine/core/Config.h"
 
 // The row-mixing path's AVX2 loops: two texel rows mixed once, then each pixel
 // mixed across from the mixed row.
@@ -12,8 +13,7 @@ namespace {
 
 // The horizontal half for eight pixels whose texel pairs lie among the eight mixed
 // texels from xa: picked in registers from one load.
-__attribute__((target("avx2"), always_inline)) inline void acrossEight(uint8_t* out, const uint8_t* window, int xa,
-                                                                       __m256i u) {
+FUWARIKA_AVX2 void acrossEight(uint8_t* out, const uint8_t* window, int xa, __m256i u) {
     const __m256i texels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(window));
     const __m256i left = _mm256_sub_epi32(_mm256_srai_epi32(u, 16), _mm256_set1_epi32(xa));
     const __m256i l = _mm256_permutevar8x32_epi32(texels, left);
@@ -29,8 +29,8 @@ __attribute__((target("avx2"), always_inline)) inline void acrossEight(uint8_t* 
 
 }  // namespace
 
-__attribute__((target("avx2"))) void horizontalRun(uint8_t* out, const uint8_t* mixed, int xlo, int first, int last,
-                                                   int32_t u, int32_t du) {
+FUWARIKA_AVX2_LOOP void horizontalRun(uint8_t* out, const uint8_t* mixed, int xlo, int first, int last, int32_t u,
+                                      int32_t du) {
     int i = first;
     if (7 * int64_t(du) <= 6 * 65536) {
         // Magnified: eight pixels' pairs lie within eight mixed texels.
@@ -61,8 +61,7 @@ __attribute__((target("avx2"))) void horizontalRun(uint8_t* out, const uint8_t* 
     }
 }
 
-__attribute__((target("avx2"))) void verticalRun(uint8_t* out, const uint8_t* top, const uint8_t* bottom, int count,
-                                                 uint16_t wy) {
+FUWARIKA_AVX2_LOOP void verticalRun(uint8_t* out, const uint8_t* top, const uint8_t* bottom, int count, uint16_t wy) {
     const __m256i w = _mm256_set1_epi16(int16_t(wy)), iw = _mm256_set1_epi16(int16_t(256 - wy));
     for (int i = 0; i < count; i += 4) {
         const __m256i t = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(top + size_t(i) * 4)));

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "engine/core/Config.h"
 #include "engine/render/MixAvx2.h"
 
 namespace engine::render::avx2 {
@@ -53,9 +54,8 @@ struct Eights {
 // diagonal, so its rows are the texture's columns; the texels picked are put back
 // in the texture's order before they are mixed. Same pixels as plainEight.
 template <bool SkipClear, int MaxSpread, bool Transposed>
-__attribute__((target("avx2"), always_inline)) inline void windowEight(uint8_t* out, const uint8_t* base, size_t stride,
-                                                                       int xa, int ya, int spread, __m256i u,
-                                                                       __m256i v) {
+FUWARIKA_AVX2 void windowEight(uint8_t* out, const uint8_t* base, size_t stride, int xa, int ya, int spread, __m256i u,
+                               __m256i v) {
     // Rows ya .. ya + spread + 1; the ones past that repeat the last.
     auto rowAt = [base, stride](int r) { return reinterpret_cast<const __m256i*>(base + size_t(r) * stride); };
     const __m256i r0 = _mm256_loadu_si256(rowAt(0)), r1 = _mm256_loadu_si256(rowAt(1));
@@ -96,8 +96,7 @@ __attribute__((target("avx2"), always_inline)) inline void windowEight(uint8_t* 
 
 // Asks for the texels `ahead` bytes from p early: rows of a turned quad a few
 // below this one read them first, and they would otherwise wait on memory.
-__attribute__((target("avx2"), always_inline)) inline void fetchAhead(const uint8_t* p, ptrdiff_t ahead,
-                                                                      size_t stride) {
+FUWARIKA_AVX2 void fetchAhead(const uint8_t* p, ptrdiff_t ahead, size_t stride) {
     const uintptr_t at = reinterpret_cast<uintptr_t>(p) + uintptr_t(ahead);  // may lie outside: never read
     _mm_prefetch(reinterpret_cast<const char*>(at), _MM_HINT_T0);
     _mm_prefetch(reinterpret_cast<const char*>(at + stride), _MM_HINT_T0);
@@ -106,9 +105,8 @@ __attribute__((target("avx2"), always_inline)) inline void fetchAhead(const uint
 // All the eights of a row that fits (Eights::fitsRow) from the image at texels;
 // u8 and v8 are the first eight's texture coordinates, moved on past the row.
 template <bool SkipClear, int MaxSpread, bool Transposed>
-__attribute__((target("avx2"), always_inline)) inline void windowEights(uint8_t* out, const uint8_t* texels,
-                                                                        size_t stride, const Eights& e, ptrdiff_t ahead,
-                                                                        __m256i& u8, __m256i& v8) {
+FUWARIKA_AVX2 void windowEights(uint8_t* out, const uint8_t* texels, size_t stride, const Eights& e, ptrdiff_t ahead,
+                                __m256i& u8, __m256i& v8) {
     const __m256i step8U = _mm256_set1_epi32(8 * (Transposed ? e.dv : e.du));
     const __m256i step8V = _mm256_set1_epi32(8 * (Transposed ? e.du : e.dv));
     int32_t u = e.u + e.lowU, v = e.v + e.lowV;
@@ -124,9 +122,8 @@ __attribute__((target("avx2"), always_inline)) inline void windowEights(uint8_t*
 }
 
 template <bool SkipClear, bool Transposed>
-__attribute__((target("avx2"), always_inline)) inline void windowRun(uint8_t* out, const uint8_t* texels, size_t stride,
-                                                                     const Eights& e, ptrdiff_t ahead, __m256i& u8,
-                                                                     __m256i& v8) {
+FUWARIKA_AVX2 void windowRun(uint8_t* out, const uint8_t* texels, size_t stride, const Eights& e, ptrdiff_t ahead,
+                             __m256i& u8, __m256i& v8) {
     if (e.highV - e.lowV <= 65536) windowEights<SkipClear, 1, Transposed>(out, texels, stride, e, ahead, u8, v8);
     else windowEights<SkipClear, 2, Transposed>(out, texels, stride, e, ahead, u8, v8);
 }

@@ -11,16 +11,13 @@
 #include <cstdint>
 #include <cstring>
 
+#include "engine/core/Config.h"  // FUWARIKA_SSE41, FUWARIKA_SSE41_LOOP
+
 #if defined(__wasm_simd128__)
 #include <smmintrin.h>
 #include <wasm_simd128.h>
-// A loop, and a helper inlined into one. WebAssembly SIMD is always there.
-#define FUWARIKA_SSE41_LOOP
-#define FUWARIKA_SSE41 [[gnu::always_inline]] inline
 #else
 #include <immintrin.h>
-#define FUWARIKA_SSE41_LOOP __attribute__((target("sse4.1")))
-#define FUWARIKA_SSE41 __attribute__((target("sse4.1"), always_inline)) inline
 #endif
 
 namespace engine::render::sse41 {

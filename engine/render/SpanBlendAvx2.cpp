@@ -1,4 +1,5 @@
 #include "engine/render/SpanBlendLoops.h"
+#include "engine/core/Config.h"
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
@@ -8,8 +9,6 @@ namespace {
 
 // Eight pixels per step. Unpacking with zero works inside each 128-bit lane and
 // packing undoes it in the same order, so the pixels come back where they were.
-#define FUWARIKA_AVX2 __attribute__((target("avx2"), always_inline)) inline
-
 // round(x / 255) for 0 <= x <= 65025: with y = x + 128, (y * 257) >> 16 equals
 // (y + (y >> 8)) >> 8 (adding the dropped fraction of y / 256 never carries past
 // a multiple of 256), so one high multiply does the two shifts and the add.
@@ -64,7 +63,7 @@ FUWARIKA_AVX2 void block(uint8_t* dst, const uint8_t* src, __m256i tint) {
 // The loops, named for loopOf.
 struct Loops {
     template <BlendPair P, bool Tinted>
-    __attribute__((target("avx2"))) static void run(uint8_t* dst, const uint8_t* src, int n, Color4B c, BlendFunc) {
+    FUWARIKA_AVX2_LOOP static void run(uint8_t* dst, const uint8_t* src, int n, Color4B c, BlendFunc) {
         const __m256i tint = _mm256_set1_epi64x(
             int64_t(uint64_t(c.r) | uint64_t(c.g) << 16 | uint64_t(c.b) << 32 | uint64_t(c.a) << 48));
         for (int i = 0; i < n; i += kWidth) block<P, Tinted>(dst + i * 4, src + i * 4, tint);

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "DesktopGame.h"
+#include "engine/core/Config.h"
 #include "engine/platform/Log.h"
 #include "engine/render/Renderer.h"
 
@@ -18,8 +19,9 @@ SDL_Rect startRect(const DesktopOptions& o) {
     // its corner, so without one the window still covers the screen.
     if (o.fullscreen && known) return display;
     float scale = o.scale;
-    if (scale <= 0) scale = known ? 0.8f * float(display.h) / 960.0f : 0.75f;
-    const int w = int(640 * scale + 0.5f), h = int(960 * scale + 0.5f);
+    constexpr float width = engine::config::kDesignWidth, height = engine::config::kDesignHeight;
+    if (scale <= 0) scale = known ? 0.8f * float(display.h) / height : 0.75f;
+    const int w = int(width * scale + 0.5f), h = int(height * scale + 0.5f);
     return {int(SDL_WINDOWPOS_CENTERED), int(SDL_WINDOWPOS_CENTERED), w, h};
 }
 

@@ -89,7 +89,8 @@ struct Runner::Session {
         if (runner.options_.realTime) {
             // The next frame starts a 60th of a second after this one did, or at
             // once when this one took longer.
-            const auto interval = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / 60));
+            const auto interval = std::chrono::duration_cast<Clock::duration>(
+                std::chrono::duration<double>(1.0 / engine::config::kFramesPerSecond));
             nextFrame = std::max(nextFrame, start) + interval;
             // Yielding rather than sleeping keeps the core (and its caches) with the
             // game, as on a device that runs nothing else, while a worker on the

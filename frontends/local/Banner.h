@@ -7,13 +7,14 @@
 #include <deque>
 #include <string>
 
+#include "engine/core/Config.h"
 #include "engine/core/Node.h"
 
 namespace local {
 
 class Banner {
 public:
-    static constexpr int kFrames = 120;  // 2 s at 60 frames a second
+    static constexpr int kFrames = 2 * engine::config::kFramesPerSecond;  // 2 s
     static constexpr int kSlideFrames = 15;
 
     void push(std::string title, std::string text);

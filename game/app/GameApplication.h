@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/core/Application.h"
+#include "engine/core/Config.h"
 
 class GameApplication : public engine::Application {
 public:
@@ -23,6 +24,6 @@ public:
     void initGLContextAttrs() override;
 
     static constexpr const char* kViewName = "fuwarika";
-    static constexpr float kDesignWidth = 640, kDesignHeight = 960;
-    static constexpr float kAnimationInterval = 1.0f / 60.0f;  // the float 0.016666668
+    static constexpr float kDesignWidth = engine::config::kDesignWidth, kDesignHeight = engine::config::kDesignHeight;
+    static constexpr float kAnimationInterval = engine::config::kFrameTime;  // the float 0.016666668
 };

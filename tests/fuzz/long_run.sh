@@ -9,8 +9,12 @@ here=$(cd "$(dirname "$0")" && pwd)
 build=$(realpath "$1") seconds=$2 jobs=$3
 shift 3
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(font sheet armature image vorbis store script)
-declare -A max_len=([font]=8192 [sheet]=16384 [armature]=12288 [image]=8192 [vorbis]=8192 [store]=4096 [script]=4096)
+declare -A max_len
+while read -r t len; do
+    case $t in ''|'#'*) continue ;; esac
+    max_len[$t]=$len
+    [ $# -eq 0 ] && targets+=("$t")
+done <"$here/targets.txt"
 
 run() {
     local t=$1 work=$build/long/$1
@@ -29,5 +33,5 @@ for t in "${targets[@]}"; do
     execs=$(grep -o 'exec/s: [0-9]*' "$work/log.txt" | tail -1 || true)
     last=$(grep -E '^#[0-9]+' "$work/log.txt" | tail -1 | cut -c1-120 || true)
     findings=$(ls "$work" | grep -cE '^(crash|leak|oom|timeout|slow-unit)-' || true)
-    echo "$t: $findings findings; last: $last"
+    echo "$t: ${execs:-no exec/s line}, $findings findings; last: $last"
 done
