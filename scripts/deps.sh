@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libstb-dev libjpeg62-turbo-dev nlohmann-json3-dev
   libsdl2-dev xvfb xauth xdotool x11-apps x11-utils
+  libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   openjdk-17-jdk-headless
   clang libclang-rt-14-dev
   libpixman-1-dev

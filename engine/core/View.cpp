@@ -1,6 +1,7 @@
 #include "engine/core/View.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Context.h"
 
@@ -44,8 +45,9 @@ void View::relayout() {
     }
     scale_ = std::min(frame_.width / design_.width, frame_.height / design_.height);
     const float w = design_.width * scale_, h = design_.height * scale_;
-    // Borders split evenly on the two sides.
-    viewport_ = Rect((frame_.width - w) * 0.5f, (frame_.height - h) * 0.5f, w, h);
+    // Borders split evenly on the two sides, the design area starting on a whole
+    // pixel: at a whole scale its texels then fall on whole pixels.
+    viewport_ = Rect(std::round((frame_.width - w) * 0.5f), std::round((frame_.height - h) * 0.5f), w, h);
 }
 
 Vec2 View::pixelToDesign(Vec2 pixel) const {

@@ -18,13 +18,14 @@
 
 #include "engine/core/Ref.h"
 #include "engine/render/BandHelper.h"
+#include "engine/render/QuadList.h"
 #include "engine/render/Rasterizer.h"
 #include "engine/render/StillLayers.h"
 #include "engine/render/Texture.h"
 
 namespace engine::render {
 
-class DrawList {
+class DrawList : public QuadSink {
 public:
     // Rows a band: 64 rows of 640 pixels are 160 KB, inside a core's cache.
     static constexpr int kBandRows = 64;
@@ -39,7 +40,7 @@ public:
     void setBackground(Color4B c) { background_ = c; }
     // A quad in the target's pixels, drawn after those added before it. Its
     // texture is kept (through quad.owner; without an owner the caller keeps it).
-    void add(const TexturedQuad& inPixels);
+    void add(const TexturedQuad& inPixels) override;
     // Whether some quad reads a texture whose pixels may still change (a render
     // target's): such a list must be drawn before they do.
     bool readsChangingTextures() const { return readsChanging_; }

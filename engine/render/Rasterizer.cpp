@@ -104,9 +104,32 @@ QuadTexels quadTexels(const Image& texture, const TexturedQuad& q, const PixelRe
 
 }  // namespace
 
+bool drawsNothing(const TexturedQuad& q, PixelRect* regionOut) {
+    if (!(q.width > 0) || !(q.height > 0)) return true;
+    if (!finite(q.toTarget) || !finite(q.toTexel)) return true;
+    const BlendFunc blend = q.blend.isValid() ? q.blend : BlendFunc::alphaNonPremultiplied();
+    if (leavesTargetAsItIs(q.color, blend)) return true;
+    const double det = double(q.toTarget.a) * q.toTarget.d - double(q.toTarget.b) * q.toTarget.c;
+    if (std::fabs(det) < 1e-12) return true;
+    const Image* texture = q.texture && !q.texture->empty() ? q.texture : nullptr;
+    if (!texture) return false;
+    PixelRect region = q.region;
+    region.x0 = std::clamp(region.x0, 0, texture->width());
+    region.y0 = std::clamp(region.y0, 0, texture->height());
+    region.x1 = std::clamp(region.x1, 0, texture->width());
+    region.y1 = std::clamp(region.y1, 0, texture->height());
+    if (region.empty()) return true;
+    // Texel coordinates must stay well inside 16.16 fixed point.
+    const Rect texBox = q.toTexel.applyRect(Rect(0, 0, q.width, q.height));
+    if (std::fabs(texBox.minX()) > 16384 || std::fabs(texBox.maxX()) > 16384 || std::fabs(texBox.minY()) > 16384 ||
+        std::fabs(texBox.maxY()) > 16384)
+        return true;
+    if (regionOut) *regionOut = region;
+    return false;
+}
+
 bool replacesEveryPixel(const Image& target, const TexturedQuad& q) {
-    if (target.empty() || !(q.width > 0) || !(q.height > 0)) return false;
-    if (!finite(q.toTarget) || !finite(q.toTexel)) return false;
+    if (target.empty() || drawsNothing(q)) return false;
     // A copy: the pair ignores the target, for this source.
     const BlendFunc blend = q.blend.isValid() ? q.blend : BlendFunc::alphaNonPremultiplied();
     const Image* texture = q.texture && !q.texture->empty() ? q.texture : nullptr;
@@ -116,24 +139,36 @@ bool replacesEveryPixel(const Image& target, const TexturedQuad& q) {
     const AffineTransform& t = q.toTarget;
     if (t.b != 0 || t.c != 0 || t.a == 0 || t.d == 0) return false;
     const Rect box = t.applyRect(Rect(0, 0, q.width, q.height));
-    if (!(box.minX() <= 0 && box.minY() <= 0 && box.maxX() >= float(target.width()) &&
-          box.maxY() >= float(target.height())))
-        return false;
-    if (!texture) return true;
-    // Whatever would make drawQuad give up on the texture.
-    PixelRect region = q.region;
-    region.x0 = std::clamp(region.x0, 0, texture->width());
-    region.y0 = std::clamp(region.y0, 0, texture->height());
-    region.x1 = std::clamp(region.x1, 0, texture->width());
-    region.y1 = std::clamp(region.y1, 0, texture->height());
-    if (region.empty()) return false;
-    const Rect texBox = q.toTexel.applyRect(Rect(0, 0, q.width, q.height));
-    return std::fabs(texBox.minX()) <= 16384 && std::fabs(texBox.maxX()) <= 16384 &&
-           std::fabs(texBox.minY()) <= 16384 && std::fabs(texBox.maxY()) <= 16384;
+    return box.minX() <= 0 && box.minY() <= 0 && box.maxX() >= float(target.width()) &&
+           box.maxY() >= float(target.height());
 }
 
 EdgePair::EdgePair(double k_, double lo_, double hi_)
     : k(k_), inverse(std::fabs(k_) < 1e-12 ? 0 : 1 / k_), lo(lo_), hi(hi_) {}
+
+PixelRect uprightCoverage(const TexturedQuad& q) {
+    PixelRect r;
+    if (drawsNothing(q)) return r;
+    // What prepareQuad and drawRows work out, for a quad whose rows all share its columns.
+    const AffineTransform toQuad = q.toTarget.inverted();
+    const Rect box = q.toTarget.applyRect(Rect(0, 0, q.width, q.height));
+    r.x0 = floorInt(box.minX()) - 1;
+    r.x1 = ceilInt(box.maxX()) + 1;
+    limit(EdgePair(toQuad.a, 0.0, q.width), double(toQuad.tx), r.x0, r.x1);
+    // Down the rows the quad's y is d * (j + 0.5) + ty, one row at a time.
+    auto inside = [&](int j) {
+        const double f = double(toQuad.d) * (j + 0.5) + toQuad.ty;
+        return f >= 0.0 && f < double(q.height);
+    };
+    // The box's rows, less the rows whose centres lie outside: a row or two at each end.
+    const int top = floorInt(box.minY()) - 1, bottom = ceilInt(box.maxY()) + 1;
+    r.y0 = top;
+    while (r.y0 < bottom && r.y0 < top + 4 && !inside(r.y0)) ++r.y0;
+    r.y1 = bottom;
+    while (r.y1 > r.y0 && r.y1 > bottom - 4 && !inside(r.y1 - 1)) --r.y1;
+    if (r.x0 >= r.x1 || r.y0 >= r.y1 || !inside(r.y0) || !inside(r.y1 - 1)) r = PixelRect();
+    return r;
+}
 
 void drawQuad(Image& target, const TexturedQuad& q) {
     drawQuad(target, q, PixelRect{0, 0, target.width(), target.height()});
@@ -147,12 +182,9 @@ void drawQuad(Image& target, const TexturedQuad& q, PixelRect clip) {
 
 PreparedQuad prepareQuad(const TexturedQuad& q, int targetWidth, int targetHeight, PixelRect clip) {
     PreparedQuad p;
-    if (targetWidth <= 0 || targetHeight <= 0 || !(q.width > 0) || !(q.height > 0)) return p;
-    if (!finite(q.toTarget) || !finite(q.toTexel)) return p;
+    PixelRect region;
+    if (targetWidth <= 0 || targetHeight <= 0 || drawsNothing(q, &region)) return p;
     const BlendFunc blend = q.blend.isValid() ? q.blend : BlendFunc::alphaNonPremultiplied();
-    if (leavesTargetAsItIs(q.color, blend)) return p;
-    const double det = double(q.toTarget.a) * q.toTarget.d - double(q.toTarget.b) * q.toTarget.c;
-    if (std::fabs(det) < 1e-12) return p;
 
     clip.x0 = std::max(clip.x0, 0);
     clip.y0 = std::max(clip.y0, 0);
@@ -167,19 +199,7 @@ PreparedQuad prepareQuad(const TexturedQuad& q, int targetWidth, int targetHeigh
     const AffineTransform toQuad = q.toTarget.inverted();
     const AffineTransform toTexel = q.toTexel * toQuad;
 
-    const Image* texture = q.texture && !q.texture->empty() ? q.texture : nullptr;
-    PixelRect region = q.region;
-    if (texture) {
-        region.x0 = std::clamp(region.x0, 0, texture->width());
-        region.y0 = std::clamp(region.y0, 0, texture->height());
-        region.x1 = std::clamp(region.x1, 0, texture->width());
-        region.y1 = std::clamp(region.y1, 0, texture->height());
-        if (region.empty()) return p;
-        // Texel coordinates must stay well inside 16.16 fixed point.
-        const Rect texBox = q.toTexel.applyRect(Rect(0, 0, q.width, q.height));
-        if (std::fabs(texBox.minX()) > 16384 || std::fabs(texBox.maxX()) > 16384 || std::fabs(texBox.minY()) > 16384 ||
-            std::fabs(texBox.maxY()) > 16384)
-            return p;
+    if (const Image* texture = q.texture && !q.texture->empty() ? q.texture : nullptr) {
         p.textured = true;
         p.direct = isWholeTexelTranslation(toTexel);
         p.region = region;

@@ -41,6 +41,20 @@ struct TexturedQuad {
     BlendFunc blend;
 };
 
+// Whether the quad leaves every target as it is: no area, a transform that is not
+// finite or folds it flat, a colour its blend pair ignores, a texture frame with no
+// texels or mapped beyond the sampler's range. Both back ends skip such quads.
+// Otherwise `region` (when given) gets the texels the filter may read, clamped
+// to the texture.
+bool drawsNothing(const TexturedQuad& quad, PixelRect* region = nullptr);
+
+// The pixels an upright quad (toTarget neither turns nor skews it) covers by the
+// rule above, computed as drawing it does, unclipped: columns [x0, x1), rows
+// [y0, y1). A GPU given these whole-pixel edges draws exactly these pixels,
+// where the quad's own edges passing within its sub-pixel grid of a pixel
+// centre could fall on either side.
+PixelRect uprightCoverage(const TexturedQuad& quad);
+
 // Whether drawing the quad sets every pixel of target to a value that does not
 // depend on what was there (an opaque picture or rectangle over all of it, drawn
 // as a copy); what the frame held before may then go unwritten.

@@ -29,16 +29,32 @@ Renderer::~Renderer() {
         if (director->getFrameDrawer() == this) director->setFrameDrawer(nullptr);
 }
 
+void Renderer::setGatherOnly(bool on) {
+    if (on == gatherOnly_) return;
+    gatherOnly_ = on;
+    if (!on && !gathered_.empty()) {
+        // Back on the CPU (the GPU gone): the framebuffer shows the last frame at
+        // once, not the one before the GPU took over.
+        DrawList last(kWidth, kHeight);
+        last.setBackground(Color4B(0, 0, 0, 255));
+        for (const TexturedQuad& q : gathered_.quads()) last.add(q);
+        last.draw(framebuffer_);
+    }
+    gathered_.clear();
+}
+
 void Renderer::drawFrame(Node* scene, Color4B fade, Node* overlay) {
     quadsDrawn_ = 0;
     frame_.clear();
-    firstFrameQuad_ = true;
+    gathered_.clear();
+    firstFrameQuad_ = !gatherOnly_;
     firstReplacesAll_ = false;
-    list_ = &frame_;
+    list_ = gatherOnly_ ? static_cast<QuadSink*>(&gathered_) : &frame_;
+    listIsFrame_ = true;
     designToTarget_ = kDesignToPixels;
     if (scene) visit(scene, AffineTransform::identity());
     firstFrameQuad_ = false;
-    if (!firstReplacesAll_) frame_.setBackground(Color4B(0, 0, 0, 255));
+    if (!firstReplacesAll_ && !gatherOnly_) frame_.setBackground(Color4B(0, 0, 0, 255));
     if (fade.a > 0) {
         TexturedQuad veil;
         veil.width = float(kWidth);
@@ -46,10 +62,12 @@ void Renderer::drawFrame(Node* scene, Color4B fade, Node* overlay) {
         veil.toTarget = kDesignToPixels;
         veil.color = fade;
         veil.blend = BlendFunc::alphaNonPremultiplied();
-        frame_.add(veil);
+        list_->add(veil);
     }
     if (overlay) visit(overlay, AffineTransform::identity());
     list_ = nullptr;
+    listIsFrame_ = false;
+    if (gatherOnly_) return;
     // A second core draws half the bands, unless the workers are off (everything
     // then on the frame thread, as when debugging).
     const Worker* worker = context_.find<Worker>();
@@ -65,15 +83,18 @@ void Renderer::drawTree(Node* root, Image& target, const AffineTransform& design
     list.draw(target);
 }
 
-void Renderer::recordTree(Node* root, DrawList& list, const AffineTransform& designToTarget) {
+void Renderer::recordTree(Node* root, QuadSink& list, const AffineTransform& designToTarget) {
     if (!root) return;
-    DrawList* previousList = list_;
+    QuadSink* previousList = list_;
+    const bool previousIsFrame = listIsFrame_;
     const AffineTransform previousMapping = designToTarget_;
     list_ = &list;
+    listIsFrame_ = false;
     designToTarget_ = designToTarget;
     const Node* parent = root->getParent();
     visit(root, parent ? parent->getNodeToWorldTransform() : AffineTransform::identity());
     list_ = previousList;
+    listIsFrame_ = previousIsFrame;
     designToTarget_ = previousMapping;
 }
 
@@ -93,7 +114,7 @@ void Renderer::drawQuad(const TexturedQuad& quadInDesign) {
     if (!list_) return;
     TexturedQuad q = quadInDesign;
     q.toTarget = designToTarget_ * quadInDesign.toTarget;
-    if (list_ == &frame_) {
+    if (listIsFrame_) {
         if (firstFrameQuad_) {
             firstFrameQuad_ = false;
             firstReplacesAll_ = replacesEveryPixel(framebuffer_, q);

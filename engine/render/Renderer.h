@@ -15,6 +15,7 @@
 #include "engine/core/Geometry.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Image.h"
+#include "engine/render/QuadList.h"
 #include "engine/render/Rasterizer.h"
 
 namespace engine {
@@ -37,15 +38,28 @@ public:
     // frame's quads are gathered first, then drawn in bands (DrawList), from the
     // last frame's picture of the layers that stood still (StillLayers), on this
     // thread and a second core's (BandHelper).
+    // With gatherOnly() the quads are only gathered (gathered()).
     void drawFrame(Node* scene, Color4B fade, Node* overlay = nullptr) override;
+
+    // Frames shown by a GPU back end: drawFrame gathers the frame's quads and
+    // draws nothing, so the frame costs the CPU no rasterising; framebuffer()
+    // keeps the last picture drawn here. Render targets and screenshots are
+    // drawn here either way. Switched off, the framebuffer gets the last gathered
+    // frame's picture at once.
+    void setGatherOnly(bool on);
+    bool gatherOnly() const { return gatherOnly_; }
+    // The last frame's quads in framebuffer pixels, in drawing order, the fade's
+    // veil and the overlay included, over opaque black; empty unless gatherOnly().
+    const QuadList& gathered() const { return gathered_; }
 
     // Draws `root` and its subtree as they stand (its parents' transforms, colours
     // and opacities included) into `target`, whose pixels cover the design
     // rectangle that designToTarget maps onto it.
     void drawTree(Node* root, Image& target, const AffineTransform& designToTarget);
     // The same, gathered into `list` (after what it holds) to be drawn later: how
-    // render-to-texture hands its picture to the worker.
-    void recordTree(Node* root, DrawList& list, const AffineTransform& designToTarget);
+    // render-to-texture hands its picture to the worker, and how a front end adds
+    // its own layers to a frame the GPU shows.
+    void recordTree(Node* root, QuadSink& list, const AffineTransform& designToTarget);
 
     // For nodes' draw(): one quad whose toTarget maps quad space to design points;
     // it goes to the picture being gathered now.
@@ -60,7 +74,8 @@ public:
     // Writes the last frame as an opaque PNG; false (and a report) on failure.
     bool savePng(const std::string& path);
 
-    // Number of quads drawn in the last frame (for tests and front ends' stats).
+    // Number of quads drawn (or gathered) in the last frame, the veil not counted
+    // (for tests and front ends' stats).
     int quadsDrawn() const { return quadsDrawn_; }
 
     // Told of every picture file written through the renderer (frame PNGs,
@@ -72,9 +87,9 @@ public:
     // Called by writers once a file is written, or given to the worker to write.
     void fileWritten(const std::string& path);
 
-    // Told of every quad drawn into the framebuffer, mapped to its pixels, just
-    // before it is drawn (how a frame is recorded for the renderer's benchmark).
-    // Empty: nobody.
+    // Told of every quad of a frame but the veil, mapped to the framebuffer's
+    // pixels, as it is gathered (how a frame is recorded for the renderer's
+    // benchmark). Empty: nobody.
     using QuadObserver = std::function<void(const TexturedQuad& inPixels)>;
     void setQuadObserver(QuadObserver observer) { quadObserver_ = std::move(observer); }
 
@@ -86,7 +101,10 @@ private:
     DrawList frame_;
     StillLayers still_;                  // the frame's layers that stand still, drawn once
     std::unique_ptr<BandHelper> bands_;  // while the workers are on
-    DrawList* list_ = nullptr;           // where quads go now
+    QuadList gathered_;                  // the frame's quads, with gatherOnly_
+    bool gatherOnly_ = false;
+    QuadSink* list_ = nullptr;  // where quads go now
+    bool listIsFrame_ = false;  // list_ is the frame's
     AffineTransform designToTarget_;
     int quadsDrawn_ = 0;
     // The frame is cleared to black, unless its first quad replaces every pixel

@@ -199,8 +199,9 @@ TEST_F(DirectorTest, ShowAllViewMapsPixelsToDesignPointsWithBorders) {
         // 1080x1920 is taller: scale 1.6875, 150 px bars at top and bottom.
         {"tall phone, centre", {1080, 1920}, {540, 960}, {320, 480}},
         {"tall phone, design bottom left", {1080, 1920}, {0, 1770}, {0, 0}},
-        // 1536x2048 is wider: scale 2.1333, 85.33 px bars left and right.
-        {"tablet, design top left", {1536, 2048}, {85.3333f, 0}, {0, 960}},
+        // 1536x2048 is wider: scale 2.1333, 85.33 px bars left and right, the
+        // design area from the whole pixel 85.
+        {"tablet, design top left", {1536, 2048}, {85, 0}, {0, 960}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,0 +1,271 @@
+// What the GPU is given for a frame, before any GL: the batches (consecutive
+// quads sharing a texture and a blend pair), upright quads' edges on exactly the
+// pixels the CPU renderer draws, the bands beside the design area, the placement
+// the view's touches go through, and the renderer's gather-only frames.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "engine/core/Context.h"
+#include "engine/core/HeadlessDriver.h"
+#include "engine/core/Scene.h"
+#include "engine/core/View.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/GpuFrame.h"
+#include "engine/render/Renderer.h"
+
+using namespace engine;
+using namespace engine::render;
+
+namespace {
+
+RefPtr<Texture> texture(int w, int h, Color4B c = Color4B(200, 100, 50, 255)) { return make<Texture>(Image(w, h, c)); }
+
+// A w x h quad of t (null: plain) at pixel (x, y) of the design area, scaled.
+TexturedQuad quad(const RefPtr<Texture>& t, float x, float y, float w, float h, BlendFunc blend = BlendFunc()) {
+    TexturedQuad q;
+    q.width = w;
+    q.height = h;
+    q.toTarget = AffineTransform::make(1, 0, 0, -1, x, y + h);
+    if (t) {
+        q.texture = &t->image();
+        q.owner = t.get();
+        q.textureOpaque = t->isOpaque();
+        q.region = {0, 0, t->pixelsWide(), t->pixelsHigh()};
+        q.toTexel = AffineTransform::make(float(t->pixelsWide()) / w, 0, 0, -float(t->pixelsHigh()) / h, 0,
+                                          float(t->pixelsHigh()));
+    }
+    q.blend = blend;
+    return q;
+}
+
+GpuFrame frameOf(const std::vector<TexturedQuad>& quads, ScreenPlacement placement = ScreenPlacement::exact(640, 960)) {
+    GpuFrame f;
+    f.begin(placement, true);
+    for (const TexturedQuad& q : quads) f.add(q);
+    return f;
+}
+
+// The pixels drawing q changes on a clear picture.
+PixelRect drawnBy(const TexturedQuad& q, int w, int h) {
+    Image picture(w, h, Color4B(0, 0, 0, 0));
+    TexturedQuad solid = q;
+    solid.color = Color4B(255, 255, 255, 255);
+    drawQuad(picture, solid);
+    PixelRect r{w, h, 0, 0};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (picture.pixel(x, y).a) {
+                r.x0 = std::min(r.x0, x);
+                r.y0 = std::min(r.y0, y);
+                r.x1 = std::max(r.x1, x + 1);
+                r.y1 = std::max(r.y1, y + 1);
+            }
+    return r.empty() ? PixelRect() : r;
+}
+
+}  // namespace
+
+TEST(GpuFrame, ConsecutiveQuadsSharingTextureAndBlendAreOneBatch) {
+    const RefPtr<Texture> a = texture(8, 8), b = texture(8, 8);
+    const BlendFunc add = BlendFunc::additive(), bad{12345, 1};
+    struct Case {
+        const char* name;
+        std::vector<TexturedQuad> quads;
+        std::vector<uint32_t> batchSizes;
+    };
+    const Case cases[] = {
+        {"same texture", {quad(a, 0, 0, 8, 8), quad(a, 10, 0, 8, 8), quad(a, 20, 0, 8, 8)}, {3}},
+        {"another texture between", {quad(a, 0, 0, 8, 8), quad(b, 10, 0, 8, 8), quad(a, 20, 0, 8, 8)}, {1, 1, 1}},
+        {"another blend", {quad(a, 0, 0, 8, 8), quad(a, 10, 0, 8, 8, add)}, {1, 1}},
+        {"plain quads go with any texture",
+         {quad(nullptr, 0, 0, 8, 8), quad(a, 10, 0, 8, 8), quad(nullptr, 0, 20, 8, 8)},
+         {3}},
+        {"an unknown pair is the normal one", {quad(a, 0, 0, 8, 8), quad(a, 10, 0, 8, 8, bad)}, {2}},
+        {"a quad that draws nothing is left out",
+         {quad(a, 0, 0, 8, 8),
+          [&] {
+              TexturedQuad clear = quad(b, 10, 0, 8, 8, add);
+              clear.color.a = 0;
+              return clear;
+          }(),
+          quad(a, 20, 0, 8, 8)},
+         {2}},
+        {"outside the screen is left out", {quad(a, 0, 0, 8, 8), quad(b, 700, 0, 8, 8), quad(a, 20, 0, 8, 8)}, {2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const GpuFrame f = frameOf(c.quads);
+        std::vector<uint32_t> sizes;
+        uint32_t next = 0;
+        for (const GpuBatch& batch : f.batches()) {
+            EXPECT_EQ(batch.firstQuad, next);
+            next += batch.quads;
+            sizes.push_back(batch.quads);
+        }
+        EXPECT_EQ(sizes, c.batchSizes);
+        EXPECT_EQ(f.quads(), next);
+    }
+}
+
+TEST(GpuFrame, UprightEdgesLieOnThePixelsTheCpuDraws) {
+    // Edges through pixel centres, a hair either side of them, mirrored quads,
+    // and the places the game put them (a glyph's left edge 0.0016 px right of a
+    // centre, which a GPU's sub-pixel grid puts on it).
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> at(2, 40), size(0.3f, 20), hair(-0.004f, 0.004f);
+    std::vector<AffineTransform> placements = {AffineTransform::make(1.46571028f, 0, 0, -1.46571028f, 26.501556f, 40),
+                                               AffineTransform::make(1, 0, 0, -1, 10.5f, 30.5f),
+                                               AffineTransform::make(-1, 0, 0, 1, 30.5f, 12.5f)};
+    for (int i = 0; i < 300; ++i) {
+        const float x = std::round(at(rng) * 2) / 2 + (i % 3 ? hair(rng) : 0);
+        const float y = std::round(at(rng) * 2) / 2 + (i % 5 ? hair(rng) : 0);
+        const float s = i % 4 ? 1.0f : size(rng) / 7;
+        placements.push_back(AffineTransform::make(i % 7 ? s : -s, 0, 0, i % 2 ? -s : s, x, y));
+    }
+    for (const AffineTransform& t : placements) {
+        TexturedQuad q = quad(nullptr, 0, 0, 10, 12);
+        q.toTarget = t;
+        q.width = 0.5f + float(int(t.tx * 7) % 13);
+        const GpuFrame f = frameOf({q}, ScreenPlacement::exact(64, 64));
+        const PixelRect cpu = drawnBy(q, 64, 64);
+        if (cpu.empty()) {
+            EXPECT_EQ(f.quads(), 0u);
+            continue;
+        }
+        ASSERT_EQ(f.quads(), 1u);
+        const std::vector<GpuVertex>& v = f.vertices();
+        // The surface clips what lies beyond it.
+        const PixelRect gpu{std::max(int(v[0].x), 0), std::max(int(v[0].y), 0), std::min(int(v[3].x), 64),
+                            std::min(int(v[3].y), 64)};
+        EXPECT_EQ(gpu, cpu) << "transform " << t.a << " " << t.d << " " << t.tx << " " << t.ty << " width " << q.width;
+        for (const GpuVertex& corner : v) {
+            EXPECT_EQ(corner.x, std::round(corner.x));
+            EXPECT_EQ(corner.y, std::round(corner.y));
+        }
+    }
+}
+
+TEST(GpuFrame, TextureCoordinatesFollowTheQuadToItsNewEdges) {
+    const RefPtr<Texture> t = texture(16, 16);
+    // 16 texels over 8.25 pixels from x = 3.3: the centres 3.5 to 11.5 are in, so
+    // the edges move to 3 and 12, the texels with them, at 16 / 8.25 a pixel.
+    const GpuFrame f = frameOf({quad(t, 3.3f, 0, 8.25f, 16)}, ScreenPlacement::exact(64, 64));
+    ASSERT_EQ(f.quads(), 1u);
+    const GpuVertex& left = f.vertices()[0];
+    const GpuVertex& right = f.vertices()[1];
+    EXPECT_EQ(left.x, 3);
+    EXPECT_EQ(right.x, 12);
+    EXPECT_NEAR(left.u, (left.x - 3.3f) * 16 / 8.25f, 1e-4);
+    EXPECT_NEAR(right.u, (right.x - 3.3f) * 16 / 8.25f, 1e-4);
+}
+
+TEST(GpuFrame, BandsCarryTheLayersThatSpanTheDesignArea) {
+    // A phone taller than 2:3 at one device pixel a point: 213 rows above and below.
+    ScreenPlacement tall;
+    tall.width = 640;
+    tall.height = 1386;
+    tall.top = 213;
+    // And a tablet wider than 2:3: 80 columns each side.
+    ScreenPlacement wide;
+    wide.width = 800;
+    wide.height = 960;
+    wide.left = 80;
+    const RefPtr<Texture> back = texture(640, 960), sprite = texture(40, 40);
+    TexturedQuad turned = quad(sprite, 0, 0, 1000, 1000, BlendFunc::additive());
+    turned.toTarget = AffineTransform::make(0.8f, 0.6f, -0.6f, 0.8f, 200, -300);
+    struct Case {
+        const char* name;
+        ScreenPlacement placement;
+        TexturedQuad quad;
+        uint32_t quads;  // the quad and its mirrored copies
+        bool clipped;    // cut at the design area
+    };
+    const Case cases[] = {
+        {"backdrop on a tall screen: mirrored above and below", tall, quad(back, 0, 0, 640, 960), 3, false},
+        {"backdrop on a wide screen: mirrored left and right", wide, quad(back, 0, 0, 640, 960), 3, false},
+        {"veil", tall, quad(nullptr, 0, 0, 640, 960), 3, false},
+        {"a full-width band on a wide screen", wide, quad(nullptr, 0, 400, 640, 80), 3, false},
+        {"a full-width band on a tall screen stays where it is", tall, quad(nullptr, 0, 400, 640, 80), 1, false},
+        {"a sprite across the top edge is cut", tall, quad(sprite, 300, -20, 40, 40), 1, true},
+        {"a sprite off the top waits out of sight", tall, quad(sprite, 300, -100, 40, 40), 0, false},
+        {"a turned layer over everything reaches the bands itself", tall, turned, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const GpuFrame f = frameOf({c.quad}, c.placement);
+        EXPECT_EQ(f.quads(), c.quads);
+        for (const GpuBatch& b : f.batches()) EXPECT_EQ(b.clipToDesign, c.clipped);
+    }
+    // The copy above the backdrop shows its top rows again, mirrored: the band's
+    // row k above the design area is the backdrop's row k - 1 (texel v = k at the
+    // boundary k rows up), cut at the surface's first row.
+    const GpuFrame f = frameOf({quad(back, 0, 0, 640, 960)}, tall);
+    const std::vector<GpuVertex>& v = f.vertices();
+    ASSERT_EQ(v.size(), 12u);
+    const GpuVertex* top = v[4].y < v[6].y ? &v[4] : &v[6];
+    const GpuVertex* bottom = top == &v[4] ? &v[6] : &v[4];
+    EXPECT_EQ(top->y, -1);
+    EXPECT_NEAR(top->v, 214, 1e-3);
+    EXPECT_EQ(bottom->y, 213);
+    EXPECT_NEAR(bottom->v, 0, 1e-3);
+}
+
+TEST(GpuFrame, PlacementIsTheTransformTouchesGoThrough) {
+    Context context;
+    for (const Size frame : {Size(640, 960), Size(1170, 2532), Size(1536, 2048), Size(1001, 960)}) {
+        RefPtr<View> view = View::create("fuwarika", frame);
+        view->setDesignResolutionSize(640, 960, ResolutionPolicy::SHOW_ALL);
+        const ScreenPlacement p = ScreenPlacement::of(*view);
+        for (const Vec2 point : {Vec2(0, 0), Vec2(640, 960), Vec2(123.5f, 456.25f)}) {
+            const Vec2 pixel = view->designToPixel(point);
+            const Vec2 surface = p.toSurface(Vec2(point.x, 960 - point.y));
+            EXPECT_NEAR(surface.x, pixel.x, 1e-3);
+            EXPECT_NEAR(surface.y, pixel.y, 1e-3);
+        }
+        // The design area begins on a whole pixel.
+        EXPECT_EQ(p.left, std::round(p.left));
+        EXPECT_EQ(p.top, std::round(p.top));
+    }
+}
+
+TEST(GatherOnly, GathersTheFrameTheCpuDrawsAndLeavesTheFramebuffer) {
+    HeadlessDriver driver;
+    RefPtr<Scene> scene = Scene::create();
+    RefPtr<nodes::Sprite> back = nodes::Sprite::create();
+    back->setTextureRect(Rect(0, 0, 640, 960));
+    back->setAnchorPoint({0, 0});
+    back->setColor(Color3B(30, 60, 90));
+    RefPtr<nodes::Sprite> glow = nodes::Sprite::createWithTexture(texture(50, 30, Color4B(250, 200, 10, 120)).get());
+    ASSERT_TRUE(glow);
+    glow->setPosition(200.3f, 300.7f);
+    glow->setRotation(20);
+    glow->setBlendFunc(BlendFunc::additive());
+    scene->addChild(back.get());
+    scene->addChild(glow.get());
+    Renderer& r = driver.context().get<Renderer>();
+    const Color4B fade(255, 255, 255, 90);
+    r.drawFrame(scene.get(), fade);
+    const Image drawn = r.framebuffer();
+
+    r.setGatherOnly(true);
+    glow->setPosition(400, 500);
+    r.drawFrame(scene.get(), fade);
+    EXPECT_EQ(std::memcmp(r.framebuffer().data(), drawn.data(), drawn.byteSize()), 0) << "the framebuffer was drawn";
+    EXPECT_EQ(r.gathered().quads().size(), 3u);  // the backdrop, the glow and the fade's veil
+
+    // The gathered quads drawn on the CPU are the frame the renderer would have drawn.
+    DrawList list(640, 960);
+    list.setBackground(Color4B(0, 0, 0, 255));
+    for (const TexturedQuad& q : r.gathered().quads()) list.add(q);
+    Image gathered(640, 960);
+    list.draw(gathered);
+    r.setGatherOnly(false);  // the last gathered frame goes into the framebuffer
+    EXPECT_EQ(std::memcmp(r.framebuffer().data(), gathered.data(), gathered.byteSize()), 0);
+    r.drawFrame(scene.get(), fade);
+    EXPECT_EQ(std::memcmp(r.framebuffer().data(), gathered.data(), gathered.byteSize()), 0);
+    EXPECT_TRUE(r.gathered().empty());
+}
