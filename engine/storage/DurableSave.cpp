@@ -49,7 +49,7 @@ struct Saving {
             int err = errno;
             if (err == ENOENT) {
                 note(log::Level::Info,
-                     "profile " + plan.main + " had disappeared; the backup is the last profile saved");
+                     plan.what + " " + plan.main + " had disappeared; the backup is the last one saved");
             } else if (!noHardLinks(err)) {
                 return IoError{"link", plan.main, err, {}};
             }
@@ -82,17 +82,17 @@ struct Saving {
 SaveOutcome saveDurably(FileOps& ops, const SavePlan& plan, MainFile& main) {
     Saving s{ops, plan, main, {}};
     if (!plan.refusal.empty()) {
-        s.note(log::Level::Error, "profile not saved: " + plan.refusal);
+        s.note(log::Level::Error, plan.what + " not saved: " + plan.refusal);
         return std::move(s.out);
     }
     if (auto e = s.replaceMain()) {
-        s.note(log::Level::Error, "profile not saved: " + e->describe() + "; " + plan.main + " is left as it was");
+        s.note(log::Level::Error, plan.what + " not saved: " + e->describe() + "; " + plan.main + " is left as it was");
         return std::move(s.out);
     }
     main = {true, plan.bytes};
     if (auto e = syncDirectory(ops, directoryOf(plan.main))) {
-        s.note(log::Level::Error,
-               "profile saved to " + plan.main + ", but " + e->describe() + "; the save may not survive a power loss");
+        s.note(log::Level::Error, plan.what + " saved to " + plan.main + ", but " + e->describe() +
+                                      "; the save may not survive a power loss");
         return std::move(s.out);
     }
     s.out.ok = true;

@@ -31,6 +31,7 @@ struct SavePlan {
     std::string bytes;                           // the encoded store
     // Set when the store refuses to save: nothing is touched and this is said.
     std::string refusal;
+    std::string what = "profile";  // what the notes call the file
 };
 
 struct SaveOutcome {

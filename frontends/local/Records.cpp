@@ -1,10 +1,10 @@
 #include "Records.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <sstream>
+#include <utility>
 
 #include "engine/platform/Log.h"
 #include "engine/storage/Crc32.h"
@@ -14,10 +14,11 @@ namespace local {
 
 namespace {
 
+namespace storage = engine::storage;
+
 constexpr const char* kTag = "records";
 constexpr const char* kHeader = "fuwarika records 1";
 constexpr size_t kMaxFileBytes = 1 << 20;
-constexpr int kMaxAsideNames = 10000;
 
 std::vector<std::string> words(const std::string& line) {
     std::vector<std::string> out;
@@ -42,6 +43,9 @@ std::string hex8(uint32_t v) {
     return buf;
 }
 
+// Best first; of two equal scores the older one (dates read in order as text).
+bool ahead(const Score& a, const Score& b) { return a.value != b.value ? a.value > b.value : a.date < b.date; }
+
 }  // namespace
 
 bool Records::isValidName(const std::string& name) {
@@ -59,9 +63,10 @@ bool Records::isValidDate(const std::string& d) {
     return true;
 }
 
-Records::Records(std::string dir, engine::storage::FileOps* ops)
+Records::Records(std::string dir, storage::FileOps* ops)
     : path_(dir.empty() ? kFileName : dir + (dir.back() == '/' ? "" : "/") + kFileName),
-      ops_(ops ? ops : &engine::storage::systemFileOps()) {
+      backupPath_(path_ + kBackupSuffix),
+      ops_(ops ? ops : &storage::systemFileOps()) {
     load();
 }
 
@@ -79,7 +84,7 @@ std::string Records::encode() const {
         ++count;
     }
     std::string body = out.str();
-    return body + "end " + std::to_string(count) + ' ' + hex8(engine::storage::crc32(body)) + '\n';
+    return body + "end " + std::to_string(count) + ' ' + hex8(storage::crc32(body)) + '\n';
 }
 
 std::optional<Records> Records::decode(const std::string& text, std::string& why) {
@@ -90,7 +95,7 @@ std::optional<Records> Records::decode(const std::string& text, std::string& why
     }
     const std::string body = text.substr(0, endAt);
     const auto trailer = words(text.substr(endAt, text.size() - endAt - 1));
-    if (trailer.size() != 3 || trailer[2] != hex8(engine::storage::crc32(body))) {
+    if (trailer.size() != 3 || trailer[2] != hex8(storage::crc32(body))) {
         why = "checksum does not match";
         return std::nullopt;
     }
@@ -135,69 +140,155 @@ std::optional<Records> Records::decode(const std::string& text, std::string& why
     return r;
 }
 
-void Records::load() {
-    auto read = engine::storage::readWholeFile(*ops_, path_, kMaxFileBytes);
-    using Status = engine::storage::ReadResult::Status;
-    if (read.status == Status::Missing) return;
-    if (read.status == Status::Failed) return keepAside("cannot be read (" + read.error.describe() + ")");
-    if (read.bytes.size() > kMaxFileBytes) return keepAside("is too large");
-    std::string why;
-    auto decoded = decode(read.bytes, why);
-    if (!decoded) return keepAside("is damaged (" + why + ")");
-    boards_ = std::move(decoded->boards_);
-    unlocked_ = std::move(decoded->unlocked_);
+// Every whole line that reads on its own: a cut-off last line is not whole (its
+// number may have lost digits), and nothing is taken on the word of the header.
+Records Records::salvage(const std::string& text) {
+    Records r;
+    for (size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) {
+        const auto w = words(text.substr(at, end - at));
+        Score s;
+        if (w[0] == "score" && w.size() == 4 && isValidName(w[1]) && parseInt(w[2], s.value) && isValidDate(w[3])) {
+            s.date = w[3];
+            r.addScore(w[1], s);
+        } else if (w[0] == "unlock" && w.size() == 3 && isValidName(w[1]) && isValidDate(w[2])) {
+            auto [it, added] = r.unlocked_.emplace(w[1], w[2]);
+            if (!added) it->second = std::min(it->second, w[2]);
+        }
+    }
+    return r;
 }
 
-void Records::keepAside(const std::string& why) {
-    for (int n = 0; n < kMaxAsideNames; ++n) {
-        const std::string aside = path_ + ".corrupt-" + std::to_string(n);
-        if (ops_->exists(aside)) continue;
-        if (ops_->rename(path_, aside) == 0) {
-            problem_ = path_ + " " + why + "; kept as " + aside;
-            engine::log::error(kTag, problem_);
-            return;
+void Records::addScore(const std::string& name, Score score) {
+    auto& scores = boards_[name];
+    scores.insert(std::upper_bound(scores.begin(), scores.end(), score, ahead), std::move(score));
+    if (scores.size() > kBoardSize) scores.pop_back();
+}
+
+// Both files hold what was kept up to their saves and a save only adds, so the
+// records are each score as often as either file has it, and each unlock on its
+// first day.
+void Records::mergeFrom(const Records& other) {
+    for (const auto& [name, theirs] : other.boards_) {
+        std::vector<Score>& ours = boards_[name];
+        std::vector<Score> extra;
+        std::vector<Score> unmatched = ours;
+        for (const Score& s : theirs) {
+            auto same = std::find(unmatched.begin(), unmatched.end(), s);
+            if (same != unmatched.end()) unmatched.erase(same);
+            else extra.push_back(s);
         }
-        break;
+        for (Score& s : extra) addScore(name, std::move(s));
     }
-    blocked_ = true;
-    problem_ = path_ + " " + why + " and cannot be moved aside, so it will not be replaced";
-    engine::log::error(kTag, problem_);
+    for (const auto& [id, date] : other.unlocked_) {
+        auto [it, added] = unlocked_.emplace(id, date);
+        if (!added) it->second = std::min(it->second, date);
+    }
+}
+
+Records::Read Records::readFile(const std::string& file) {
+    Read read;
+    auto got = storage::readWholeFile(*ops_, file, kMaxFileBytes);
+    using Status = storage::ReadResult::Status;
+    if (got.status == Status::Missing) return read;
+    read.present = true;
+    if (got.status == Status::Failed || got.bytes.size() > kMaxFileBytes) {
+        // Nothing to take from it, nor bytes to copy: the file itself goes aside.
+        const std::string why =
+            got.status == Status::Failed ? "cannot be read (" + got.error.describe() + ")" : "is too large";
+        storage::IoError error;
+        if (auto aside = storage::moveAside(*ops_, file, error)) {
+            engine::log::error(kTag, file + " " + why + "; kept as " + *aside);
+        } else {
+            engine::log::error(kTag, file + " " + why + " and " + error.describe() + ", so it will not be replaced");
+            if (file == path_) blocked_ = true;
+        }
+        return read;
+    }
+    read.bytes = std::move(got.bytes);
+    std::string why;
+    read.whole = decode(read.bytes, why).has_value();
+    if (read.whole) return read;
+    // It stays where it is until a save replaces it; a copy keeps its bytes.
+    storage::IoError error;
+    if (auto aside = storage::copyAside(*ops_, file, read.bytes, error))
+        engine::log::error(kTag, file + " is damaged (" + why + "); the lines that read are kept, a copy as " + *aside);
+    else
+        engine::log::error(kTag, file + " is damaged (" + why + "); the lines that read are kept; " + error.describe());
+    return read;
+}
+
+void Records::load() {
+    storage::sweepTemporaries(*ops_, path_);
+    storage::sweepTemporaries(*ops_, backupPath_);
+    Read main = readFile(path_);
+    Read backup = readFile(backupPath_);
+    std::string why;
+    if (main.whole) {
+        Records r = *decode(main.bytes, why);
+        boards_ = std::move(r.boards_);
+        unlocked_ = std::move(r.unlocked_);
+        main_ = {true, std::move(main.bytes)};
+        return;
+    }
+    // The main file did not check out (or is not there): what of it reads, with the
+    // backup's, which it never replaces (main_ is not good).
+    const Records fromMain = salvage(main.bytes);
+    mergeFrom(fromMain);
+    if (backup.present) mergeFrom(backup.whole ? *decode(backup.bytes, why) : salvage(backup.bytes));
+    if (!main.present && !backup.present) return;
+    if (fromMain.boards_.empty() && fromMain.unlocked_.empty() && backup.whole)
+        report(Trouble::RestoredFromBackup,
+               path_ + (main.present ? " did not read" : " is missing") + "; read the backup");
+    else if (boards_.empty() && unlocked_.empty())
+        report(Trouble::Unreadable, "no records could be read from " + path_ + " nor its backup");
+    else report(Trouble::SomeUnread, path_ + ": the lines that did not read are left out");
+}
+
+void Records::report(Trouble trouble, const std::string& text) {
+    trouble_ = trouble;
+    problem_ = text;
+    engine::log::error(kTag, text);
 }
 
 bool Records::save() {
-    if (blocked_) return false;
-    const std::string temp = path_ + ".tmp";
-    ops_->unlink(temp);  // what a crash in the middle of a save left
-    std::optional<engine::storage::IoError> failed = engine::storage::writeAndSync(*ops_, temp, encode());
-    if (!failed && ops_->rename(temp, path_) != 0) failed = engine::storage::IoError{"rename", temp, errno, {}};
-    if (failed) {
-        ops_->unlink(temp);
-        problem_ = "records not saved: " + failed->describe();
-        engine::log::error(kTag, problem_);
+    if (blocked_) {
+        report(Trouble::NotSaved, "records not saved: " + path_ + " could not be read nor moved aside");
         return false;
     }
-    if (auto e = engine::storage::syncDirectory(*ops_, engine::storage::directoryOf(path_)))
-        engine::log::error(kTag, "records saved but not synced: " + e->describe());
+    storage::SavePlan plan{
+        path_, backupPath_, storage::temporaryFor(path_), storage::temporaryFor(backupPath_), encode(), {}, "records"};
+    storage::SaveOutcome outcome = storage::saveDurably(*ops_, plan, main_);
+    for (const auto& note : outcome.notes) engine::log::write(note.level, kTag, note.text);
+    // In place but perhaps not synced is still written: what a later save would not redo.
+    const bool written = outcome.ok || main_.bytes == plan.bytes;
+    if (!written) {
+        trouble_ = Trouble::NotSaved;
+        problem_ = outcome.notes.empty() ? "records not saved" : outcome.notes.back().text;
+        return false;
+    }
+    if (trouble_ == Trouble::NotSaved) trouble_ = Trouble::None, problem_.clear();
+    newlyKept_.insert(newlyKept_.end(), unsaved_.begin(), unsaved_.end());
+    unsaved_.clear();
     return true;
 }
 
 bool Records::post(const std::string& name, int32_t value, const std::string& date) {
     if (!isValidName(name) || !isValidDate(date)) return false;
-    auto& scores = boards_[name];
-    auto at =
-        std::upper_bound(scores.begin(), scores.end(), value, [](int32_t v, const Score& s) { return v > s.value; });
-    if (at - scores.begin() >= static_cast<long>(kBoardSize)) return false;
-    scores.insert(at, Score{value, date});
-    if (scores.size() > kBoardSize) scores.pop_back();
+    const std::vector<Score>& scores = board(name);
+    if (scores.size() >= kBoardSize && scores.back().value >= value) return false;
+    addScore(name, Score{value, date});
     save();
     return true;
 }
 
 bool Records::unlock(const std::string& id, const std::string& date) {
-    if (!isValidName(id) || !isValidDate(date) || !unlocked_.emplace(id, date).second) return false;
-    save();
-    return true;
+    if (!isValidName(id) || !isValidDate(date)) return false;
+    if (unlocked_.emplace(id, date).second) unsaved_.insert(id);
+    else if (!unsaved_.count(id)) return false;  // kept long ago
+    return save() && std::find(newlyKept_.begin(), newlyKept_.end(), id) != newlyKept_.end();
 }
+
+std::vector<std::string> Records::takeNewlyKept() { return std::exchange(newlyKept_, {}); }
 
 const std::vector<Score>& Records::board(const std::string& name) const {
     static const std::vector<Score> none;

@@ -18,18 +18,31 @@ std::string Services::localDate() {
     return buf;
 }
 
-Services::Services(std::string dataDir, Clock today) : records_(std::move(dataDir)), today_(std::move(today)) {
+Services::Services(std::string dataDir, Clock today, engine::storage::FileOps* ops)
+    : records_(std::move(dataDir), ops), today_(std::move(today)) {
     reportProblem();
 }
 
 Services::~Services() = default;
 
+// Each new trouble once, in the player's words; then each unlock whose record
+// is now on disk (never one that was not kept).
 void Services::reportProblem() {
+    using Trouble = Records::Trouble;
     const std::string& problem = records_.problem();
-    if (problem.empty() || problem == reported_) return;
-    reported_ = problem;
-    banner_.push("お知らせ",
-                 problem.rfind("records not saved", 0) == 0 ? "記録を保存できませんでした" : "記録を読めませんでした");
+    if (problem.empty()) reported_.clear();  // all well again: the next trouble is news
+    if (!problem.empty() && problem != reported_) {
+        reported_ = problem;
+        switch (records_.trouble()) {
+            case Trouble::None: break;
+            case Trouble::NotSaved: banner_.push("お知らせ", "記録を保存できませんでした"); break;
+            case Trouble::RestoredFromBackup: banner_.push("お知らせ", "記録をバックアップから復元しました"); break;
+            case Trouble::SomeUnread: banner_.push("お知らせ", "読めなかった記録をとばしました"); break;
+            case Trouble::Unreadable: banner_.push("お知らせ", "記録を読めませんでした"); break;
+        }
+    }
+    for (const std::string& id : records_.takeNewlyKept())
+        if (const AchievementInfo* info = findAchievement(id)) banner_.push("実績解除!", info->name);
 }
 
 void Services::postHighScore(int32_t score, const std::string& board) {
@@ -38,9 +51,8 @@ void Services::postHighScore(int32_t score, const std::string& board) {
 }
 
 void Services::unlockAchievement(const std::string& id) {
-    const AchievementInfo* info = findAchievement(id);
-    if (!info) return;  // not one of the game's: nothing to show it with
-    if (records_.unlock(id, today_())) banner_.push("実績解除!", info->name);
+    if (!findAchievement(id)) return;  // not one of the game's: nothing to show it with
+    records_.unlock(id, today_());
     reportProblem();
 }
 

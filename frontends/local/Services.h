@@ -23,7 +23,8 @@ public:
     using Clock = std::function<std::string()>;
     static std::string localDate();
 
-    explicit Services(std::string dataDir, Clock today = &Services::localDate);
+    // `ops`: the records file's calls (tests fail them); null for the system's.
+    explicit Services(std::string dataDir, Clock today = &Services::localDate, engine::storage::FileOps* ops = nullptr);
     ~Services();
 
     // The host methods (postHighScore, unlockAchievement, openRanking, openAchievementView).

@@ -4,6 +4,8 @@
 // front-end core's, tests/common).
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "AchievementScreen.h"
 #include "RankingScreen.h"
 #include "Services.h"
@@ -75,6 +77,40 @@ TEST_F(LocalServices, OnlyAFirstUnlockOfAKnownAchievementBringsABanner) {
     for (int i = 0; i < 10; ++i) services_.tick();
     EXPECT_FALSE(services_.banner().showing());
     EXPECT_EQ(services_.records().unlockedOn("CgkIunknown"), std::nullopt);
+}
+
+// On a full disk the unlock is not announced, the failed save is; the unlock's
+// banner comes with the save that keeps it.
+TEST(LocalServicesOnAFullDisk, AnUnlockIsAnnouncedOnlyOnceItsRecordIsWritten) {
+    struct FullDisk : engine::storage::FileOps {
+        bool full = true;
+        ssize_t write(int fd, const void* data, size_t size) override {
+            if (!full) return FileOps::write(fd, data, size);
+            errno = ENOSPC;
+            return -1;
+        }
+    } disk;
+    engine::Context ctx;
+    ctx.paths().assetRoot = testsupport::resourcesDir();
+    local::Services services(
+        testsupport::makeTempDir("local-full"), [] { return std::string("2026/05/06"); }, &disk);
+    std::vector<std::string> shown;
+    auto run = [&] {
+        for (int i = 0; i < 1000; ++i) {
+            const bool was = services.banner().showing();
+            services.tick();
+            if (services.banner().showing() && !was) shown.push_back(services.banner().text());
+        }
+    };
+    services.unlockAchievement(kAchievementMatingHard);
+    run();
+    EXPECT_EQ(shown, std::vector<std::string>{"記録を保存できませんでした"});
+    disk.full = false;
+    services.postHighScore(100, kLeaderboardPrice);
+    run();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_NE(shown[1], "記録を保存できませんでした");
+    EXPECT_EQ(services.records().unlockedOn(kAchievementMatingHard), "2026/05/06");
 }
 
 TEST_F(LocalServices, TheRankingShowsEachBoardAndATapOutsideTheTabsCloses) {
