@@ -2,6 +2,7 @@
 // profile after a play, and the peach's qualities beside a swaying peach.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -113,28 +114,34 @@ void MainMenuScene::updateDisp() {
     auto* exp = window ? window->getChildByName<Label>("NODE_EXP") : nullptr;
     auto* money = window ? window->getChildByName<Label>("NODE_MONEY") : nullptr;
 
+    // The copies start from the stored profile, which may hold any int (a file
+    // edited by hand): the steps are taken in 64 bits, so nothing wraps.
     // Two EXP a step; the last one or two go in at once.
+    int64_t e = shownExp;
     if (pendingExp >= 3) {
         pendingExp -= 2;
-        shownExp += 2;
+        e += 2;
     } else if (pendingExp >= 1) {
-        shownExp += pendingExp;
+        e += pendingExp;
         pendingExp = 0;
     }
-    // The profile's own level rules, so the window ends where the profile is.
-    while (shownExp > GameData::kExpPerLevel - 1) {
-        shownExp -= GameData::kExpPerLevel;
-        shownLevel += 1;
-        if (shownLevel > GameData::kMaxLevel) {
+    // The profile's own level rules, so the window ends where the profile is: every
+    // whole 100 a level, and past the top level the EXP fills to 99.
+    if (e > GameData::kExpPerLevel - 1) {
+        const int64_t levels = e / GameData::kExpPerLevel;
+        if (int64_t(shownLevel) + levels > GameData::kMaxLevel) {
             shownLevel = GameData::kMaxLevel;
-            shownExp = GameData::kExpPerLevel - 1;
-            break;
+            e = GameData::kExpPerLevel - 1;
+        } else {
+            shownLevel = int(shownLevel + levels);
+            e -= levels * GameData::kExpPerLevel;
         }
     }
+    shownExp = int(e);
     if (exp) exp->setString(expText(shownExp));
     if (level) level->setString(levelText(shownLevel));
 
     // Money only ever counts up; a profile poorer than the snapshot keeps it shown.
-    if (shownMoney < g_GameData.money) shownMoney = std::min(shownMoney + 6, g_GameData.money);
+    if (shownMoney < g_GameData.money) shownMoney = int(std::min<int64_t>(int64_t(shownMoney) + 6, g_GameData.money));
     if (money) money->setString(yen(shownMoney));
 }

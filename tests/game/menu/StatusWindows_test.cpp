@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,25 @@ TEST_F(StatusWindowTest, ExpAndLevelCountUpToTheProfile) {
          {"生産者レベル : 9998", "生産者レベル : 9999"},
          {"EXP : 98"},
          {"EXP : 99"}},
+        // What a profile edited by hand can hold: no step may wrap.
+        {"the largest ints",
+         INT_MAX,
+         INT_MAX,
+         2,
+         9999,
+         99,
+         {"生産者レベル : 2147483647", "生産者レベル : 9999"},
+         {"EXP : 2147483647"},
+         {"EXP : 99"}},
+        {"the smallest ints",
+         INT_MIN,
+         INT_MIN,
+         0,
+         INT_MIN,
+         INT_MIN,
+         {"生産者レベル : -2147483648"},
+         {"EXP : -2147483648"},
+         {"EXP : -2147483648"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -129,6 +149,11 @@ TEST_F(StatusWindowTest, MoneyCountsUpSixAtATimeAndNeverDown) {
         {"a reward", 1000, 1100, {"1006円", "1006円", "1012円"}, "1100円"},
         {"less than the snapshot", 5000, 3000, {"5000円", "5000円", "5000円"}, "5000円"},
         {"a yen short of a step", 1000, 1005, {"1005円", "1005円", "1005円"}, "1005円"},
+        {"up to the largest int",
+         INT_MAX - 8,
+         INT_MAX,
+         {"2147483645円", "2147483645円", "2147483647円"},
+         "2147483647円"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
