@@ -3,7 +3,6 @@
 #include "game/scenes/menu/MainMenuScene.h"
 
 #include "engine/nodes/Menu.h"
-#include "engine/nodes/MenuItemImage.h"
 #include "engine/nodes/Sprite.h"
 #include "game/Config.h"
 #include "game/data/GameStatus.h"
@@ -13,6 +12,7 @@
 #include "game/host/NendHelper.h"
 #include "game/host/RankingHelper.h"
 #include "game/scenes/common/SceneChangeScene.h"
+#include "game/scenes/common/WayOut.h"
 #include "game/scenes/menu/HelpScene.h"
 #include "game/sound/SoundManager.h"
 
@@ -54,42 +54,39 @@ bool MainMenuScene::init() {
 }
 
 void MainMenuScene::setMenu() {
-    using engine::MenuItemImage;
-    auto item = [this](const char* image, void (MainMenuScene::*action)()) {
-        return MenuItemImage::create(image, image, [this, action](engine::Ref*) { (this->*action)(); });
+    // Each button is its picture, or, when the picture is missing or does not
+    // decode, a plain one of the picture's size and colour in its place: the menu
+    // is the way to every other screen, so none of its buttons may go.
+    using Colour = engine::Color3B;
+    auto item = [this](const char* image, engine::Size size, Colour colour, void (MainMenuScene::*action)()) {
+        return createButtonOrPlain(image, size, colour, [this, action](engine::Ref*) { (this->*action)(); });
     };
-    auto start = item("Menu/StartBtn.png", &MainMenuScene::onStart);
-    auto endless = item("Menu/EndlessBtn.png", &MainMenuScene::onEndless);
-    auto mating = item("Menu/MatingBtn.png", &MainMenuScene::onMating);
-    auto ranking = item("Menu/RankingBtn.png", &MainMenuScene::onRanking);
-    auto option = item("Menu/OptionIcon.png", &MainMenuScene::onOptionButton);
-    auto help = item("Menu/HelpIcon.png", &MainMenuScene::onHelp);
-    auto achievement = item("Menu/AchievementIcon.png", &MainMenuScene::onAchievement);
-    auto privacy = item("Menu/PrivacyPolicy_JP.png", &MainMenuScene::onPrivacyPolicy);
+    const engine::Size large(300, 120), icon(80, 80);
+    auto start = item("Menu/StartBtn.png", large, Colour(240, 130, 160), &MainMenuScene::onStart);
+    auto endless = item("Menu/EndlessBtn.png", large, Colour(160, 130, 220), &MainMenuScene::onEndless);
+    auto mating = item("Menu/MatingBtn.png", large, Colour(230, 170, 60), &MainMenuScene::onMating);
+    auto ranking = item("Menu/RankingBtn.png", large, Colour(110, 180, 230), &MainMenuScene::onRanking);
+    auto option = item("Menu/OptionIcon.png", icon, Colour(90, 190, 150), &MainMenuScene::onOptionButton);
+    auto help = item("Menu/HelpIcon.png", icon, Colour(100, 170, 230), &MainMenuScene::onHelp);
+    auto achievement = item("Menu/AchievementIcon.png", icon, Colour(220, 170, 60), &MainMenuScene::onAchievement);
+    auto privacy = item("Menu/PrivacyPolicy_JP.png", engine::Size(200, 60), Colour(130, 130, 140),
+                        &MainMenuScene::onPrivacyPolicy);
 
-    // Sizes at scale 1. A button whose image is missing is left out; Start and the
-    // achievements icon then count with their pictures' sizes, so the buttons
-    // placed by them keep their places.
-    auto sizeOf = [](const engine::RefPtr<MenuItemImage>& i, engine::Size picture) {
-        return i ? i->getBoundingBox().size : picture;
-    };
-    const engine::Size big = sizeOf(start, engine::Size(300, 120));
+    // Sizes at scale 1.
+    const engine::Size big = start->getBoundingBox().size;
     const float w = big.width, h = big.height;
-    const float a = sizeOf(achievement, engine::Size(80, 80)).width;
-    const float p = privacy ? privacy->getBoundingBox().size.width : 0;  // places only itself
+    const float a = achievement->getBoundingBox().size.width;
+    const float p = privacy->getBoundingBox().size.width;
     const float top = 0.7f * h * 2.2f;
 
-    auto place = [](const engine::RefPtr<MenuItemImage>& i, Vec2 pos) {
-        if (i) i->setPosition(pos);
-    };
-    place(start, Vec2(-0.5f * w, 0.7f * h));
-    place(endless, Vec2(0.5f * w, 0.7f * h));
-    place(mating, Vec2(-0.5f * w, -0.7f * h));
-    place(ranking, Vec2(0.5f * w, -0.7f * h));
-    place(option, Vec2(2.4f * a - 256, top));
-    place(help, Vec2(-256, top));
-    place(achievement, Vec2(1.2f * a - 256, top));
-    place(privacy, Vec2(256 - 0.42f * p, top));
+    start->setPosition(Vec2(-0.5f * w, 0.7f * h));
+    endless->setPosition(Vec2(0.5f * w, 0.7f * h));
+    mating->setPosition(Vec2(-0.5f * w, -0.7f * h));
+    ranking->setPosition(Vec2(0.5f * w, -0.7f * h));
+    option->setPosition(Vec2(2.4f * a - 256, top));
+    help->setPosition(Vec2(-256, top));
+    achievement->setPosition(Vec2(1.2f * a - 256, top));
+    privacy->setPosition(Vec2(256 - 0.42f * p, top));
 
     auto menu = engine::Menu::create(start, endless, mating, ranking, option, help, achievement, privacy);
     menu->setPosition(kMenuX, kMenuY);

@@ -1,8 +1,10 @@
 // The menu's screens with one of their pictures missing (a resources copy lacking
-// it): the menu keeps its layout, the options window still closes, and a
-// first-time help without its picture still lets the player through.
+// it) or damaged: the menu keeps every button in its place, the options window
+// still closes, and a first-time help without its picture still lets the player
+// through.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -19,9 +21,14 @@ constexpr const char* kPuni = "se Sound/Se/Puni.ogg";
 
 class WithoutPicture : public GameFixture {
 protected:
-    explicit WithoutPicture(const std::string& leftOut) {
+    // `leftOut` missing from a copy of the resources, or, with `damaged`, there
+    // but cut short so that it does not decode.
+    explicit WithoutPicture(const std::string& leftOut, bool damaged = false) {
         assetRoot = testsupport::resourcesWithout(
             "menu-without", [leftOut](const std::string& rel) { return rel.rfind(leftOut, 0) == 0; });
+        if (damaged)
+            std::ofstream(assetRoot + "/" + leftOut, std::ios::binary)
+                << testsupport::readFile(testsupport::resourcesDir() + "/" + leftOut).substr(0, 100);
     }
     // The menu's items where they stand on screen, in the menu's order.
     std::vector<engine::Vec2> buttonCentres() {
@@ -34,37 +41,54 @@ protected:
 struct LayoutCase {
     const char* name;
     const char* leftOut;
-    Button missing;
+    bool damaged;
+    Button button;
+    engine::Size size;  // the picture's
 };
 
 class MenuWithoutAButtonPicture : public WithoutPicture, public ::testing::WithParamInterface<LayoutCase> {
 protected:
-    MenuWithoutAButtonPicture() : WithoutPicture(GetParam().leftOut) {}
+    MenuWithoutAButtonPicture() : WithoutPicture(GetParam().leftOut, GetParam().damaged) {}
 };
 
-// The layout takes its sizes from Start and the achievements icon; without one of
-// their pictures the others stay where they always are (not all on one spot),
-// and only the missing one is gone.
-TEST_P(MenuWithoutAButtonPicture, TheOtherButtonsKeepTheirPlaces) {
+// The menu is the way to every other screen: a button whose picture is missing or
+// does not decode is a plain one of the picture's size, where the picture would
+// be, and does what the picture's button does. The layout takes its sizes from
+// Start and the achievements icon, so the others keep their places too.
+TEST_P(MenuWithoutAButtonPicture, IsAPlainButtonInItsPlace) {
     const engine::Vec2 usual[] = {{170, 372},    {470, 372},   {170, 204},    {470, 204},
                                   {256, 472.8f}, {64, 472.8f}, {160, 472.8f}, {492, 472.8f}};
     runMenu();
     const std::vector<engine::Vec2> shown = buttonCentres();
-    ASSERT_EQ(shown.size(), 7u);
-    size_t i = 0;
+    ASSERT_EQ(shown.size(), 8u);
     for (int b = START; b <= PRIVACY; ++b) {
-        if (b == GetParam().missing) continue;
         SCOPED_TRACE(b);
-        EXPECT_NEAR(shown[i].x, usual[b].x, 0.01);
-        EXPECT_NEAR(shown[i].y, usual[b].y, 0.01);
-        ++i;
+        EXPECT_NEAR(shown[b].x, usual[b].x, 0.01);
+        EXPECT_NEAR(shown[b].y, usual[b].y, 0.01);
+    }
+    engine::Node* plain = menu()->getChildByName("NODE_MENU")->getChildren().at(GetParam().button).get();
+    EXPECT_EQ(plain->getContentSize(), GetParam().size);
+    engine::Scene* shownMenu = director().getRunningScene();
+    events.clear();
+    tapButton(GetParam().button);
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.front(), kPuni);
+    if (GetParam().button == START) {
+        driver->step(30);
+        EXPECT_NE(director().getRunningScene(), shownMenu) << "on the way to the play";
+    } else {
+        EXPECT_EQ(only("host").size(), 1u) << "the achievements asked of the host";
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Menu, MenuWithoutAButtonPicture,
-                         ::testing::Values(LayoutCase{"Start", "Menu/StartBtn.png", START},
-                                           LayoutCase{"Achievements", "Menu/AchievementIcon.png", ACHIEVEMENT}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Menu, MenuWithoutAButtonPicture,
+    ::testing::Values(
+        LayoutCase{"StartMissing", "Menu/StartBtn.png", false, START, engine::Size(300, 120)},
+        LayoutCase{"StartDamaged", "Menu/StartBtn.png", true, START, engine::Size(300, 120)},
+        LayoutCase{"AchievementsMissing", "Menu/AchievementIcon.png", false, ACHIEVEMENT, engine::Size(80, 80)},
+        LayoutCase{"AchievementsDamaged", "Menu/AchievementIcon.png", true, ACHIEVEMENT, engine::Size(80, 80)}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 class OptionsWithoutCloseButton : public WithoutPicture {
 protected:
