@@ -51,7 +51,7 @@ void ArmatureDataCache::prefetch(const std::string& assetPath) {
         if (r.data)
             for (const BoneData& b : r.data->bones)
                 if (b.display.kind == DisplayData::Kind::Image)
-                    render::TextureCache::prefetchFile(worker, paths.asset(b.display.name));
+                    render::TextureCache::prefetchFile(worker, paths.picture(b.display.name).file);
         return r;
     });
 }

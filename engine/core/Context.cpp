@@ -1,5 +1,7 @@
 #include "engine/core/Context.h"
 
+#include <sys/stat.h>
+
 #include "engine/audio/AudioEngine.h"
 #include "engine/platform/NativeBridge.h"
 
@@ -12,6 +14,26 @@ static std::string join(const std::string& dir, const std::string& relative) {
 
 std::string Paths::asset(const std::string& relative) const { return join(assetRoot, relative); }
 std::string Paths::writable(const std::string& relative) const { return join(writableDir, relative); }
+
+std::string Paths::pictureRoot(int scale) const {
+    if (scale == 1) return assetRoot;
+    std::string root = assetRoot;
+    while (root.size() > 1 && root.back() == '/') root.pop_back();
+    return (root.empty() ? std::string(".") : root) + "-" + std::to_string(scale) + "x";
+}
+
+Paths::Picture Paths::picture(const std::string& relative, int scale) const {
+    return {join(pictureRoot(scale), relative), scale};
+}
+
+Paths::Picture Paths::picture(const std::string& relative) const {
+    if (pictureScale != 1) {
+        Picture scaled = picture(relative, pictureScale);
+        struct stat st;
+        if (::stat(scaled.file.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return scaled;
+    }
+    return picture(relative, 1);
+}
 
 Context::Context()
     : previous_(current_),

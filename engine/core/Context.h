@@ -30,8 +30,25 @@ public:
 struct Paths {
     std::string assetRoot = "resources";  // where asset paths are resolved
     std::string writableDir = ".";        // the profile, screenshots
+    // The set new pictures (images, sprite sheets, bitmap fonts) are taken from: 1,
+    // or 2 for the set drawn at twice the texels a point, which mirrors assetRoot's
+    // paths in the folder beside it (pictureRoot(2)). Changed through
+    // render::PictureSet, never by hand while pictures are cached.
+    int pictureScale = 1;
+
     std::string asset(const std::string& relative) const;
     std::string writable(const std::string& relative) const;
+
+    // A picture's file in one set, or in the set in use when that set has it (else
+    // the 1x file), with its texels a point.
+    struct Picture {
+        std::string file;
+        int scale = 1;
+    };
+    Picture picture(const std::string& relative) const;
+    Picture picture(const std::string& relative, int scale) const;
+    // Where a set's files lie: assetRoot for 1, "<assetRoot>-2x" for 2.
+    std::string pictureRoot(int scale) const;
 };
 
 class Context {

@@ -149,6 +149,11 @@ void Director::applyRequests() {
     // A request made while a fade runs waits for its end; so does anything the
     // callbacks below ask for in this frame (it goes to the back of the queue).
     size_t n = requests_.size();
+    if (n > 0 && !fading_ && !beforeSceneChange_.empty()) {
+        const auto tasks = std::move(beforeSceneChange_);
+        beforeSceneChange_.clear();
+        for (const auto& task : tasks) task();
+    }
     while (n-- > 0 && !requests_.empty() && !fading_) {
         Request r = std::move(requests_.front());
         requests_.pop_front();

@@ -65,6 +65,10 @@ public:
     // Removes the top scene and resumes the one below; ignored with only one.
     void popScene();
 
+    // Runs task once, as the next scene change takes effect (before it does): what
+    // must change between scenes, never within one (the picture set taken up late).
+    void atNextSceneChange(std::function<void()> task) { beforeSceneChange_.push_back(std::move(task)); }
+
     // The scene that takes input now (during a fade: the incoming one).
     Scene* getRunningScene() const { return stack_.empty() ? nullptr : stack_.back().get(); }
     size_t getSceneStackSize() const { return stack_.size(); }
@@ -154,6 +158,7 @@ private:
     RefPtr<Node> overlay_;
     FrameDrawer* drawer_ = nullptr;
     SceneObserver observer_;
+    std::vector<std::function<void()>> beforeSceneChange_;
     bool drawingEnabled_ = true;
     bool displayStats_ = false;
     bool animating_ = true;

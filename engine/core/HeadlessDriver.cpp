@@ -10,6 +10,7 @@ HeadlessDriver::HeadlessDriver() : HeadlessDriver(Options{}) {}
 HeadlessDriver::HeadlessDriver(const Options& options) : ctx_(std::make_unique<Context>()) {
     ctx_->paths().assetRoot = options.assetRoot;
     ctx_->paths().writableDir = options.writableDir;
+    ctx_->paths().pictureScale = options.pictureScale;  // nothing is cached yet
     Director& d = director();
     if (options.createView) {
         auto view = View::create("headless", options.frameSize);

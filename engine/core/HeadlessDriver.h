@@ -24,6 +24,7 @@ public:
     struct Options {
         std::string assetRoot = "resources";
         std::string writableDir = ".";
+        int pictureScale = 1;    // the picture set (render::PictureSet), 2 for the 2x one
         bool createView = true;  // a view named "headless" of frameSize pixels
         Size frameSize{config::kDesignWidth, config::kDesignHeight};
         Size designSize{config::kDesignWidth, config::kDesignHeight};  // show-all

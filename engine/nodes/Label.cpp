@@ -46,7 +46,9 @@ void Label::layout() {
         return;
     }
     const std::u32string codePoints = render::decodeUtf8(text_);
-    const float lineHeight = float(font_->lineHeight());
+    const float lineHeight = font_->lineHeight();
+    // The font's numbers are texels of its pages; the layout is in points.
+    const float s = font_->scale();
 
     // First pass: pen positions per line, y measured down from the block's top.
     struct Line {
@@ -80,10 +82,10 @@ void Label::layout() {
                 "font " + font_->path() + " has no character " + code + " ('" + render::encodeUtf8(c) + "')");
             continue;
         }
-        if (previous) pen += float(font_->kerning(previous, c));
-        const float top = float(lines.size()) * lineHeight + float(g->yOffset);
-        letters_.push_back({c, Rect(pen + float(g->xOffset), top, float(g->width), float(g->height)), g});
-        pen += float(g->xAdvance);
+        if (previous) pen += float(font_->kerning(previous, c)) / s;
+        const float top = float(lines.size()) * lineHeight + float(g->yOffset) / s;
+        letters_.push_back({c, Rect(pen + float(g->xOffset) / s, top, float(g->width) / s, float(g->height) / s), g});
+        pen += float(g->xAdvance) / s;
         previous = c;
     }
     endLine();
@@ -119,7 +121,8 @@ void Label::draw(render::Renderer& renderer, const AffineTransform& world) {
         q.textureOpaque = page->isOpaque();
         q.owner = page;
         q.region = {g.x, g.y, g.x + g.width, g.y + g.height};
-        q.toTexel = AffineTransform::make(1, 0, 0, -1, float(g.x), float(g.y + g.height));
+        const float s = page->scale();
+        q.toTexel = AffineTransform::make(s, 0, 0, -s, float(g.x), float(g.y + g.height));
         q.color = color;
         q.blend = blend_;
         renderer.drawQuad(q);

@@ -30,7 +30,8 @@ public:
     const render::BlendFunc& getBlendFunc() const { return blend_; }
     render::BitmapFont* getFont() const { return font_.get(); }
 
-    // One laid-out character: its place in content space (y up) and its glyph.
+    // One laid-out character: its place in content space (y up, points) and its
+    // glyph (texels of its page).
     struct Letter {
         char32_t codePoint;
         Rect rect;

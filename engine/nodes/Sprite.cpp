@@ -129,12 +129,15 @@ void Sprite::draw(render::Renderer& renderer, const AffineTransform& world) {
         q.texture = &texture_->image();
         q.textureOpaque = texture_->isOpaque();
         q.owner = texture_.get();
+        // The rectangle is in points; the texture has scale texels to a point.
+        const float s = texture_->scale();
         const float rx = rect_.origin.x, ry = rect_.origin.y;
         // Stored rotated a quarter turn clockwise: the region is h wide and w tall.
         const float rw = rotated_ ? h : w, rh = rotated_ ? w : h;
-        q.region = {int(std::floor(rx)), int(std::floor(ry)), int(std::ceil(rx + rw)), int(std::ceil(ry + rh))};
-        q.toTexel =
-            rotated_ ? AffineTransform::make(0, 1, 1, 0, rx, ry) : AffineTransform::make(1, 0, 0, -1, rx, ry + h);
+        q.region = {int(std::floor(rx * s)), int(std::floor(ry * s)), int(std::ceil((rx + rw) * s)),
+                    int(std::ceil((ry + rh) * s))};
+        q.toTexel = rotated_ ? AffineTransform::make(0, s, s, 0, rx * s, ry * s)
+                             : AffineTransform::make(s, 0, 0, -s, rx * s, (ry + h) * s);
     }
     renderer.drawQuad(q);
 }

@@ -20,7 +20,7 @@ public:
     static RefPtr<Sprite> create();
     // From an image file (asset path); null when it cannot be loaded.
     static RefPtr<Sprite> create(const std::string& imagePath);
-    // Part of an image file (rect in texels, y down from the top-left).
+    // Part of an image file (rect in points, y down from the top-left).
     static RefPtr<Sprite> create(const std::string& imagePath, const Rect& rect);
     // From the frame cache; null when no frame has that name.
     static RefPtr<Sprite> createWithSpriteFrameName(const std::string& frameName);
@@ -42,9 +42,10 @@ public:
     void setTexture(render::Texture* texture);
     render::Texture* getTexture() const { return texture_.get(); }
 
-    // The part of the texture shown, in texels with y down from the top-left;
-    // the content size becomes the rectangle's size (the gauge fill shows the
-    // left part of its texture this way).
+    // The part of the texture shown, in design points with y down from the
+    // top-left (the texture's scale turns them into texels, so the same rectangle
+    // shows the same part in every picture set); the content size becomes the
+    // rectangle's size (the gauge fill shows the left part of its texture this way).
     void setTextureRect(const Rect& rect);
     void setTextureRect(const Rect& rect, bool rotated, const Size& untrimmedSize);
     const Rect& getTextureRect() const { return rect_; }

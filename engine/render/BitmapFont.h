@@ -1,6 +1,8 @@
 // A bitmap font read from the text .fnt format (info, common, page, chars, char,
 // kernings, kerning lines): glyph rectangles on PNG pages, offsets, advances and
-// kerning pairs. Char ids are Unicode code points. Parsing never throws.
+// kerning pairs. Char ids are Unicode code points. Parsing never throws. The file's
+// numbers are in its pages' texels; a font of the 2x pictures has scale 2, and
+// what a label lays out with (line height, base, advances) is in design points.
 #pragma once
 
 #include <cstddef>
@@ -33,13 +35,17 @@ public:
     // page file outside the font's folder, no common or page line.
     static RefPtr<BitmapFont> parse(const std::string& text, std::string& error);
 
-    int lineHeight() const { return lineHeight_; }
-    int base() const { return base_; }
-    // The glyph of a code point, or null when the font lacks it.
+    // Texels a design point, its pages' (set by whoever loads the font).
+    float scale() const { return scale_; }
+    void setScale(float scale) { scale_ = scale > 0 ? scale : 1; }
+    // In design points.
+    float lineHeight() const { return float(lineHeight_) / scale_; }
+    float base() const { return float(base_) / scale_; }
+    // The glyph of a code point, or null when the font lacks it (in texels).
     const Glyph* glyph(char32_t codePoint) const;
     // Every glyph, by code point.
     const std::unordered_map<char32_t, Glyph>& glyphs() const { return glyphs_; }
-    // Extra advance between a pair (0 when none).
+    // Extra advance between a pair in texels (0 when none).
     int kerning(char32_t first, char32_t second) const;
     // Page files as named in the font (relative to its folder), by page id.
     const std::vector<std::string>& pageFiles() const { return pageFiles_; }
@@ -56,6 +62,7 @@ public:
 
 private:
     int lineHeight_ = 0, base_ = 0;
+    float scale_ = 1;
     std::unordered_map<char32_t, Glyph> glyphs_;
     std::unordered_map<uint64_t, int> kernings_;
     std::vector<std::string> pageFiles_;

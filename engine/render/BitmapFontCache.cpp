@@ -58,12 +58,12 @@ BitmapFontCache::BitmapFontCache(Context& context) : context_(context) {}
 void BitmapFontCache::prefetch(const std::string& fntPath) {
     if (fonts_.count(fntPath)) return;
     Worker& worker = context_.get<Worker>();
-    const std::string full = context_.paths().asset(fntPath);
-    worker.prefetch<FontLoad>(keyOf(full), [&worker, full, folder = folderOf(fntPath), paths = context_.paths()] {
-        FontLoad loaded = loadFont(full);
+    const Paths::Picture fnt = context_.paths().picture(fntPath);
+    worker.prefetch<FontLoad>(keyOf(fnt.file), [&worker, fnt, folder = folderOf(fntPath), paths = context_.paths()] {
+        FontLoad loaded = loadFont(fnt.file);
         if (loaded.font)
             for (const std::string& file : loaded.font->pageFiles())
-                TextureCache::prefetchFile(worker, paths.asset(folder + file));
+                TextureCache::prefetchFile(worker, paths.picture(folder + file, fnt.scale).file);
         return loaded;
     });
 }
@@ -71,8 +71,17 @@ void BitmapFontCache::prefetch(const std::string& fntPath) {
 RefPtr<BitmapFont> BitmapFontCache::font(const std::string& fntPath) {
     auto it = fonts_.find(fntPath);
     if (it != fonts_.end()) return it->second;
+    // A font of the set in use whose pages do not load has been reported; the 1x
+    // font stands in.
+    const int scale = context_.paths().picture(fntPath).scale;
+    RefPtr<BitmapFont> font = scale != 1 ? load(fntPath, scale) : nullptr;
+    if (!font) font = load(fntPath, 1);
+    if (font) fonts_[fntPath] = font;
+    return font;
+}
 
-    const std::string full = context_.paths().asset(fntPath);
+RefPtr<BitmapFont> BitmapFontCache::load(const std::string& fntPath, int scale) {
+    const std::string full = context_.paths().picture(fntPath, scale).file;
     std::shared_ptr<Task<FontLoad>> ahead;
     if (Worker* worker = context_.find<Worker>()) ahead = worker->take<FontLoad>(keyOf(full));
     FontLoad loaded = ahead ? std::move(ahead->get()) : loadFont(full);
@@ -85,14 +94,15 @@ RefPtr<BitmapFont> BitmapFontCache::font(const std::string& fntPath) {
     std::vector<RefPtr<Texture>> pages;
     bool any = false;
     for (const std::string& file : font->pageFiles()) {
-        pages.push_back(context_.get<TextureCache>().addImage(folder + file));
+        // The glyphs' numbers are in this set's texels: its own pages only.
+        pages.push_back(context_.get<TextureCache>().addImage(folder + file, scale));
         any = any || pages.back();
     }
     if (!any) return nullptr;  // the texture cache has reported the pages
+    font->setScale(float(scale));
     const std::vector<char32_t> dropped = font->setPages(std::move(pages));
     if (!dropped.empty()) reportDropped(full, dropped);
     font->setPath(fntPath);
-    fonts_[fntPath] = font;
     return font;
 }
 

@@ -1,6 +1,7 @@
 // The bitmap-font cache of one engine context: each .fnt file (asset path) is read
-// once with its PNG pages (from the same folder, through the texture cache). A font
-// that cannot be read is reported once and yields null.
+// once with its PNG pages (from the same folder and picture set, through the
+// texture cache): the font of the set in use when it has one whose pages load,
+// else the 1x font. A font that cannot be read is reported once and yields null.
 #pragma once
 
 #include <string>
@@ -24,6 +25,8 @@ public:
     void removeAll() { fonts_.clear(); }
 
 private:
+    RefPtr<BitmapFont> load(const std::string& fntPath, int scale);
+
     Context& context_;
     std::unordered_map<std::string, RefPtr<BitmapFont>> fonts_;
 };

@@ -11,11 +11,11 @@ namespace engine::render {
 
 class SpriteFrame : public Ref {
 public:
-    // rect: in texels, y down from the texture's top-left, with the upright
-    // (unrotated) width and height; rotated: stored turned 90 degrees clockwise, so
-    // it covers rect.size.height x rect.size.width texels; offset: centre of the
-    // trimmed picture relative to the centre of the original, y up;
-    // originalSize: the untrimmed size.
+    // All in design points (texels over the texture's scale). rect: y down from the
+    // texture's top-left, with the upright (unrotated) width and height; rotated:
+    // stored turned 90 degrees clockwise, so it covers rect.size.height x
+    // rect.size.width; offset: centre of the trimmed picture relative to the centre
+    // of the original, y up; originalSize: the untrimmed size.
     SpriteFrame(RefPtr<Texture> texture, Rect rect, bool rotated, Vec2 offset, Size originalSize);
 
     Texture* texture() const { return texture_.get(); }

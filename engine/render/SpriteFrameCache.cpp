@@ -25,7 +25,14 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistPath, con
 
 bool SpriteFrameCache::load(const std::string& plistPath, const std::string* texturePath) {
     if (isSheetLoaded(plistPath)) return true;
-    const std::string full = context_.paths().asset(plistPath);
+    // A broken sheet of the set in use has been reported; the 1x one stands in.
+    const int scale = context_.paths().picture(plistPath).scale;
+    if (scale != 1 && loadFrom(plistPath, texturePath, scale)) return true;
+    return loadFrom(plistPath, texturePath, 1);
+}
+
+bool SpriteFrameCache::loadFrom(const std::string& plistPath, const std::string* texturePath, int scale) {
+    const std::string full = context_.paths().picture(plistPath, scale).file;
     std::string text, error;
     if (!platform::readFile(full, kMaxSheetFileBytes, text, error)) {
         log::errorOnce("sheet:" + full, "render", "cannot read sprite sheet " + full + ": " + error);
@@ -51,9 +58,11 @@ bool SpriteFrameCache::load(const std::string& plistPath, const std::string* tex
         const size_t dot = plistPath.find_last_of('.');
         textureFile = (dot == std::string::npos ? plistPath : plistPath.substr(0, dot)) + ".png";
     }
-    RefPtr<Texture> texture = context_.get<TextureCache>().addImage(textureFile);
+    // The sheet's numbers are in its own set's texels.
+    RefPtr<Texture> texture = context_.get<TextureCache>().addImage(textureFile, scale);
     if (!texture) return false;  // the texture cache has said why
 
+    const float s = float(scale);
     for (const SheetFrame& f : sheet->frames) {
         const float w = f.rotated ? f.rect.size.height : f.rect.size.width;
         const float h = f.rotated ? f.rect.size.width : f.rect.size.height;
@@ -62,10 +71,18 @@ bool SpriteFrameCache::load(const std::string& plistPath, const std::string* tex
                            "sprite sheet " + full + ": frame '" + f.name + "' lies outside its texture");
             continue;
         }
-        frames_[f.name] = make<SpriteFrame>(texture, f.rect, f.rotated, f.offset, f.sourceSize);
+        const Rect rect(f.rect.origin.x / s, f.rect.origin.y / s, f.rect.size.width / s, f.rect.size.height / s);
+        frames_[f.name] = make<SpriteFrame>(texture, rect, f.rotated, Vec2(f.offset.x / s, f.offset.y / s),
+                                            Size(f.sourceSize.width / s, f.sourceSize.height / s));
     }
-    sheets_.insert(plistPath);
+    sheets_[plistPath] = texturePath ? std::optional<std::string>(*texturePath) : std::nullopt;
     return true;
+}
+
+void SpriteFrameCache::reloadSheets() {
+    const auto sheets = std::move(sheets_);
+    sheets_.clear();
+    for (const auto& [plist, texture] : sheets) load(plist, texture ? &*texture : nullptr);
 }
 
 void SpriteFrameCache::addSpriteFrame(RefPtr<SpriteFrame> frame, const std::string& name) {

@@ -1,9 +1,12 @@
 // The sprite-frame cache of one engine context: frames of loaded sprite sheets by
 // name. Loading a sheet "dir/X.plist" takes its texture from the file named in the
-// sheet, in the same folder. Broken sheets are reported once and add nothing.
+// sheet, in the same folder and the same picture set (the sheet of the set in use
+// when it has one whose texture loads, else the 1x sheet); frames are kept in
+// points. Broken sheets are reported once and add nothing.
 #pragma once
 
-#include <set>
+#include <map>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -28,12 +31,16 @@ public:
     SpriteFrame* getSpriteFrameByName(const std::string& name);
     bool isSheetLoaded(const std::string& plistPath) const { return sheets_.count(plistPath) > 0; }
     void removeSpriteFrames();
+    // Loads every sheet again from the set now in use (their frames replaced by
+    // name; sprites showing the old ones keep them).
+    void reloadSheets();
 
 private:
     bool load(const std::string& plistPath, const std::string* texturePath);
+    bool loadFrom(const std::string& plistPath, const std::string* texturePath, int scale);
     Context& context_;
     std::unordered_map<std::string, RefPtr<SpriteFrame>> frames_;
-    std::set<std::string> sheets_;
+    std::map<std::string, std::optional<std::string>> sheets_;  // with the texture given, if one was
 };
 
 }  // namespace engine::render

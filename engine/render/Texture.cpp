@@ -8,8 +8,8 @@ Texture::Texture(Image image, std::string path) : image_(std::move(image)), path
     opaque_ = image_.isOpaque();
 }
 
-Texture::Texture(Image image, std::string path, bool opaque)
-    : image_(std::move(image)), path_(std::move(path)), opaque_(opaque) {}
+Texture::Texture(Image image, std::string path, bool opaque, float scale)
+    : image_(std::move(image)), path_(std::move(path)), opaque_(opaque), scale_(scale > 0 ? scale : 1) {}
 
 RefPtr<Texture> Texture::renderTarget(Image image) {
     RefPtr<Texture> t = make<Texture>(std::move(image));

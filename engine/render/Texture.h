@@ -1,5 +1,7 @@
 // A texture: an image the renderer samples, shared by the sprites that show it.
-// Pixels are straight RGBA8, top row first; one texel is one design point.
+// Pixels are straight RGBA8, top row first. It carries its scale, the texels one
+// design point spans (1, or 2 for the 2x pictures), so that whoever shows it
+// measures in points: its content size is the same in every set.
 #pragma once
 
 #include <cstdint>
@@ -28,7 +30,7 @@ class Texture : public Ref {
 public:
     explicit Texture(Image image, std::string path = {});
     // With isOpaque() already known (the worker that decoded it looked).
-    Texture(Image image, std::string path, bool opaque);
+    Texture(Image image, std::string path, bool opaque, float scale = 1);
     // A render target's, whose pixels change (see changes()).
     static RefPtr<Texture> renderTarget(Image image);
 
@@ -49,7 +51,10 @@ public:
 
     int pixelsWide() const { return image_.width(); }
     int pixelsHigh() const { return image_.height(); }
-    Size contentSize() const { return Size(float(image_.width()), float(image_.height())); }
+    // Texels a design point.
+    float scale() const { return scale_; }
+    // In design points.
+    Size contentSize() const { return Size(float(image_.width()) / scale_, float(image_.height()) / scale_); }
     bool isOpaque() const { return opaque_; }
     // The asset path it was loaded from (empty for made ones).
     const std::string& path() const { return path_; }
@@ -67,6 +72,7 @@ private:
     std::string path_;
     bool opaque_ = false;
     bool changes_ = false;
+    float scale_ = 1;
     uint64_t version_ = 0;
     mutable std::unique_ptr<Image> transposed_;
     mutable std::unique_ptr<ClearTiles> clearTiles_;

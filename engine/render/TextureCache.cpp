@@ -26,13 +26,36 @@ std::string keyOf(const std::string& fullPath) { return "image:" + fullPath; }
 
 TextureCache::TextureCache(Context& context) : context_(context) {}
 
+const Paths::Picture& TextureCache::resolve(const std::string& path) const {
+    const Paths& paths = context_.paths();
+    if (resolvedScale_ != paths.pictureScale) {
+        resolved_.clear();
+        resolvedScale_ = paths.pictureScale;
+    }
+    auto it = resolved_.find(path);
+    if (it == resolved_.end()) it = resolved_.emplace(path, paths.picture(path)).first;
+    return it->second;
+}
+
 RefPtr<Texture> TextureCache::addImage(const std::string& path) {
-    if (Texture* cached = find(path)) return RefPtr<Texture>(cached);
     if (path.empty()) {
         log::errorOnce("texture:", "render", "image requested with an empty path");
         return nullptr;
     }
-    const std::string full = context_.paths().asset(path);
+    return load(path, resolve(path));
+}
+
+RefPtr<Texture> TextureCache::addImage(const std::string& path, int scale) {
+    if (path.empty()) {
+        log::errorOnce("texture:", "render", "image requested with an empty path");
+        return nullptr;
+    }
+    return load(path, context_.paths().picture(path, scale));
+}
+
+RefPtr<Texture> TextureCache::load(const std::string& path, const Paths::Picture& picture) {
+    const std::string& full = picture.file;
+    if (auto it = textures_.find(full); it != textures_.end()) return it->second;
     std::shared_ptr<Task<ImageLoad>> ahead;
     if (Worker* worker = context_.find<Worker>()) ahead = worker->take<ImageLoad>(keyOf(full));
     ImageLoad loaded = ahead ? std::move(ahead->get()) : loadImage(full);
@@ -40,14 +63,14 @@ RefPtr<Texture> TextureCache::addImage(const std::string& path) {
         log::errorOnce("texture:" + full, "render", "cannot load image " + full + ": " + loaded.error);
         return nullptr;
     }
-    RefPtr<Texture> texture = make<Texture>(std::move(*loaded.image), path, loaded.opaque);
-    textures_[path] = texture;
+    RefPtr<Texture> texture = make<Texture>(std::move(*loaded.image), path, loaded.opaque, float(picture.scale));
+    textures_[full] = texture;
     return texture;
 }
 
 void TextureCache::prefetch(const std::string& path) {
     if (path.empty() || find(path)) return;
-    const std::string full = context_.paths().asset(path);
+    const std::string full = resolve(path).file;
     context_.get<Worker>().prefetch<ImageLoad>(keyOf(full), [full] { return loadImage(full); });
 }
 
@@ -57,12 +80,15 @@ void TextureCache::prefetchFile(Worker& worker, const std::string& full) {
 }
 
 Texture* TextureCache::find(const std::string& path) const {
-    auto it = textures_.find(path);
+    auto it = textures_.find(resolve(path).file);
     return it == textures_.end() ? nullptr : it->second.get();
 }
 
-void TextureCache::removeTexture(const std::string& path) { textures_.erase(path); }
+void TextureCache::removeTexture(const std::string& path) { textures_.erase(resolve(path).file); }
 
-void TextureCache::removeAll() { textures_.clear(); }
+void TextureCache::removeAll() {
+    textures_.clear();
+    resolved_.clear();
+}
 
 }  // namespace engine::render

@@ -1,7 +1,9 @@
 // The texture cache of one engine context: each image file is decoded once and
-// shared by asset path (resolved with Context::paths().asset()). A file that is
-// missing or undecodable is reported once with its path and yields null. Files
-// can be decoded ahead of need on the context's worker (engine/core/Worker.h).
+// shared by asset path. A path names a picture in the set in use (Paths::picture:
+// the 2x file when that set is in use and has it, else the 1x one), and the
+// texture carries that set's scale. A file that is missing or undecodable is
+// reported once with its path and yields null. Files can be decoded ahead of need
+// on the context's worker (engine/core/Worker.h).
 #pragma once
 
 #include <string>
@@ -23,21 +25,30 @@ public:
     // The texture of an image file, loaded on first use; null when it cannot be
     // loaded (reported once; asked again later, it tries again).
     RefPtr<Texture> addImage(const std::string& path);
+    // The same from one set only: a sheet's or a font's page, whose numbers are in
+    // that set's texels.
+    RefPtr<Texture> addImage(const std::string& path, int scale);
     // Decodes the image on the worker so that addImage finds it ready; nothing when
     // it is cached already or the worker is off. Reports nothing: addImage does.
     void prefetch(const std::string& path);
     // The same for a file by its full path, ahead of the worker's other files, from
     // any thread: a job that has read a font or an armature asks for its pictures.
     static void prefetchFile(Worker& worker, const std::string& fullPath);
-    // The cached texture of path, or null; never loads.
+    // The cached texture of path in the set in use, or null; never loads.
     Texture* find(const std::string& path) const;
     // Forgets one texture (sprites that hold it keep it alive) or all of them.
     void removeTexture(const std::string& path);
     void removeAll();
 
 private:
+    RefPtr<Texture> load(const std::string& path, const Paths::Picture& picture);
+    const Paths::Picture& resolve(const std::string& path) const;
+
     Context& context_;
-    std::unordered_map<std::string, RefPtr<Texture>> textures_;
+    std::unordered_map<std::string, RefPtr<Texture>> textures_;  // by file
+    // Where each path was found, for the set in use (a look at the disk each).
+    mutable std::unordered_map<std::string, Paths::Picture> resolved_;
+    mutable int resolvedScale_ = 1;
 };
 
 }  // namespace engine::render

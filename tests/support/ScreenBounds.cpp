@@ -43,10 +43,11 @@ engine::Rect opaqueOnScreen(const engine::nodes::Sprite& sprite) {
                 x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
             }
     if (x1 < 0) return {};
-    // Texel rows run down from the top; the node's space runs up.
-    const float h = float(image.height());
-    return onScreen(sprite, engine::Rect(float(x0), h - float(y1 + 1), float(x1 + 1 - x0), float(y1 + 1 - y0)),
-                    nullptr);
+    // Texel rows run down from the top; the node's space runs up, in points.
+    const float s = sprite.getTexture()->scale(), h = float(image.height());
+    return onScreen(
+        sprite, engine::Rect(float(x0) / s, (h - float(y1 + 1)) / s, float(x1 + 1 - x0) / s, float(y1 + 1 - y0) / s),
+        nullptr);
 }
 
 }  // namespace testsupport
