@@ -7,8 +7,12 @@ BridgeResult RecordingBridge::callStatic(const std::string& method, const std::s
     BridgeCall call{method, signature, args, false, false};
     if (!missing_.count(method)) {
         call.bound = true;
-        auto it = results_.find(method);
-        call.result = it != results_.end() && it->second;
+        if (answerer_) {
+            call.result = answerer_(method, signature);
+        } else {
+            auto it = results_.find(method);
+            call.result = it != results_.end() && it->second;
+        }
     }
     calls_.push_back(call);
     // The observer gets its own copy: it may call back into the bridge.

@@ -36,6 +36,10 @@ public:
     void setMissing(const std::string& method, bool missing = true);
     // Called after each call is recorded; an empty function removes it.
     void setObserver(Observer observer);
+    // Decides what each bound call answers in place of the configured bools (a
+    // replay giving the answers a session got, in order); empty: the configured ones.
+    using Answerer = std::function<bool(const std::string& method, const std::string& signature)>;
+    void setAnswerer(Answerer answerer) { answerer_ = std::move(answerer); }
 
     const std::vector<BridgeCall>& calls() const { return calls_; }
     void clearCalls() { calls_.clear(); }
@@ -48,6 +52,7 @@ private:
     std::map<std::string, bool> results_;
     std::set<std::string> missing_;
     Observer observer_;
+    Answerer answerer_;
 };
 
 }  // namespace engine::platform

@@ -54,7 +54,7 @@ void EventLog::writeLine(const std::string& line) {
         std::fputc('\n', file_);
         std::fflush(file_);  // a crash must not eat the events that led to it
     }
-    if (keepInMemory || !file_) {
+    if (keepInMemory || (!file_ && !discard)) {
         memory_ += line;
         memory_ += '\n';
     }

@@ -46,6 +46,8 @@ public:
     // Told of every record as it is written (benchmarks time the scenes with it).
     std::function<void(const Json&)> listener;
     bool keepInMemory = false;
+    // Without a file: records go to the listener only (a long replay keeps no text).
+    bool discard = false;
 
 private:
     struct Held {

@@ -98,6 +98,7 @@ struct Runner::Session {
             while (Clock::now() < nextFrame) std::this_thread::yield();
         }
         settleSaves();
+        called();
         stampNextFrame();
         log().settle(false);
         // The log has them; a long run keeps no list.
@@ -114,7 +115,20 @@ struct Runner::Session {
         auto recording = std::make_unique<engine::platform::RecordingBridge>();
         for (const auto& [name, value] : runner.options_.host) recording->setBoolResult(name, value);
         for (const auto& name : runner.options_.unbound) recording->setMissing(name);
-        recording->setObserver([this](const engine::platform::BridgeCall& call) { events->host(call); });
+        if (const auto& answer = runner.options_.answer) {
+            recording->setAnswerer([answer](const std::string& method, const std::string& signature) {
+                return signature.ends_with(")Z") && answer(method);
+            });
+        }
+        recording->setObserver([this](const engine::platform::BridgeCall& call) {
+            events->host(call);
+            if (runner.options_.onHostCall) runner.options_.onHostCall(call);
+        });
+        if (const auto& onSave = runner.options_.onSave) {
+            auto& store = ctx.get<engine::storage::KeyValueStore>();
+            store.setFlushObserver(
+                "replay", [onSave, &store](const engine::storage::KeyValueStore::Save&) { onSave(store.values()); });
+        }
         bridge = recording.get();
         ctx.setBridge(std::move(recording));
 
@@ -131,9 +145,14 @@ struct Runner::Session {
     // that call's frame, with the workers on or off. A frame waits here only after
     // it has been timed and paced, so the time it takes shows in no frame.
     void settleSaves() { driver.context().get<engine::storage::KeyValueStore>().awaitSaves(); }
+    void called() {
+        if (runner.options_.afterCall) runner.options_.afterCall(static_cast<long>(driver.frame()), inputs);
+    }
+    long inputs = 0;
 
     void touch(TouchPhase phase, int id, engine::Vec2 p) {
         stampNextFrame();
+        ++inputs;
         events->touch({phase, id, p.x, p.y});
         switch (phase) {
             case TouchPhase::Down: driver.touchDown(id, p); break;
@@ -142,6 +161,7 @@ struct Runner::Session {
             case TouchPhase::Cancel: driver.touchCancel(id, p); break;
         }
         settleSaves();
+        called();
     }
 
     // A script's own files: relative names go into the data directory.
@@ -198,10 +218,12 @@ struct Runner::Session {
             touch(TouchPhase::Up, 0, centre);
         } else if (auto* l = std::get_if<Lifecycle>(&command)) {
             stampNextFrame();
+            ++inputs;
             events->lifecycle(l->background);
             if (l->background) app->enterBackground();
             else app->enterForeground();
             settleSaves();
+            called();
         } else if (auto* s = std::get_if<Screenshot>(&command)) {
             engine::Director& d = driver.director();
             renderer->drawFrame(d.getShownScene(), d.getFadeColor(), d.getOverlayNode());
@@ -241,7 +263,9 @@ RunResult Runner::run() {
         if (auto* host = std::get_if<HostAnswer>(&line.command)) options_.host.emplace(host->method, host->value);
     }
     log_.listener = options_.onEvent;
+    log_.discard = !options_.keepLog;
     resetProcessState();
+    setStartRandomState(options_.startRandom);
     ErrorTally errors;
     setFixedRandomSeed(options_.seed);
 
@@ -265,6 +289,7 @@ RunResult Runner::run() {
         session.app = startGame();
         session.app->run();
         session.settleSaves();
+        session.called();
 
         bool quit = false;
         for (const ScriptLine& line : script.lines) {
@@ -293,6 +318,7 @@ RunResult Runner::run() {
         session.app.reset();
     }
     setFixedRandomSeed(std::nullopt);
+    setStartRandomState(std::nullopt);
     if (result.exitCode == 0 && errors.total() > 0) {
         result.exitCode = 4;
         result.error = errors.summary();

@@ -12,6 +12,9 @@
 
 #include "EventLog.h"
 #include "Script.h"
+#include "engine/platform/RecordingBridge.h"
+#include "engine/storage/StoreFormat.h"
+#include "game/app/RandomState.h"
 
 namespace headless {
 
@@ -33,6 +36,18 @@ struct RunnerOptions {
     std::function<void(const Json&)> onEvent;
     // After every frame: its number, how long it took and the running scene's class.
     std::function<void(long frame, double seconds, const std::string& scene)> onFrame;
+
+    // A journal's replay (fuwarika-server) starts and hears the run through these.
+    std::optional<RandomState> startRandom;  // restored by the logo scene in place of any seed
+    // The answer of each call of a bound "...)Z" host method, in the order made (in place of `host`).
+    std::function<bool(const std::string& method)> answer;
+    std::function<void(const engine::platform::BridgeCall&)> onHostCall;  // every host call as it is made
+    std::function<void(const engine::storage::StoreValues&)> onSave;      // every save, with its values
+    // After each call into the game (the start, a frame, a touch, a trip to the
+    // background or back), once the saves it made are settled: the frames run and
+    // the inputs (touches and trips) handed in so far.
+    std::function<void(long frames, long inputs)> afterCall;
+    bool keepLog = true;  // false: without logPath the records go to onEvent only
 };
 
 struct RunResult {

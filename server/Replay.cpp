@@ -1,0 +1,239 @@
+#include "Replay.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "GameEvents.h"
+#include "Runner.h"
+#include "engine/core/Director.h"
+#include "game/data/GameStatus.h"
+
+namespace server {
+
+namespace {
+
+double threadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+struct OverBudget : std::runtime_error {
+    OverBudget() : std::runtime_error("over budget") {}
+};
+
+std::string freshDir(const std::string& scratch) {
+    static std::atomic<unsigned> counter{0};
+    std::filesystem::path dir = std::filesystem::path(scratch) /
+                                ("fuwarika-replay-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir.string();
+}
+
+}  // namespace
+
+std::string replayScript(const Piece& piece, const StoreValues& profile) {
+    std::string s;
+    auto line = [&s](const headless::Command& c) {
+        s += headless::formatCommand(c);
+        s += '\n';
+    };
+    for (const auto& [key, value] : profile) {
+        const bool* b = std::get_if<bool>(&value);
+        line(headless::StoreSetting{key, b != nullptr, b ? int32_t(*b) : std::get<int32_t>(value)});
+    }
+    long at = 0;
+    auto waitUntil = [&](long frame) {
+        if (frame > at) line(headless::Wait{int(frame - at)});
+        at = frame;
+    };
+    for (const JournalEvent& e : piece.events) {
+        waitUntil(e.frame);
+        switch (e.kind) {
+            case JournalEvent::Background: line(headless::Lifecycle{true}); break;
+            case JournalEvent::Foreground: line(headless::Lifecycle{false}); break;
+            default: line(headless::Touch{headless::TouchPhase(int(e.kind)), e.finger, e.x, e.y}); break;
+        }
+    }
+    waitUntil(piece.frames);
+    return s;
+}
+
+ReplayOutcome runGame(const GameRun& run, const ReplaySettings& settings, GameRunCapture* capture) {
+    ReplayOutcome out;
+    const double cpuStart = threadCpuSeconds();
+    std::string dir = run.dataDir;
+    try {
+        if (dir.empty()) dir = freshDir(settings.scratchDir);
+        headless::RunnerOptions o;
+        o.resources = settings.resources;
+        o.dataDir = dir;
+        o.script = run.script;
+        o.draw = false;
+        o.mixer = false;
+        o.workers = false;
+        o.keepLog = false;
+        o.unbound = run.unbound;
+        o.host = run.host;
+        if (run.start.random.seed) o.seed = *run.start.random.seed;
+        else o.startRandom = run.start.random.state;
+
+        size_t answered = 0;
+        std::string answerTrouble;
+        if (run.answers) {
+            const auto& answers = *run.answers;
+            o.answer = [&](const std::string& method) {
+                if (answered >= answers.size()) {
+                    if (answerTrouble.empty())
+                        answerTrouble = "the game asked " + method + " more often than the piece answers";
+                    return false;
+                }
+                const auto& [expected, value] = answers[answered++];
+                if (expected != method && answerTrouble.empty())
+                    answerTrouble = "answer " + std::to_string(answered - 1) + " was for " + expected +
+                                    ", the game asked " + method;
+                return value;
+            };
+        }
+        std::vector<std::pair<int32_t, std::string>> sent;
+        o.onHostCall = [&](const engine::platform::BridgeCall& call) {
+            if (capture && call.bound && call.signature.ends_with(")Z"))
+                capture->answers.emplace_back(call.method, call.result);
+            if (!call.bound || call.args.empty()) return;
+            if (call.method == "postHighScore" && call.args.size() == 2) {
+                const auto* score = std::get_if<int32_t>(&call.args[0]);
+                const auto* board = std::get_if<std::string>(&call.args[1]);
+                if (score && board) sent.emplace_back(*score, *board);
+            } else if (call.method == "unlockAchievement") {
+                if (const auto* id = std::get_if<std::string>(&call.args[0])) out.achievements.push_back(*id);
+            }
+        };
+        if (capture) {
+            o.onEvent = [capture](const headless::Json& record) {
+                if (record.value("type", "") != "input") return;
+                // Stamped with the frame it goes in before: given after one frame fewer.
+                JournalEvent e;
+                e.frame = record["frame"].get<long>() - 1;
+                const std::string kind = record["event"].get<std::string>();
+                if (kind == "background" || kind == "foreground") {
+                    e.kind = kind == "background" ? JournalEvent::Background : JournalEvent::Foreground;
+                } else {
+                    e.kind = kind == "down"   ? JournalEvent::Down
+                             : kind == "move" ? JournalEvent::Move
+                             : kind == "up"   ? JournalEvent::Up
+                                              : JournalEvent::Cancel;
+                    e.finger = record["id"].get<int>();
+                    e.x = record["x"].get<float>();
+                    e.y = record["y"].get<float>();
+                }
+                capture->events.push_back(e);
+            };
+        }
+        std::vector<StoreValues> pending;
+        o.onSave = [&](const StoreValues& values) { pending.push_back(values); };
+        o.afterCall = [&](long frames, long inputs) {
+            if (threadCpuSeconds() - cpuStart > settings.cpuSeconds) throw OverBudget();
+            if (pending.empty()) return;
+            const std::string scene = headless::sceneClass(engine::Director::getInstance()->getRunningScene());
+            const RandomState random = captureRandomState();
+            for (size_t i = 0; i < pending.size(); ++i) {
+                SaveFigures f;
+                f.scene = scene;
+                f.values = std::move(pending[i]);
+                f.growth = g_GameStatus.growth;
+                f.expPoints = g_GameStatus.expPoints;
+                f.random = random;
+                // The sends since the last save's call belong to the last save of this one.
+                if (i + 1 == pending.size()) f.sent = std::move(sent);
+                out.saves.push_back(std::move(f));
+            }
+            pending.clear();
+            sent.clear();
+            if (capture) {
+                capture->cutFrames = frames;
+                capture->cutInputs = size_t(inputs);
+                capture->cutAnswers = capture->answers.size();
+            }
+        };
+
+        headless::Runner runner(std::move(o));
+        const headless::RunResult r = runner.run();
+        out.frames = r.frames;
+        if (r.exitCode != 0) {
+            out.error = "the runner stopped: " + r.error;
+        } else if (!answerTrouble.empty()) {
+            out.error = answerTrouble;
+        } else if (run.answers && answered != run.answers->size()) {
+            out.error = "the game asked the host " + std::to_string(answered) + " times, the piece has " +
+                        std::to_string(run.answers->size()) + " answers";
+        } else {
+            std::ifstream in(std::filesystem::path(dir) / "profile.store", std::ios::binary);
+            std::stringstream bytes;
+            bytes << in.rdbuf();
+            out.profileBytes = bytes.str();
+            out.ok = true;
+        }
+    } catch (const OverBudget&) {
+        out.error = "over budget (" + std::to_string(int(settings.cpuSeconds)) + " s of CPU)";
+    } catch (const std::exception& e) {
+        out.error = std::string("the replay threw: ") + e.what();
+    }
+    out.cpuSeconds = threadCpuSeconds() - cpuStart;
+    if (run.dataDir.empty() && !dir.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    return out;
+}
+
+ReplayOutcome replay(const Piece& piece, const ReplayStart& start, const ReplaySettings& settings) {
+    GameRun run;
+    run.script = replayScript(piece, start.profile);
+    run.start = start;
+    run.unbound.insert(piece.unbound.begin(), piece.unbound.end());
+    run.answers = &piece.answers;
+    return runGame(run, settings, nullptr);
+}
+
+nlohmann::json outcomeJson(const ReplayOutcome& o) {
+    nlohmann::json saves = nlohmann::json::array();
+    for (const SaveFigures& s : o.saves) saves.push_back(figuresJson(s));
+    return {{"ok", o.ok},
+            {"error", o.error},
+            {"saves", saves},
+            {"achievements", o.achievements},
+            {"profile", o.profileBytes},
+            {"frames", o.frames},
+            {"cpuSeconds", o.cpuSeconds}};
+}
+
+ReplayOutcome outcomeFromJson(const nlohmann::json& j) {
+    ReplayOutcome o;
+    try {
+        o.ok = j.at("ok").get<bool>();
+        o.error = j.at("error").get<std::string>();
+        for (const auto& s : j.at("saves")) {
+            std::string error;
+            auto f = figuresFromJson(s, error);
+            if (!f) throw std::runtime_error(error);
+            o.saves.push_back(std::move(*f));
+        }
+        o.achievements = j.at("achievements").get<std::vector<std::string>>();
+        o.profileBytes = j.at("profile").get<std::string>();
+        o.frames = j.at("frames").get<long>();
+        o.cpuSeconds = j.at("cpuSeconds").get<double>();
+    } catch (const std::exception& e) {
+        o = {};
+        o.error = std::string("the replay worker's answer could not be read: ") + e.what();
+    }
+    return o;
+}
+
+}  // namespace server
