@@ -15,6 +15,10 @@ void setFixedRandomSeed(std::optional<unsigned> seed) { fixedSeed = seed; }
 
 void setStartRandomState(std::optional<RandomState> state) { startState = state; }
 
+std::optional<RandomState> startRandomState() { return startState; }
+
+std::optional<unsigned> fixedRandomSeed() { return fixedSeed; }
+
 void startGameRandom() {
     if (startState) restoreRandomState(*startState);
     else std::srand(gameRandomSeed());

@@ -15,6 +15,10 @@ unsigned gameRandomSeed();
 void setFixedRandomSeed(std::optional<unsigned> seed);
 // A state to restore in place of seeding, until set back to nullopt.
 void setStartRandomState(std::optional<RandomState> state);
+// What startGameRandom() starts from now: the start state if set, else the fixed
+// seed if set (neither: the time).
+std::optional<RandomState> startRandomState();
+std::optional<unsigned> fixedRandomSeed();
 
 // What the logo scene calls where it seeds: the start state when one is set, else
 // srand(gameRandomSeed()); then tells the observer.
