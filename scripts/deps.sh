@@ -14,7 +14,7 @@ packages=(
   libpixman-1-dev
   libcairo2-dev libpango1.0-dev libfreetype-dev libvorbis-dev
   fonts-mplus fonts-motoya-l-maruberi
-  emscripten chromium
+  emscripten chromium brotli
   libcpp-httplib-dev libsqlite3-dev libpq-dev postgresql libqrencode-dev
 )
 

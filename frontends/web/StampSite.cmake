@@ -1,28 +1,49 @@
-# Copies the page into the site and writes its service worker, whose version is a
-# digest of everything it caches: a new build is a new cache, never a mix of two.
+# Copies the page into the site, writes its service worker with the digest of
+# every file it keeps (an update fetches only the files whose digest changed, and
+# one build is never mixed with another), and writes each compressible file's
+# precompressed side files (NAME.gz, NAME.br where brotli is installed), which the
+# server sends by the request's Accept-Encoding (headers.json).
 file(GLOB page RELATIVE ${PAGE} ${PAGE}/*)
 list(REMOVE_ITEM page sw.js)
 foreach(f ${page})
   file(COPY ${PAGE}/${f} DESTINATION ${SITE})
 endforeach()
-# The app icon the asset generator draws, at the manifest's two sizes.
+# The app icons the asset generator draws: the manifest's two sizes, and the
+# maskable one (the peach inside the safe circle of a launcher's mask).
 foreach(size 192 512)
   file(COPY_FILE ${ICONS}/fuwarika_${size}.png ${SITE}/icon-${size}.png ONLY_IF_DIFFERENT)
 endforeach()
+file(COPY_FILE ${ICONS}/maskable_512.png ${SITE}/icon-maskable-512.png ONLY_IF_DIFFERENT)
+
 file(GLOB site_files RELATIVE ${SITE} ${SITE}/*)
-list(REMOVE_ITEM site_files sw.js)
+list(FILTER site_files EXCLUDE REGEX "^sw\\.js|\\.(gz|br)$")
 list(SORT site_files)
-set(digests "")
-set(cached "")
+find_program(GZIP gzip REQUIRED)
+find_program(BROTLI brotli)
+set(files "")
 foreach(f ${site_files})
   if(IS_DIRECTORY ${SITE}/${f})
     continue()
   endif()
   file(SHA256 ${SITE}/${f} d)
-  string(APPEND digests "${f}:${d}\n")
-  string(APPEND cached "  \"${f}\",\n")
+  string(APPEND files "  \"${f}\": \"${d}\",\n")
+  if(NOT f MATCHES "\\.(html|css|js|json|webmanifest|wasm|data|txt)$")
+    continue()
+  endif()
+  # Remade only when the file is newer than its side file.
+  if(NOT EXISTS ${SITE}/${f}.gz OR ${SITE}/${f} IS_NEWER_THAN ${SITE}/${f}.gz)
+    execute_process(COMMAND ${GZIP} -9 -n -k -f ${SITE}/${f} COMMAND_ERROR_IS_FATAL ANY)
+    file(TOUCH_NOCREATE ${SITE}/${f}.gz)  # gzip gives it the file's own time
+  endif()
+  if(BROTLI AND (NOT EXISTS ${SITE}/${f}.br OR ${SITE}/${f} IS_NEWER_THAN ${SITE}/${f}.br))
+    execute_process(COMMAND ${BROTLI} -q 11 -k -f ${SITE}/${f} COMMAND_ERROR_IS_FATAL ANY)
+    file(TOUCH_NOCREATE ${SITE}/${f}.br)
+  endif()
 endforeach()
-string(SHA256 VERSION "${digests}")
-string(SUBSTRING ${VERSION} 0 16 VERSION)
-set(FILES "${cached}")
+set(FILES "${files}")
 configure_file(${PAGE}/sw.js ${SITE}/sw.js @ONLY)
+# The worker itself is sent compressed too.
+execute_process(COMMAND ${GZIP} -9 -n -k -f ${SITE}/sw.js COMMAND_ERROR_IS_FATAL ANY)
+if(BROTLI)
+  execute_process(COMMAND ${BROTLI} -q 11 -k -f ${SITE}/sw.js COMMAND_ERROR_IS_FATAL ANY)
+endif()

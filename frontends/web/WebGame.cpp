@@ -12,6 +12,7 @@
 #include "WebBridge.h"
 #include "engine/audio/Mixer.h"
 #include "engine/core/Director.h"
+#include "engine/nodes/NoticeBoard.h"
 #include "engine/render/Renderer.h"
 #include "engine/storage/KeyValueStore.h"
 #include "game/app/LayerName.h"
@@ -96,6 +97,8 @@ void WebGame::setHidden(bool hidden) {
     host_.setAway(hidden);
 }
 
+void WebGame::notice(const std::string& text) { host_.context().get<engine::nodes::NoticeBoard>().post(text); }
+
 void WebGame::displayFrame(double millis) {
     if (options_.manualClock) return;
     const int due = host_.framesDue(int64_t(millis * 1e6));
@@ -134,6 +137,7 @@ std::string WebGame::status() {
     j["scene"] = scene_;
     j["entered"] = entered_;
     j["serviceScreen"] = host_.services()->screenOpen();
+    j["notice"] = host_.context().get<engine::nodes::NoticeBoard>().current();
     nlohmann::json values = nlohmann::json::object();
     for (const auto& [key, value] : host_.context().get<engine::storage::KeyValueStore>().values()) {
         std::visit([&, k = key](auto v) { values[k] = v; }, value);

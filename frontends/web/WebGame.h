@@ -46,6 +46,8 @@ public:
     void touch(Phase phase, int id, float x, float y);
     // Hidden (the tab switched, the phone locked) is the background.
     void setHidden(bool hidden);
+    // A line on the notice board over the game.
+    void notice(const std::string& text);
 
     // A display frame at `millis` (the page's clock): runs the frames due and
     // shows the picture when any ran. Nothing with the manual clock.
@@ -57,7 +59,8 @@ public:
 
     // Fills `frames` stereo frames at 48 kHz.
     void pullAudio(float* out, int frames);
-    // A line of JSON: frame, scene, whether its entry has finished, the saved values.
+    // A line of JSON: frame, scene, whether its entry has finished, the notice up,
+    // the saved values.
     std::string status();
     const uint8_t* pixels();
 

@@ -36,6 +36,12 @@ EMSCRIPTEN_KEEPALIVE void fuwarika_touch(int phase, int id, float x, float y) {
 
 EMSCRIPTEN_KEEPALIVE void fuwarika_background(int hidden) { game->setHidden(hidden != 0); }
 
+// The page's word to the player (an update, storage it cannot keep), on the
+// engine's notice board over the game.
+EMSCRIPTEN_KEEPALIVE void fuwarika_notice(const char* text) {
+    if (text) game->notice(text);
+}
+
 // Interleaved stereo at 48 kHz, valid until the next call.
 EMSCRIPTEN_KEEPALIVE float* fuwarika_audio(int frames) {
     if (frames <= 0 || frames > 16384) return nullptr;

@@ -100,6 +100,11 @@
   // ---- saves: the writable folder lives in IndexedDB, one sync at a time ----
   let syncing = false;
   let again = false;
+  let whenSaved = [];
+  function afterSaves(fn) {
+    if (syncing) whenSaved.push(fn);
+    else fn();
+  }
   function syncSaves() {
     if (syncing) {
       again = true;
@@ -112,6 +117,8 @@
       if (again) {
         again = false;
         syncSaves();
+      } else {
+        for (const fn of whenSaved.splice(0)) fn();
       }
     });
   }
@@ -139,10 +146,23 @@
         Module._fuwarika_resize(canvas.width, canvas.height);
         visibility(document.hidden);
         audio.start();
+        offline();
+        if (sessionStorage.getItem("fuwarika-updated")) {
+          sessionStorage.removeItem("fuwarika-updated");
+          notice("新しいバージョンになりました");
+        }
       },
     ],
-    print: (text) => console.log(text),
-    printErr: (text) => console.warn(text),
+    print: (text) => {
+      console.log(text);
+      const scene = /^fuwarika: frame \d+ scene (\w+)$/.exec(text);
+      if (scene) sceneEntered(scene[1]);
+    },
+    // The engine's log lines carry their level; the rest of stderr is a warning.
+    printErr: (text) => {
+      const level = /^\[(debug|info|error)\] /.exec(text);
+      (level ? console[level[1]] : console.warn)(text);
+    },
     setStatus: (text) => {
       const m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || "");
       if (m) fill.style.width = (100 * Number(m[1])) / Number(m[2]) + "%";
@@ -161,10 +181,47 @@
     time: (n) => Module._fuwarika_time_frames(n),
     audio,
     saving: () => syncing,
+    notice,
   };
 
-  if ("serviceWorker" in navigator) {
-    navigator.serviceWorker.register("sw.js").catch((e) => console.warn("fuwarika: no offline cache:", e));
+  // ---- the offline cache and updates (sw.js) ----
+  // Registered once the game runs, when the browser's HTTP cache holds every file
+  // the page fetched: the worker's first fill takes them from there, so a first
+  // visit downloads each file once. A new build is fetched in the background
+  // (only the files that changed) and taken at the next arrival at the menu,
+  // never during a play: the page reloads into it and says so.
+  let waiting = null;
+  let updating = false;
+  let scene = "";
+  function offline() {
+    if (!("serviceWorker" in navigator)) return;
+    navigator.serviceWorker.register("sw.js", { updateViaCache: "none" }).then((registration) => {
+      const check = () => {
+        if (registration.waiting && navigator.serviceWorker.controller) {
+          waiting = registration.waiting;
+          sceneEntered(scene);
+        }
+      };
+      const follow = (worker) => worker && worker.addEventListener("statechange", check);
+      registration.addEventListener("updatefound", () => follow(registration.installing));
+      follow(registration.installing);
+      check();
+    }).catch((e) => console.warn("fuwarika: no offline cache:", e));
+    navigator.serviceWorker.addEventListener("controllerchange", () => {
+      if (updating) location.reload();
+    });
+  }
+  function sceneEntered(name) {
+    scene = name;
+    if (name !== "MainMenuScene" || !waiting || updating) return;
+    updating = true;
+    afterSaves(() => {
+      sessionStorage.setItem("fuwarika-updated", "1");
+      waiting.postMessage("fuwarika-update");
+    });
+  }
+  function notice(text) {
+    ccall("fuwarika_notice", null, ["string"], [text]);
   }
 
   const script = document.createElement("script");

@@ -1,26 +1,77 @@
-// The offline cache: every file of the game, stored on the first visit under this
-// build's version, served from the cache from then on. A new build is a new
-// version: it fills its own cache and the old one is dropped.
-const VERSION = "@VERSION@";
-const CACHE = "fuwarika-" + VERSION;
-const FILES = [
-  "./",
-@FILES@];
+// The offline cache. Every file of the site is kept under its own digest, so an
+// update fetches only the files that changed, and a page is only ever served the
+// files of one build. The page registers this worker once the game has started:
+// by then the browser's HTTP cache holds every file the page fetched, and the
+// first fill takes them from there rather than downloading them a second time.
+// A new build waits until the page asks for it (at the menu) or until no page of
+// the old one is open.
+const FILES = {
+@FILES@};
+const CACHE = "fuwarika-files";
+
+const scope = new URL(self.registration.scope);
+const keyOf = (name) => new URL(name + "?sha256=" + FILES[name], scope).href;
+
+// The file of the site a request is for (the scope itself is index.html), or null.
+function fileOf(request) {
+  const url = new URL(request.url);
+  if (url.origin !== scope.origin || !url.pathname.startsWith(scope.pathname)) return null;
+  const name = url.pathname.slice(scope.pathname.length) || "index.html";
+  return Object.hasOwn(FILES, name) ? name : null;
+}
+
+async function sha256(bytes) {
+  const d = new Uint8Array(await crypto.subtle.digest("SHA-256", bytes));
+  return Array.from(d, (b) => b.toString(16).padStart(2, "0")).join("");
+}
+
+// The file as this build made it: from the HTTP cache when it holds this version,
+// else from the server. What is kept carries the server's headers (the policy,
+// the type) but no encoding: the body is kept decoded.
+async function fetchFile(name) {
+  for (const mode of ["force-cache", "no-cache"]) {
+    // The page itself was fetched as the scope's address, which is what the HTTP cache knows it by.
+    const url = name === "index.html" ? scope : new URL(name, scope);
+    const response = await fetch(new Request(url, { cache: mode }));
+    if (!response.ok) throw new Error(`${name}: ${response.status}`);
+    const body = await response.arrayBuffer();
+    if ((await sha256(body)) !== FILES[name]) continue;
+    const headers = new Headers(response.headers);
+    for (const h of ["Content-Encoding", "Content-Length", "Transfer-Encoding", "ETag", "Vary"]) headers.delete(h);
+    return new Response(body, { status: 200, headers });
+  }
+  throw new Error(`${name}: the server has another build`);
+}
 
 self.addEventListener("install", (event) => {
-  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES)).then(() => self.skipWaiting()));
+  event.waitUntil((async () => {
+    const cache = await caches.open(CACHE);
+    await Promise.all(Object.keys(FILES).map(async (name) => {
+      if (!(await cache.match(keyOf(name)))) await cache.put(keyOf(name), await fetchFile(name));
+    }));
+    if (!self.registration.active) await self.skipWaiting();  // nothing older to wait for
+  })());
 });
 
 self.addEventListener("activate", (event) => {
-  event.waitUntil(
-    caches.keys()
-      .then((names) => Promise.all(names.filter((n) => n.startsWith("fuwarika-") && n !== CACHE).map((n) => caches.delete(n))))
-      .then(() => self.clients.claim()));
+  event.waitUntil((async () => {
+    // The caches of builds before digests per file, and this cache's other builds' files.
+    for (const name of await caches.keys()) if (name.startsWith("fuwarika-") && name !== CACHE) await caches.delete(name);
+    const cache = await caches.open(CACHE);
+    const keep = new Set(Object.keys(FILES).map(keyOf));
+    for (const request of await cache.keys()) if (!keep.has(request.url)) await cache.delete(request);
+    await self.clients.claim();
+  })());
+});
+
+// The page asks a waiting build to take over when the game is at the menu.
+self.addEventListener("message", (event) => {
+  if (event.data === "fuwarika-update") self.skipWaiting();
 });
 
 self.addEventListener("fetch", (event) => {
   if (event.request.method !== "GET") return;
-  event.respondWith(
-    caches.open(CACHE).then((cache) =>
-      cache.match(event.request, { ignoreSearch: true }).then((hit) => hit || fetch(event.request))));
+  const name = fileOf(event.request);
+  if (!name) return;
+  event.respondWith(caches.open(CACHE).then((cache) => cache.match(keyOf(name))).then((hit) => hit || fetch(event.request)));
 });

@@ -64,21 +64,92 @@ export async function waitForLine(page, pattern, timeout = 60000) {
 export const started = (page) => page.waitForFunction(() => window.fuwarika && window.fuwarika.started(), { timeout: 60000 });
 export const status = (page) => page.evaluate(() => window.fuwarika.status());
 
-// The built site on a server of the test's own, and a browser; both closed by stop().
-export async function startSite() {
-  const { serve } = await import("../serve.mjs");
-  const site = process.env.FUWARIKA_SITE || new URL("../../../build/web/site", import.meta.url).pathname;
-  const server = await serve(site);
+// The site's server: serve.mjs in this process, or, with FUWARIKA_WEB_SERVER set,
+// that command with the site folder as its last argument, which prints the
+// address it serves at ("http://127.0.0.1:PORT/") on a line of its output and
+// serves until it is ended (so the tests run against either server). Resolves
+// to { url, close() }.
+export async function startServer(site) {
+  const command = process.env.FUWARIKA_WEB_SERVER;
+  if (!command) {
+    const { serve } = await import("../serve.mjs");
+    const server = await serve(site);
+    return {
+      url: `http://127.0.0.1:${server.address().port}/`,
+      close: async () => {
+        server.closeAllConnections?.();
+        await new Promise((r) => server.close(r));
+      },
+    };
+  }
+  const { spawn } = await import("node:child_process");
+  const child = spawn("/bin/sh", ["-c", `${command} "$0"`, site], { stdio: ["ignore", "pipe", "inherit"] });
+  const url = await new Promise((resolve, reject) => {
+    let out = "";
+    child.stdout.on("data", (d) => {
+      out += d;
+      const m = /http:\/\/127\.0\.0\.1:\d+\//.exec(out);
+      if (m) resolve(m[0]);
+    });
+    child.once("exit", (code) => reject(new Error(`${command} ended (${code}) before serving:\n${out}`)));
+  });
+  return {
+    url,
+    close: () => new Promise((r) => {
+      if (child.exitCode !== null) return r();
+      child.once("exit", r);
+      child.kill();
+    }),
+  };
+}
+
+// A proxy on 127.0.0.1 in front of `target` that notes every answer: its path,
+// status, Content-Encoding and the bytes of its body as sent.
+export async function countingProxy(target) {
+  const http = await import("node:http");
+  const answers = [];
+  const server = http.createServer((req, res) => {
+    const out = http.request(new URL(req.url, target), { method: req.method, headers: req.headers }, (back) => {
+      const answer = { path: new URL(req.url, target).pathname, status: back.statusCode,
+                       encoding: back.headers["content-encoding"] || null, bytes: 0 };
+      answers.push(answer);
+      res.writeHead(back.statusCode, back.headers);
+      back.on("data", (chunk) => (answer.bytes += chunk.length));
+      back.pipe(res);
+    });
+    out.on("error", () => res.destroy());
+    req.pipe(out);
+  });
+  await new Promise((r) => server.listen(0, "127.0.0.1", r));
+  return {
+    url: `http://127.0.0.1:${server.address().port}/`,
+    answers,
+    close: async () => {
+      server.closeAllConnections?.();
+      await new Promise((r) => server.close(r));
+    },
+  };
+}
+
+export const siteDir = () => process.env.FUWARIKA_SITE || new URL("../../../build/web/site", import.meta.url).pathname;
+
+// The built site (or `site`) on a server of the test's own, and a browser; both
+// closed by stop().
+export async function startSite({ site = siteDir(), counting = false } = {}) {
+  const server = await startServer(site);
+  let proxy = null;
+  if (counting) proxy = await countingProxy(server.url);
   const browser = await launch();
   let open = true;
   const closeServer = async () => {
     if (!open) return;
     open = false;
-    server.closeAllConnections?.();
-    await new Promise((r) => server.close(r));
+    if (proxy) await proxy.close();
+    await server.close();
   };
   return {
-    url: `http://127.0.0.1:${server.address().port}/`,
+    url: proxy ? proxy.url : server.url,
+    answers: proxy ? proxy.answers : null,
     browser,
     closeServer,
     async stop() {

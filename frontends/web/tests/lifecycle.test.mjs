@@ -1,9 +1,9 @@
 // The page on the real clock: a hidden page is the background (the play stands
-// still), the sound runs and is not silent during the play's music, and after one
-// visit the game starts with the network gone.
+// still), and the sound runs and is not silent during the play's music. (The
+// offline start is download.test.mjs's.)
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { openPage, quick, startSite, status, waitForLine } from "./browser.mjs";
+import { openPage, quick, startSite, status } from "./browser.mjs";
 
 async function tap(page, x, y) {
   // Design points to CSS pixels at 640 x 960 on a 1x screen: one to one.
@@ -76,23 +76,6 @@ test("the sound runs and the play's music is not silent", { skip: quick && "quic
     assert.equal(level.state, "running");
     assert.equal(level.rate, 48000);
     assert.ok(level.loudest > 0.01, `the output's level ${level.loudest}`);
-  } finally {
-    await site.stop();
-  }
-});
-
-test("after one visit the game starts offline", { skip: quick && "quick" }, async () => {
-  const site = await startSite();
-  try {
-    const page = await openPage(site.browser, site.url);
-    await waitForLine(page, /scene MainMenuScene/);
-    await page.evaluate(() => navigator.serviceWorker.ready);
-    await site.closeServer();
-    await page.setOfflineMode(true);
-    page.lines.length = 0;
-    await page.reload();
-    await waitForLine(page, /scene MainMenuScene/);
-    assert.ok(await page.evaluate(() => navigator.serviceWorker.controller !== null), "served by the offline cache");
   } finally {
     await site.stop();
   }

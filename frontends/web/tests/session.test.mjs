@@ -38,7 +38,7 @@ test("a session with touches on a phone ends with the runner's money and menu", 
       assert.equal(web.store[key], saved.values[key], `${key} as the runner saved it`);
     }
     const differs = await page.evaluate(async (png) => {
-      const bitmap = await createImageBitmap(await (await fetch("data:image/png;base64," + png)).blob(),
+      const bitmap = await createImageBitmap(new Blob([Uint8Array.from(atob(png), (c) => c.charCodeAt(0))], { type: "image/png" }),
                                              { colorSpaceConversion: "none", premultiplyAlpha: "none" });
       const scratch = new OffscreenCanvas(640, 960).getContext("2d");
       scratch.drawImage(bitmap, 0, 0);

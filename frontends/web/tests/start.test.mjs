@@ -19,7 +19,7 @@ test("the logo, then the menu, drawn exactly as the runner draws it", async () =
 
     const shot = runScript(`wait ${frame}\nscreenshot menu.png\n`, 7).file("menu.png").toString("base64");
     const diff = await page.evaluate(async (png) => {
-      const bitmap = await createImageBitmap(await (await fetch("data:image/png;base64," + png)).blob(),
+      const bitmap = await createImageBitmap(new Blob([Uint8Array.from(atob(png), (c) => c.charCodeAt(0))], { type: "image/png" }),
                                              { colorSpaceConversion: "none", premultiplyAlpha: "none" });
       const scratch = new OffscreenCanvas(640, 960).getContext("2d");
       scratch.drawImage(bitmap, 0, 0);

@@ -1,7 +1,8 @@
 // icons/: the application's icon, the smiling peach on a rounded pink tile, drawn
 // afresh at every size a desktop or a browser asks for (no scaling of one
 // picture, so the small ones stay crisp). The window, the installed menu entry
-// and the browser's manifest all take theirs from here.
+// and the browser's manifest all take theirs from here; the browser's maskable
+// one too.
 #include <cmath>
 #include <string>
 
@@ -36,11 +37,27 @@ bool icon(const std::string& path, int size) {
     return c.save(path);
 }
 
+// The maskable icon a phone's launcher crops to its own shape: the tile's colours
+// to every edge, and the peach inside the central circle (two fifths of the size
+// in radius) that every mask keeps.
+bool maskableIcon(const std::string& path, int size) {
+    Canvas c(size, size);
+    cairo_t* cr = c.cr();
+    const double s = size;
+    cairo_rectangle(cr, 0, 0, s, s);
+    setVerticalGradient(cr, 0, kPeachLight, s, kPeach);
+    cairo_fill(cr);
+    sparkle(cr, s * 0.3, s * 0.32, s * 0.06, kWhite, 0.9);
+    drawPeach(cr, s * 0.5, s * 0.52, s * 0.25, PeachLook{true, true, true});
+    return c.save(path);
+}
+
 }  // namespace
 
 int makeIconImages(const std::string& out) {
     int failed = 0;
     for (int size : kIconSizes) failed += icon(out + "/icons/fuwarika_" + std::to_string(size) + ".png", size) ? 0 : 1;
+    failed += maskableIcon(out + "/icons/maskable_512.png", 512) ? 0 : 1;
     return failed;
 }
 
