@@ -1,5 +1,5 @@
 // The page around the game: loading, the canvas, pointers, visibility, sound,
-// saves in IndexedDB and the offline cache. The game itself is fuwarika.wasm;
+// the saves (saves.js) and the offline cache. The game itself is fuwarika.wasm;
 // nothing here knows a rule of it.
 "use strict";
 
@@ -8,10 +8,17 @@
   const loading = document.getElementById("loading");
   const fill = document.getElementById("fill");
 
-  function fail(text) {
+  // A message in place of the game, with a button when there is something to do.
+  function fail(text, button = null, action = null) {
     loading.style.display = "none";
     const message = document.getElementById("message");
     message.textContent = text;
+    if (button) {
+      const b = document.createElement("button");
+      b.textContent = button;
+      b.addEventListener("click", action, { once: true });
+      message.append(document.createElement("br"), b);
+    }
     message.style.display = "block";
   }
 
@@ -69,7 +76,7 @@
   // ---- pointers: each finger (or the mouse's left button) is one touch ----
   const phases = { pointerdown: 0, pointermove: 1, pointerup: 2, pointercancel: 3 };
   function pointer(e) {
-    if (!started) return;
+    if (!started || stopped) return;
     if (e.type === "pointerdown") {
       if (e.pointerType === "mouse" && e.button !== 0) return;
       audio.unlock();
@@ -89,7 +96,7 @@
   function visibility(nowHidden) {
     if (nowHidden === hidden && started) return;
     hidden = nowHidden;
-    if (!started) return;
+    if (!started || stopped) return;
     Module._fuwarika_background(hidden ? 1 : 0);
     audio.setRunning(!hidden);
   }
@@ -97,39 +104,46 @@
   window.addEventListener("pagehide", () => visibility(true));
   window.addEventListener("pageshow", () => visibility(document.hidden));
 
-  // ---- saves: the writable folder lives in IndexedDB, one sync at a time ----
-  let syncing = false;
-  let again = false;
-  let whenSaved = [];
-  function afterSaves(fn) {
-    if (syncing) whenSaved.push(fn);
-    else fn();
-  }
-  function syncSaves() {
-    if (syncing) {
-      again = true;
-      return;
+  // ---- saves: the writable folder kept in IndexedDB (saves.js), one tab at a time ----
+  let stopped = false;
+  // The game in this page ends here for good (another page has the saves now);
+  // what it had saved is kept.
+  function stop(text) {
+    if (stopped) return;
+    stopped = true;
+    saves.stop();
+    if (started) {
+      Module._fuwarika_background(1);
+      audio.setRunning(false);
     }
-    syncing = true;
-    FS.syncfs(false, (error) => {
-      if (error) console.error("fuwarika: the saves could not be written to IndexedDB:", error);
-      syncing = false;
-      if (again) {
-        again = false;
-        syncSaves();
-      } else {
-        for (const fn of whenSaved.splice(0)) fn();
-      }
+    canvas.style.display = "none";
+    fail(text, "このタブであそぶ", () => {
+      sessionStorage.setItem("fuwarika-take", "1");
+      location.reload();
     });
   }
+  let toldWriteFailed = false;
+  const saves = window.FuwarikaSaves.create({
+    folder: "/data",
+    onUnavailable: () => afterStart(() => notice("このブラウザではデータが保存されません")),
+    onWriteFailed: () => {
+      if (toldWriteFailed) return;
+      toldWriteFailed = true;
+      afterStart(() => notice("データを保存できませんでした"));
+    },
+    onStale: () => stop("別のタブで新しいデータが保存されたため、このタブのゲームを止めました。"),
+    onLost: () => stop("ふわりかを別のタブで開いたため、このタブのゲームを止めました。"),
+  });
+  const syncSaves = () => saves.save();
+  const afterSaves = (fn) => saves.afterSaves(fn);
   function readSaves() {
-    FS.mkdir("/data");
-    FS.mount(IDBFS, {}, "/data");
     addRunDependency("saves");
-    FS.syncfs(true, (error) => {
-      if (error) console.error("fuwarika: the saves could not be read from IndexedDB; playing without them:", error);
-      removeRunDependency("saves");
-    });
+    saves.read(FS).then(() => removeRunDependency("saves"));
+  }
+  const untilStart = [];
+  function afterStart(fn) {
+    if (started) fn();
+    else untilStart.push(fn);
   }
 
   // ---- sound ----
@@ -147,6 +161,7 @@
         visibility(document.hidden);
         audio.start();
         offline();
+        for (const fn of untilStart.splice(0)) fn();
         if (sessionStorage.getItem("fuwarika-updated")) {
           sessionStorage.removeItem("fuwarika-updated");
           notice("新しいバージョンになりました");
@@ -180,8 +195,10 @@
     touch: (phase, id, x, y) => Module._fuwarika_touch(phase, id, x, y),
     time: (n) => Module._fuwarika_time_frames(n),
     audio,
-    saving: () => syncing,
+    saving: () => !saves.idle(),
+    saveTimes: () => saves.times.slice(),
     notice,
+    notices: () => notices.slice(),
   };
 
   // ---- the offline cache and updates (sw.js) ----
@@ -220,12 +237,30 @@
       waiting.postMessage("fuwarika-update");
     });
   }
+  const notices = [];  // what the page told the player, for tests
   function notice(text) {
+    notices.push(text);
     ccall("fuwarika_notice", null, ["string"], [text]);
   }
 
-  const script = document.createElement("script");
-  script.src = "fuwarika.js";
-  script.onerror = () => fail("ゲームを読みこめませんでした。通信を確かめて、ページを読みなおしてください。");
-  document.body.appendChild(script);
+  function load() {
+    const script = document.createElement("script");
+    script.src = "fuwarika.js";
+    script.onerror = () => fail("ゲームを読みこめませんでした。通信を確かめて、ページを読みなおしてください。");
+    document.body.appendChild(script);
+  }
+  // The game starts in the one page that has the saves; another page offers to take them.
+  const take = sessionStorage.getItem("fuwarika-take") === "1";
+  sessionStorage.removeItem("fuwarika-take");
+  saves.claim(take).then((mine) => {
+    if (mine) {
+      load();
+      return;
+    }
+    fail("ふわりかは別のタブで開いています。", "このタブであそぶ", () => {
+      document.getElementById("message").style.display = "none";
+      loading.style.display = "block";
+      saves.claim(true).then(load);
+    });
+  });
 })();

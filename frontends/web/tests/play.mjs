@@ -47,3 +47,20 @@ export const unboundOnTheWeb = [
   "showAdBanner", "hideAdBanner", "showAdInterstitial", "isClosedAdInterstitial", "setUnityAdsDebugMode",
   "canUnityAdsShow", "showUnityAds", "isSkipUnityAds",
 ];
+
+// Start (the first time through its help), a play with some taps, the result
+// (its help the first time), back to the menu: the result's save.
+// The first time, the options window turns the music off on the way. With
+// `back: true` the script ends as the back button is released.
+export function playAndSave({ first, taps, back = false }) {
+  const s = ["until MainMenuScene"];
+  if (first) s.push("tap 256 472.8", "wait 30", "tap 512 600", "wait 10", "tap 320 315", "wait 30");
+  s.push("tap 170 372");
+  if (first) s.push("until HelpScene", "tap 320 480");
+  s.push("until GameScene", "wait 190");
+  for (let i = 0; i < taps; ++i) s.push("tap 330 300", "wait 3");
+  if (first) s.push("until HelpScene", "tap 320 480");
+  s.push("until ResultScene", "wait 130", "tap 320 480", "wait 40", "tap 544 96");
+  if (!back) s.push("until MainMenuScene", "wait 10");
+  return s.join("\n") + "\n";
+}

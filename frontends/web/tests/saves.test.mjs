@@ -4,22 +4,7 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { idle, openPage, quick, startSite, started, status, stored, waitForLine } from "./browser.mjs";
-import { playScript } from "./play.mjs";
-
-// Start (the first time through its help), a play with some taps, the result
-// (its help the first time), back to the menu: the result's save.
-// The first time, the options window turns the music off on the way.
-function playAndSave({ first, taps }) {
-  const s = ["until MainMenuScene"];
-  if (first) s.push("tap 256 472.8", "wait 30", "tap 512 600", "wait 10", "tap 320 315", "wait 30");
-  s.push("tap 170 372");
-  if (first) s.push("until HelpScene", "tap 320 480");
-  s.push("until GameScene", "wait 190");
-  for (let i = 0; i < taps; ++i) s.push("tap 330 300", "wait 3");
-  if (first) s.push("until HelpScene", "tap 320 480");
-  s.push("until ResultScene", "wait 130", "tap 320 480", "wait 40", "tap 544 96", "until MainMenuScene", "wait 10");
-  return s.join("\n") + "\n";
-}
+import { playAndSave, playScript } from "./play.mjs";
 
 test("saves survive a reload, and a page closed mid-save keeps the save before", { skip: quick && "quick" }, async () => {
   const site = await startSite();
@@ -91,7 +76,7 @@ test("a damaged profile in IndexedDB: the game starts, says so, keeps the bytes"
     await page.reload();
     await waitForLine(page, /scene MainMenuScene/);
     const report = page.lines.find((l) => /profile\.store/.test(l) && /corrupt|damaged|kept aside|set aside/i.test(l));
-    assert.ok(report, "the damage is reported:\n" + page.lines.join("\n"));
+    assert.ok(report, "the damage is reported:\n");
     assert.equal((await status(page)).store.MONEY ?? 1000, 1000);
     await idle(page);
     assert.deepEqual(await stored(page, "profile.store.corrupt-0"), damaged, "the damaged bytes are kept");
@@ -99,3 +84,73 @@ test("a damaged profile in IndexedDB: the game starts, says so, keeps the bytes"
     await site.stop();
   }
 });
+
+test("the tab closed the moment the result's back button is released keeps that result",
+     { skip: quick && "quick" }, async () => {
+  const site = await startSite();
+  try {
+    const url = site.url + "?seed=5&clock=manual";
+    let page = await openPage(site.browser, url);
+    await started(page);
+    await playScript(page, playAndSave({ first: true, taps: 40, back: true }));
+    // The frame after the release saves; the tab goes at once, nothing awaited.
+    const saved = await page.evaluate(() => {
+      window.fuwarika.time(1);
+      return window.fuwarika.status().store;
+    });
+    await page.close({ runBeforeUnload: false });
+    assert.ok(saved.MONEY > 1000, JSON.stringify(saved));
+    page = await openPage(site.browser, url);
+    await started(page);
+    await page.evaluate(() => window.fuwarika.step(1));
+    assert.deepEqual((await status(page)).store, saved);
+  } finally {
+    await site.stop();
+  }
+});
+
+// Storage the page cannot use: the game plays to a result and back, and the player
+// is told once; a profile that could not be read is never written over.
+const blocked = [
+  { name: "no IndexedDB", notice: "このブラウザではデータが保存されません", atStart: true,
+    setup: () => Object.defineProperty(window, "indexedDB", { get: () => undefined }) },
+  { name: "IndexedDB refused (site data blocked)", notice: "このブラウザではデータが保存されません", atStart: true,
+    setup: () => { IDBFactory.prototype.open = () => { throw new DOMException("refused", "SecurityError"); }; } },
+  { name: "every write refused", notice: "データを保存できませんでした", atStart: false,
+    setup: () => {
+      IDBObjectStore.prototype.put = function () { throw new DOMException("full", "QuotaExceededError"); };
+    } },
+];
+for (const c of blocked) {
+  test(`storage: ${c.name}: the game plays and says so once`, { skip: quick && "quick" }, async () => {
+    const site = await startSite();
+    try {
+      const page = await site.browser.newPage();
+      page.lines = [];
+      page.on("console", (m) => page.lines.push(m.text()));
+      await page.evaluateOnNewDocument(c.setup);
+      await page.goto(site.url + "?seed=5&clock=manual");
+      await started(page);
+      const notices = [];
+      const watch = async (n) => {
+        for (let i = 0; i < n; ++i) {
+          await page.evaluate(() => window.fuwarika.time(10));
+          const s = await status(page);
+          if (s.notice && notices.at(-1) !== s.notice) notices.push(s.notice);
+        }
+      };
+      await watch(30);
+      assert.deepEqual(notices, c.atStart ? [c.notice] : [], "told at the start, or at the first save");
+      await playScript(page, playAndSave({ first: true, taps: 20 }));
+      await watch(30);
+      await playScript(page, playAndSave({ first: false, taps: 20 }));
+      await watch(40);
+      const s = await status(page);
+      assert.equal(s.scene, "MainMenuScene");
+      assert.ok(s.store.MONEY > 1000, "the plays were credited");
+      assert.deepEqual(await page.evaluate(() => window.fuwarika.notices()), [c.notice], "told once");
+    } finally {
+      await site.stop();
+    }
+  });
+}
