@@ -21,8 +21,10 @@ inline constexpr const char kAchievementMatingEasy[] = "CgkI000000000EAIQD";
 inline constexpr const char kAchievementMatingNormal[] = "CgkI000000000EAIQE";
 inline constexpr const char kAchievementMatingHard[] = "CgkI000000000EAIQF";
 
-// Web pages opened in the browser.
-inline constexpr const char kPrivacyPolicyUrl[] = "https://www.example.com/fuwarika/privacy.html";
+// Web pages opened in the browser. The privacy page ships with the game
+// (resources/privacy.html) and is named, not addressed: each front end opens its
+// own copy (the site's page, the desktop's file, the phone's asset folder).
+inline constexpr const char kPrivacyPolicyUrl[] = "privacy.html";
 inline constexpr const char kOtherAppsUrl[] = "https://play.google.com/store/apps/developer?id=Tarnvex";
 
 // The host activity whose static methods the bridge calls (JNI class name).

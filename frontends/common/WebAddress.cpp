@@ -32,4 +32,16 @@ std::string tweetIntentUrl(const std::string& text) {
     return "https://twitter.com/intent/tweet?text=" + urlEncode(text);
 }
 
+bool isShippedPage(const std::string& name) {
+    const std::string suffix = ".html";
+    if (name.size() <= suffix.size() || !name.ends_with(suffix)) return false;
+    for (size_t i = 0; i + suffix.size() < name.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(name[i]);
+        const bool plain =
+            (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+        if (!plain) return false;
+    }
+    return true;
+}
+
 }  // namespace frontend

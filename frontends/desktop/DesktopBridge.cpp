@@ -6,6 +6,7 @@
 #include <spawn.h>
 
 #include <cstdio>
+#include <filesystem>
 
 extern char** environ;
 
@@ -24,9 +25,18 @@ std::string text(const BridgeArg& a) {
 
 }  // namespace
 
-void DesktopBridge::open(const std::string& url) {
-    if (!frontend::isWebAddress(url)) {
-        std::fprintf(stderr, "fuwarika: not opening %s (not a web address)\n", url.c_str());
+void DesktopBridge::open(const std::string& address) {
+    std::string url = address;
+    if (frontend::isShippedPage(address)) {
+        std::error_code error;
+        url = std::filesystem::absolute(std::filesystem::path(resources_) / address, error).string();
+        if (error || !std::filesystem::is_regular_file(url, error)) {
+            std::fprintf(stderr, "fuwarika: not opening %s (no such page in %s)\n", address.c_str(),
+                         resources_.c_str());
+            return;
+        }
+    } else if (!frontend::isWebAddress(address)) {
+        std::fprintf(stderr, "fuwarika: not opening %s (not a web address)\n", address.c_str());
         return;
     }
     if (verbose_) std::printf("fuwarika: opening %s\n", url.c_str());

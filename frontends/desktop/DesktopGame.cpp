@@ -98,7 +98,7 @@ private:
                             host_.context().get<engine::storage::KeyValueStore>().values(), error))
             return false;
         start.surface = window_.drawableSize();
-        start.host = std::make_unique<DesktopBridge>(options_.host, options_.verbose);
+        start.host = std::make_unique<DesktopBridge>(options_.host, options_.verbose, options_.resources);
         if (events_) {
             start.wrapAudio = [this](auto audio) { return events_->recordAudio(std::move(audio)); };
             start.wrapBridge = [this](auto bridge) { return events_->observeBridge(std::move(bridge)); };

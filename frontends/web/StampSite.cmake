@@ -11,9 +11,11 @@ endforeach()
 # The app icons the asset generator draws: the manifest's two sizes, and the
 # maskable one (the peach inside the safe circle of a launcher's mask).
 foreach(size 192 512)
-  file(COPY_FILE ${ICONS}/fuwarika_${size}.png ${SITE}/icon-${size}.png ONLY_IF_DIFFERENT)
+  file(COPY_FILE ${RESOURCES}/icons/fuwarika_${size}.png ${SITE}/icon-${size}.png ONLY_IF_DIFFERENT)
 endforeach()
-file(COPY_FILE ${ICONS}/maskable_512.png ${SITE}/icon-maskable-512.png ONLY_IF_DIFFERENT)
+file(COPY_FILE ${RESOURCES}/icons/maskable_512.png ${SITE}/icon-maskable-512.png ONLY_IF_DIFFERENT)
+# The privacy page the game's button opens, a page of the site.
+file(COPY_FILE ${RESOURCES}/privacy.html ${SITE}/privacy.html ONLY_IF_DIFFERENT)
 
 file(GLOB site_files RELATIVE ${SITE} ${SITE}/*)
 list(FILTER site_files EXCLUDE REGEX "^sw\\.js|\\.(gz|br)$")

@@ -9,6 +9,10 @@
 
 // A new tab with no way back to this page (noopener); the page's popup rules apply.
 EM_JS(void, fuwarika_open_tab, (const char* url), { window.open(UTF8ToString(url), "_blank", "noopener,noreferrer"); });
+// The page shares the text with the picture where the browser shares files (a
+// phone's share sheet), else opens the web intent (page/game.js).
+EM_JS(void, fuwarika_share, (const char* text, const char* image, const char* intent),
+      { Module.fuwarika.share(UTF8ToString(text), UTF8ToString(image), UTF8ToString(intent)); });
 
 namespace web {
 
@@ -16,7 +20,8 @@ using engine::platform::BridgeArg;
 using engine::platform::BridgeResult;
 
 void WebBridge::open(const std::string& url) {
-    if (!frontend::isWebAddress(url)) {
+    // A page that ships with the game is a page of this site, beside the game's.
+    if (!frontend::isWebAddress(url) && !frontend::isShippedPage(url)) {
         std::printf("fuwarika: not opening %s (not a web address)\n", url.c_str());
         return;
     }
@@ -31,7 +36,8 @@ BridgeResult WebBridge::callStatic(const std::string& method, const std::string&
         return {true, false};
     }
     if (host::kPostTweet.is(method, signature, args)) {
-        open(frontend::tweetIntentUrl(std::get<std::string>(args[0])));
+        const std::string& text = std::get<std::string>(args[0]);
+        fuwarika_share(text.c_str(), std::get<std::string>(args[1]).c_str(), frontend::tweetIntentUrl(text).c_str());
         return {true, false};
     }
     if (said_.insert(method).second) {

@@ -30,3 +30,24 @@ TEST(WebAddress, TweetTextIsPercentEncodedWhole) {
     EXPECT_EQ(tweetIntentUrl("桃"), "https://twitter.com/intent/tweet?text=%E6%A1%83");
     EXPECT_TRUE(isWebAddress(tweetIntentUrl("any text at all\n<script>")));
 }
+
+TEST(WebAddress, ShippedPagesArePlainHtmlNamesWithoutFolders) {
+    struct Case {
+        const char* name;
+        bool shipped;
+    } cases[] = {
+        {"privacy.html", true},
+        {"privacy_2-ja.html", true},
+        {".html", false},
+        {"privacy.htm", false},
+        {"../privacy.html", false},
+        {"docs/privacy.html", false},
+        {"/etc/privacy.html", false},
+        {"privacy.html.png", false},
+        {"pri vacy.html", false},
+        {"https://a.b/p.html", false},
+        {"", false},
+        {"privacy..html", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(isShippedPage(c.name), c.shipped) << c.name;
+}

@@ -42,7 +42,7 @@ TEST_F(JniHostWrappersTest, EachWrapperReachesItsHostMethod) {
     const Step steps[] = {
         {[] { BrowserHelper::openURL(kPrivacyPolicyUrl); },
          "openURL",
-         {u"https://www.example.com/fuwarika/privacy.html"},
+         {u"privacy.html"},
          {}},
         {[] { AchievementHelper::unlock(kAchievementGrowth100); }, "unlockAchievement", {u"CgkI000000000EAIQA"}, {}},
         {[] { AchievementHelper::step(kAchievementMatingHard, 7); }, "stepAchievement", {u"CgkI000000000EAIQF"}, {7}},

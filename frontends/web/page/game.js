@@ -183,7 +183,7 @@
       if (m) fill.style.width = (100 * Number(m[1])) / Number(m[2]) + "%";
     },
     onAbort: (what) => fail("エラーでゲームが止まりました。ページを読みなおしてください。(" + what + ")"),
-    fuwarika: { present, syncSaves },
+    fuwarika: { present, syncSaves, share },
   };
 
   // For tests and the benchmark: frames on demand, the game's state and picture.
@@ -237,6 +237,30 @@
       waiting.postMessage("fuwarika-update");
     });
   }
+  // ---- sharing a result: the text and the play's screenshot through the share
+  // sheet where the browser shares files (a phone's), else the tweet's web intent.
+  // Called inside the tap on the tweet button, which the share sheet needs. ----
+  function share(text, image, intent) {
+    let data = null;
+    try {
+      if (image && navigator.share && navigator.canShare && typeof File === "function") {
+        const file = new File([FS.readFile(image)], "screenshot.jpg", { type: "image/jpeg" });
+        data = navigator.canShare({ text, files: [file] }) ? { text, files: [file] } : null;
+      }
+    } catch (e) {
+      console.log("fuwarika: the screenshot cannot be shared (" + e + "); the text goes alone");
+    }
+    if (data) {
+      console.log("fuwarika: sharing the result with its screenshot");
+      navigator.share(data).catch((e) => {
+        if (e.name !== "AbortError") console.warn("fuwarika: sharing failed:", e);
+      });
+      return;
+    }
+    console.log("fuwarika: opening " + intent);
+    window.open(intent, "_blank", "noopener,noreferrer");
+  }
+
   const notices = [];  // what the page told the player, for tests
   function notice(text) {
     notices.push(text);
