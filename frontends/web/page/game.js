@@ -22,11 +22,21 @@
     message.style.display = "block";
   }
 
-  if (typeof WebAssembly !== "object" || typeof WebAssembly.instantiate !== "function") {
-    fail("このブラウザは WebAssembly に対応していないため、ゲームを始められません。新しいブラウザでひらいてください。");
-    console.error("fuwarika: this browser has no WebAssembly");
+  // What the game cannot do without, said plainly with what to do about it.
+  const missing = [
+    [typeof WebAssembly !== "object" || typeof WebAssembly.instantiate !== "function", "WebAssembly"],
+    [!canvas.getContext || !window.ImageData, "canvas"],
+    [!window.PointerEvent, "Pointer Events"],
+  ].filter(([lacks]) => lacks).map(([, what]) => what);
+  if (missing.length) {
+    fail("このブラウザは " + missing.join("、") + " に対応していないため、ゲームを始められません。" +
+         "新しいブラウザ（Chrome、Firefox、Safari の最新版など）でひらいてください。");
+    console.error("fuwarika: this browser has no " + missing.join(", "));
     return;
   }
+  // WebAssembly SIMD (a module using the v128 type validates only where it is
+  // there): the game's build with it, else the one without, slower but the same.
+  const simd = window.FuwarikaSimd.supported();
 
   // ?seed=N fixes the random seed; ?clock=manual leaves the frames to fuwarika.step (tests).
   const query = new URLSearchParams(location.search);
@@ -152,6 +162,7 @@
   // ---- the module ----
   window.Module = {
     canvas,
+    locateFile: (path, prefix) => prefix + (path === "fuwarika.wasm" && !simd ? "fuwarika-baseline.wasm" : path),
     arguments: args,
     preRun: [readSaves],
     postRun: [
@@ -197,6 +208,7 @@
     audio,
     saving: () => !saves.idle(),
     saveTimes: () => saves.times.slice(),
+    wasm: simd ? "fuwarika.wasm" : "fuwarika-baseline.wasm",
     notice,
     notices: () => notices.slice(),
   };

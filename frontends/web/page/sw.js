@@ -5,6 +5,8 @@
 // first fill takes them from there rather than downloading them a second time.
 // A new build waits until the page asks for it (at the menu) or until no page of
 // the old one is open.
+importScripts("simd.js");
+
 const FILES = {
 @FILES@};
 const CACHE = "fuwarika-files";
@@ -46,7 +48,9 @@ async function fetchFile(name) {
 self.addEventListener("install", (event) => {
   event.waitUntil((async () => {
     const cache = await caches.open(CACHE);
-    await Promise.all(Object.keys(FILES).map(async (name) => {
+    // Of the game's two builds, the one this browser loads (the page's choice).
+    const unused = self.FuwarikaSimd.supported() ? "fuwarika-baseline.wasm" : "fuwarika.wasm";
+    await Promise.all(Object.keys(FILES).filter((name) => name !== unused).map(async (name) => {
       if (!(await cache.match(keyOf(name)))) await cache.put(keyOf(name), await fetchFile(name));
     }));
     if (!self.registration.active) await self.skipWaiting();  // nothing older to wait for

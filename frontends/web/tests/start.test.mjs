@@ -41,15 +41,60 @@ test("the logo, then the menu, drawn exactly as the runner draws it", async () =
   }
 });
 
-test("without WebAssembly the page says so instead of starting", async () => {
+// A browser without what the game cannot do without is told what and what to do.
+const lacking = [
+  { what: "WebAssembly", setup: () => { delete window.WebAssembly; } },
+  { what: "Pointer Events", setup: () => { delete window.PointerEvent; } },
+];
+for (const c of lacking) {
+  test(`without ${c.what} the page says so instead of starting`, async () => {
+    const site = await startSite();
+    try {
+      const page = await site.browser.newPage();
+      await page.evaluateOnNewDocument(c.setup);
+      await page.goto(site.url);
+      const message = await page.$eval("#message", (m) => (m.style.display === "block" ? m.textContent : ""));
+      assert.ok(message.includes(c.what) && /新しいブラウザ/.test(message), message);
+      assert.equal(await page.$eval("#loading", (l) => l.style.display), "none");
+    } finally {
+      await site.stop();
+    }
+  });
+}
+
+// An older browser without WebAssembly SIMD: the page sees it and loads the build
+// without; compiling the SIMD build fails there, as it would. Same frames.
+test("without SIMD the baseline build plays the start, frame for frame as the SIMD one", async () => {
   const site = await startSite();
   try {
+    const menuPixels = async (page) => {
+      await started(page);
+      const menu = await stepUntil(page, "MainMenuScene");
+      await page.evaluate(() => window.fuwarika.step(40));
+      return { menu, pixels: await page.evaluate(() => Array.from(window.fuwarika.pixels())) };
+    };
+    const simd = await openPage(site.browser, site.url + "?seed=7&clock=manual");
+    const withSimd = await menuPixels(simd);
+    assert.equal(await simd.evaluate(() => window.fuwarika.wasm), "fuwarika.wasm");
+    await simd.close();
+
     const page = await site.browser.newPage();
-    await page.evaluateOnNewDocument(() => { delete window.WebAssembly; });
-    await page.goto(site.url);
-    const message = await page.$eval("#message", (m) => (m.style.display === "block" ? m.textContent : ""));
-    assert.match(message, /WebAssembly/);
-    assert.equal(await page.$eval("#loading", (l) => l.style.display), "none");
+    page.lines = [];
+    page.on("console", (m) => page.lines.push(m.text()));
+    await page.evaluateOnNewDocument(() => {
+      const refuse = () => Promise.reject(new WebAssembly.CompileError("no SIMD here"));
+      const { validate, instantiateStreaming } = WebAssembly;
+      WebAssembly.validate = (bytes) => (new Uint8Array(bytes).includes(123) && bytes.byteLength < 64 ? false : validate(bytes));
+      WebAssembly.instantiateStreaming = (response, imports) =>
+        Promise.resolve(response).then((r) => (r.url.endsWith("/fuwarika.wasm") ? refuse() : instantiateStreaming(r, imports)));
+    });
+    await page.goto(site.url + "?seed=7&clock=manual");
+    const without = await menuPixels(page);
+    assert.equal(await page.evaluate(() => window.fuwarika.wasm), "fuwarika-baseline.wasm");
+    assert.equal(without.menu, withSimd.menu);
+    assert.ok(without.pixels.length === withSimd.pixels.length &&
+              without.pixels.every((v, i) => v === withSimd.pixels[i]), "the same menu, pixel for pixel");
+    assert.ok(!page.lines.some((l) => /abort|error/i.test(l)), page.lines.join("\n"));
   } finally {
     await site.stop();
   }
