@@ -1,101 +1,32 @@
-// A journal piece as a front end uploads it (server/README.md, "A piece"): one
-// session's inputs and the figures the front end claims for each of its saves.
-// Reading is strict and bounded: every field has its type and range, nothing is
-// taken on trust or left unread, and a piece past a bound is refused before any
-// replay. This file only reads and writes pieces; it never replays one.
+// The journal piece as the server reads it (its form is the front ends' and the
+// server's one, frontends/common/JournalPiece.h) and what the verdict adds to it:
+// a save's digest and the first field in which two saves differ.
 #pragma once
 
-#include <cstdint>
-#include <optional>
 #include <string>
-#include <string_view>
-#include <utility>
-#include <vector>
 
-#include <nlohmann/json.hpp>
-
-#include "engine/storage/StoreFormat.h"
-#include "game/app/RandomState.h"
+#include "JournalPiece.h"
 
 namespace server {
 
-using engine::storage::StoreValues;
-
-// The rules a piece is replayed by: raised whenever a change of the game makes an
-// old session play differently, so old pieces wait rather than mismatch.
-constexpr int kJournalRules = 1;
-
-struct PieceLimits {
-    long frames = 648'000;  // 3 hours of foreground play
-    size_t events = 500'000;
-    size_t answers = 100'000;
-    size_t saves = 10'000;
-    size_t unbound = 64;
-    size_t bodyBytes = size_t(4) << 20;
-};
-
-// Where a chain's next session starts: a seed the server issued, or a state.
-struct ChainRandom {
-    std::optional<uint32_t> seed;
-    RandomState state;  // when !seed
-    bool operator==(const ChainRandom&) const = default;
-};
-
-struct JournalEvent {
-    enum Kind { Down, Move, Up, Cancel, Background, Foreground };
-    long frame = 0;  // given after this many frames
-    Kind kind = Down;
-    int finger = 0;
-    float x = 0, y = 0;
-    bool operator==(const JournalEvent&) const = default;
-};
-
-// One save: what the front end claims, and what a replay found.
-struct SaveFigures {
-    std::string scene;   // the running scene's layer class at the end of the save's call
-    StoreValues values;  // the values the save wrote
-    int32_t growth = 0;
-    int32_t expPoints = 0;
-    std::vector<std::pair<int32_t, std::string>> sent;  // postHighScore calls: score, board
-    RandomState random;                                 // at the end of the save's call
-    bool operator==(const SaveFigures&) const = default;
-};
-
-struct Piece {
-    int rules = 0;
-    int64_t seq = 0;
-    StoreValues startProfile;
-    ChainRandom startRandom;
-    std::vector<std::string> unbound;
-    std::vector<std::pair<std::string, bool>> answers;
-    long frames = 0;
-    std::vector<JournalEvent> events;
-    std::vector<SaveFigures> saves;
-};
-
-struct PieceError {
-    int status = 400;  // 400 bad_piece / bad_json, 413 too_large
-    std::string code;
-    std::string reason;
-};
-
-// Whether `values` are exactly the profile's 16 keys with their types.
-bool isProfile(const StoreValues& values);
-// The profile of a new player (the game's defaults).
-StoreValues defaultProfile();
-
-// Reads a piece; on failure the error says which field and why.
-std::optional<Piece> parsePiece(std::string_view body, const PieceLimits& limits, PieceError& error);
-
-nlohmann::json randomJson(const RandomState& state);
-nlohmann::json chainRandomJson(const ChainRandom& random);
-std::optional<ChainRandom> chainRandomFromJson(const nlohmann::json& j);
-nlohmann::json profileJson(const StoreValues& values);
-nlohmann::json figuresJson(const SaveFigures& save);
-// Reads one save's figures (the replay workers' answers use the same form).
-std::optional<SaveFigures> figuresFromJson(const nlohmann::json& j, std::string& error);
-// The piece as JSON again (the replay workers are handed it this way).
-nlohmann::json pieceJson(const Piece& piece);
+using journal::ChainRandom;
+using journal::chainRandomFromJson;
+using journal::chainRandomJson;
+using journal::defaultProfile;
+using journal::figuresFromJson;
+using journal::figuresJson;
+using journal::isProfile;
+using journal::JournalEvent;
+using journal::kJournalRules;
+using journal::parsePiece;
+using journal::Piece;
+using journal::PieceError;
+using journal::pieceJson;
+using journal::PieceLimits;
+using journal::profileJson;
+using journal::randomJson;
+using journal::SaveFigures;
+using journal::StoreValues;
 
 // A save's digest: SHA-256 of its figures in one canonical form (the keys sorted).
 std::string figuresDigest(const SaveFigures& save);
