@@ -12,12 +12,16 @@
 #include "GameEvents.h"
 #include "GameHost.h"
 #include "GameRecords.h"
+#ifdef FUWARIKA_GPU
+#include "GpuPresenter.h"
+#endif
 #include "SceneWatch.h"
 #include "ScriptRecorder.h"
 #include "Services.h"
 #include "Window.h"
 #include "engine/core/Director.h"
 #include "engine/core/View.h"
+#include "engine/render/Renderer.h"
 #include "engine/storage/KeyValueStore.h"
 #include "game/app/GameApplication.h"
 #include "game/app/LayerName.h"
@@ -43,9 +47,15 @@ public:
 
     int run() {
         std::string error;
-        if (!window_.open(options_, error)) {
+        if (options_.gpu && !openGpu(error))
+            std::fprintf(stderr, "fuwarika: no GPU drawing (%s); drawing on the CPU\n", error.c_str());
+        if (!gpu_ && !window_.open(options_, false, error)) {
             std::fprintf(stderr, "fuwarika: cannot open the window: %s\n", error.c_str());
             return 1;
+        }
+        if (options_.verbose) {
+            std::printf("fuwarika: renderer %s\n", gpu_ ? ("gl: " + gpuName_).c_str() : "cpu");
+            std::fflush(stdout);
         }
         window_.setIcon(options_.resources + "/icons/fuwarika_128.png");
         if (!start(error)) {
@@ -71,6 +81,26 @@ public:
 
 private:
     engine::Director& director() { return host_.director(); }
+
+    // A window with an OpenGL ES 2 context and the GPU's presenter on it.
+    bool openGpu(std::string& error) {
+#ifndef FUWARIKA_GPU
+        error = "built without OpenGL ES";
+        return false;
+#else
+        if (!window_.open(options_, true, error)) return false;
+        gpu_ = std::make_unique<frontend::GpuPresenter>(host_.context().get<engine::render::Renderer>(),
+                                                        [this] { window_.swap(); });
+        if (gpu_->ready()) {
+            gpuName_ = gpu_->description();
+            return true;
+        }
+        error = gpu_->why();
+        gpu_.reset();
+        window_.close();
+        return false;
+#endif
+    }
     local::Services& services() { return *host_.services(); }
 
     bool start(std::string& error) {
@@ -110,7 +140,7 @@ private:
         };
         host_.onBackground = [this](bool background) { noteBackground(background); };
         host_.onFrame = [this] { frameDone(); };
-        host_.setPresenter(this);
+        host_.setPresenter(gpu_ ? static_cast<frontend::Presenter*>(gpu_.get()) : this);
         host_.start(std::move(start));
         return true;
     }
@@ -230,6 +260,12 @@ private:
     headless::SceneWatch scenes_;
     ScriptRecorder recorder_;
     frontend::SoftwareFrame picture_;
+#ifdef FUWARIKA_GPU
+    std::unique_ptr<frontend::GpuPresenter> gpu_;  // drawing with the window's GL context, gone before it
+#else
+    std::unique_ptr<frontend::Presenter> gpu_;
+#endif
+    std::string gpuName_;
     long steps_ = 0;
     bool bannerNoted_ = false;
 };

@@ -4,7 +4,9 @@
 // (--record) and as the headless runner's event log (--log).
 //
 // Features:
-//  [x] a window (any size, high-DPI, fullscreen) showing the game letterboxed (show-all)
+//  [x] a window (any size, high-DPI, fullscreen) showing the whole game (show-all): drawn by
+//      the GPU (OpenGL ES 2) at the drawable's own pixels, the bands beside it carrying the
+//      scene on; or, with --renderer cpu or no GL, our 640x960 picture letterboxed
 //  [x] the mouse's left button and touch screens, several fingers at once
 //  [x] minimised or unfocused is the background, shown as a pause; the click back is no touch
 //  [x] sound through the default audio device (silent, and says so, without one)
@@ -12,7 +14,6 @@
 //  [x] local leaderboards and achievements, saves in the user's data folder
 //  [x] --record and --log: the session as a headless script and event log
 //  [ ] ads and the rewarded video (answered by --host, shown nowhere)
-//  [ ] the picture at the window's own pixels (the 640x960 frame is scaled)
 //  [ ] the keyboard (any key only brings the game back from a pause)
 #pragma once
 
@@ -30,6 +31,7 @@ struct DesktopOptions {
     std::map<std::string, bool> host;
     float scale = 0;  // window size as a multiple of 640x960; 0: fit the display
     bool fullscreen = false;
+    bool gpu = true;       // --renderer gl (the default) or cpu
     bool verbose = false;  // print host calls and scene changes
     std::string record;    // write the session as a headless script here
     std::string log;       // write the headless runner's event log here

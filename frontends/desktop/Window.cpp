@@ -27,16 +27,50 @@ SDL_Rect startRect(const DesktopOptions& o) {
 
 }  // namespace
 
-Window::~Window() {
+Window::~Window() { close(); }
+
+void Window::close() {
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
+    texture_ = nullptr;
+    renderer_ = nullptr;
+    context_ = nullptr;
+    window_ = nullptr;
 }
 
-bool Window::open(const DesktopOptions& o, std::string& error) {
+bool Window::open(const DesktopOptions& o, bool gl, std::string& error) {
+    close();
     const SDL_Rect at = startRect(o);
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
+    if (gl) {
+        // OpenGL ES 2 as on a phone and in a browser: one set of shaders and one
+        // back end for all, tested through Mesa. EGL on X11 too, so the context is
+        // the one libGLESv2 (which the back end calls) dispatches to.
+        SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);  // a blend pair may read the picture's alpha
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        window_ = SDL_CreateWindow("fuwarika", at.x, at.y, at.w, at.h, flags | SDL_WINDOW_OPENGL);
+        if (window_) context_ = SDL_GL_CreateContext(window_);
+        if (!context_) {
+            error = SDL_GetError();
+            close();
+            return false;
+        }
+        SDL_GL_MakeCurrent(window_, context_);
+        if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);  // adaptive where there is one
+        return true;
+    }
     window_ = SDL_CreateWindow("fuwarika", at.x, at.y, at.w, at.h, flags);
     if (window_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
     if (window_ && !renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
@@ -64,7 +98,8 @@ void Window::setIcon(const std::string& path) {
 
 engine::Size Window::drawableSize() const {
     int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    if (context_) SDL_GL_GetDrawableSize(window_, &w, &h);
+    else SDL_GetRendererOutputSize(renderer_, &w, &h);
     return {float(w), float(h)};
 }
 
@@ -83,6 +118,8 @@ void Window::present(const engine::render::Image& picture, const engine::Rect& v
     SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
     SDL_RenderPresent(renderer_);
 }
+
+void Window::swap() { SDL_GL_SwapWindow(window_); }
 
 unsigned Window::id() const { return SDL_GetWindowID(window_); }
 

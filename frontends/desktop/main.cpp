@@ -57,7 +57,15 @@ int main(int argc, char** argv) {
                   const bool ok = frontend::parseNumber(v, o.scale) && o.scale > 0.05f && o.scale < 20;
                   return ok ? std::string() : std::string("--scale takes a factor");
               });
-    cl.flag("--fullscreen", "fill the screen (letterboxed)", [&] { o.fullscreen = true; });
+    cl.flag("--fullscreen", "fill the screen", [&] { o.fullscreen = true; });
+    cl.option("--renderer", "gl|cpu",
+              "draw with the GPU at the screen's own pixels (gl, the default; the CPU when there is no GL) "
+              "or with the CPU's 640x960 picture, letterboxed (cpu)",
+              [&](const std::string& v) {
+                  if (v != "gl" && v != "cpu") return std::string("--renderer takes gl or cpu");
+                  o.gpu = v == "gl";
+                  return std::string();
+              });
     cl.text("--data-dir", "DIR", o.dataDir,
             "where the profile and screenshot.jpg live (default: the user's data folder)");
     cl.text("--resources", "DIR", o.resources,

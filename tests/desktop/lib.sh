@@ -24,11 +24,22 @@ start_x() {  # start_x [WIDTHxHEIGHT]
 }
 
 start_game() {  # start_game GAME ARGS...: output in $work/out.log, the window in $win
-    # SDL's own software renderer and window framebuffer: the system's OpenGL
-    # driver stays out of the test (under Xvfb it is software too), and with it the
-    # bytes it leaks as SDL unloads it, which LeakSanitizer can neither name nor
-    # suppress in a sanitizer build.
-    SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 "$@" >"$work/out.log" 2>&1 &
+    # The CPU renderer (--renderer cpu) unless a test asks for the GPU, and SDL's
+    # own software renderer and window framebuffer: the system's OpenGL driver
+    # stays out of the test (under Xvfb it is software too), and with it the bytes
+    # it leaks as SDL unloads it, which LeakSanitizer can neither name nor
+    # suppress in a sanitizer build. A test of the GPU has it and leaves leaks
+    # unchecked (every other error of a sanitizer build still ends the game).
+    local game=$1 leaks=1
+    shift
+    case " $* " in
+        *" --renderer gl "*) leaks=0 ;;
+        *" --renderer "*) ;;
+        *) set -- --renderer cpu "$@" ;;
+    esac
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=$leaks" \
+        SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 \
+        "$game" "$@" >"$work/out.log" 2>&1 &
     game_pid=$!
     win=$(xdotool search --sync --name '^fuwarika$' | head -1)
 }

@@ -52,7 +52,9 @@ SurfacelessGl::~SurfacelessGl() {
     if (!display_) return;
     eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     if (context_) eglDestroyContext(display_, context_);
-    eglTerminate(display_);
+    // The display stays up: terminating it unloads Mesa's driver, whose globals
+    // then no longer hold what it allocated, which LeakSanitizer (unable to name
+    // an unloaded library) would report as our leaks. A display is one a process.
 }
 
 std::string SurfacelessGl::renderer() const {

@@ -319,6 +319,14 @@ void GlRenderer::draw(const GpuFrame& frame, bool opaqueAlpha) {
     forgetUnused();
 }
 
+std::string GlRenderer::description() const {
+    auto text = [](GLenum what) {
+        const auto* s = reinterpret_cast<const char*>(glGetString(what));
+        return std::string(s ? s : "?");
+    };
+    return text(GL_VERSION) + ", " + text(GL_RENDERER);
+}
+
 void GlRenderer::readPixels(Image& image) const {
     if (image.empty()) return;
     glPixelStorei(GL_PACK_ALIGNMENT, 4);

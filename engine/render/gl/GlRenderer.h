@@ -45,6 +45,9 @@ public:
     // With the new context current: makes the program and buffers again.
     bool restore();
 
+    // The GL implementation, e.g. "OpenGL ES 2.0 Mesa 22.3.6, llvmpipe (LLVM 15.0.6, 256 bits)".
+    std::string description() const;
+
     // The bound framebuffer's pixels into image (its size), top row first.
     void readPixels(Image& image) const;
 
