@@ -1,7 +1,8 @@
-// Every asset the game names loads through the engine with no error: the paths
-// are collected from the game's sources (formatted names expanded over their
-// ranges), plus the images, letter frames and fonts the screens are designed
-// with, so the set is checked before every scene is written.
+// Every asset the game names loads through the engine with no error, with the 1x
+// pictures and with the 2x ones: the paths are collected from the game's sources
+// (formatted names expanded over their ranges), plus the images, letter frames
+// and fonts the screens are designed with, so the set is checked before every
+// scene is written.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -60,10 +61,11 @@ std::vector<std::string> designedAssets() {
     return v;
 }
 
-class AssetLoad : public ::testing::Test {
+class AssetLoad : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override {
         context_.paths().assetRoot = testsupport::resourcesDir();
+        context_.paths().pictureScale = GetParam();
         // Frame names of every sheet in resources/, so a ".png" that is a frame is
         // looked up as one rather than as a file.
         for (const auto& e : fs::recursive_directory_iterator(testsupport::resourcesDir())) {
@@ -110,11 +112,11 @@ protected:
     std::set<std::string> frames_;
 };
 
-TEST_F(AssetLoad, designedImagesFramesAndFontsLoad) {
+TEST_P(AssetLoad, designedImagesFramesAndFontsLoad) {
     for (const auto& path : designedAssets()) EXPECT_TRUE(load(path));
 }
 
-TEST_F(AssetLoad, everyAssetTheGameNamesLoads) {
+TEST_P(AssetLoad, everyAssetTheGameNamesLoads) {
     std::vector<std::string> problems;
     const auto refs =
         testsupport::collectAssetRefs(testsupport::scanStatements(testsupport::sourceDir() + "/game"), problems);
@@ -129,7 +131,7 @@ TEST_F(AssetLoad, everyAssetTheGameNamesLoads) {
 
 // The armatures, movements and bones the code asks for by name exist in the
 // animation files the code loads (a misspelt movement would silently not play).
-TEST_F(AssetLoad, armaturesMovementsAndBonesTheGameNamesExist) {
+TEST_P(AssetLoad, armaturesMovementsAndBonesTheGameNamesExist) {
     const auto statements = testsupport::scanStatements(testsupport::sourceDir() + "/game");
     std::vector<std::string> problems;
     auto& cache = context_.get<engine::armature::ArmatureDataCache>();
@@ -158,5 +160,8 @@ TEST_F(AssetLoad, armaturesMovementsAndBonesTheGameNamesExist) {
                 << at << ": no loaded armature has the bone \"" << b << "\"";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(PictureSets, AssetLoad, ::testing::Values(1, 2),
+                         [](const auto& info) { return std::to_string(info.param) + "x"; });
 
 }  // namespace

@@ -97,6 +97,9 @@ void dumpReadable(const nlohmann::json& j, std::string& out, int indent) {
 }  // namespace
 
 bool ArmatureFile::write(const std::string& outRoot) const {
+    // The skeleton is in points and the same for every picture set: the 1x set
+    // holds it, a larger set only the bones' pictures.
+    if (pictureScale() != 1) return true;
     nlohmann::json root;
     root["format"] = "fuwarika-armature";
     root["version"] = 1;

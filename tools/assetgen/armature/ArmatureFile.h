@@ -98,7 +98,7 @@ public:
 
     // Saves a bone image into the armature's folder.
     bool saveImage(const std::string& outRoot, const std::string& file, Canvas& canvas);
-    // Writes <outRoot>/AnimExport/Export/<name>/<name>.ExportJson.
+    // Writes <outRoot>/AnimExport/Export/<name>/<name>.ExportJson (the 1x set only).
     bool write(const std::string& outRoot) const;
 
     std::string folder(const std::string& outRoot) const { return outRoot + "/AnimExport/Export/" + name_ + "/"; }

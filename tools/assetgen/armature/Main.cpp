@@ -1,5 +1,6 @@
 // Writes the game's skeletal animations under the resources folder named on the
-// command line. Usage: assetgen_armature <resources-dir>
+// command line; with --scale 2 only their pictures, for the 2x set.
+// Usage: assetgen_armature <resources-dir> [--scale 1|2]
 #include <cstdio>
 #include <string>
 
@@ -7,11 +8,8 @@
 #include "tools/assetgen/common/Draw.h"
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s <resources-dir>\n", argv[0]);
-        return 2;
-    }
-    const std::string out = argv[1];
+    std::string out;
+    if (!assetgen::readPictureArguments(argc, argv, out)) return 2;
     using namespace assetgen::armature;
     int failed = makeMomoAnim(out) + makeReadyGo(out) + makeGuide(out) + makeEnd(out) + makeCurtainAnim(out);
     assetgen::releaseFontCaches();  // so a leak check sees only our own allocations

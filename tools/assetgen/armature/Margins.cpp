@@ -6,7 +6,7 @@ namespace assetgen::armature {
 
 bool checkMargins(Canvas& canvas, const std::string& what) {
     const std::vector<uint8_t> px = canvas.rgba();
-    const int w = canvas.width(), h = canvas.height();
+    const int w = canvas.pixelsWide(), h = canvas.pixelsHigh();
     auto alpha = [&](int x, int y) { return px[(size_t(y) * w + x) * 4 + 3]; };
     for (int x = 0; x < w; ++x)
         if (alpha(x, 0) || alpha(x, h - 1)) {

@@ -1,15 +1,39 @@
 #include "tools/assetgen/common/Canvas.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
 #include "tools/assetgen/common/Png.h"
 
 namespace assetgen {
 
+namespace {
+int g_scale = 1;
+}
+
+void setPictureScale(int scale) { g_scale = scale; }
+int pictureScale() { return g_scale; }
+
+bool readPictureArguments(int argc, char** argv, std::string& outDir) {
+    const bool scaled = argc == 4 && std::string(argv[2]) == "--scale";
+    if ((argc != 2 && !scaled) || (scaled && std::string(argv[3]) != "1" && std::string(argv[3]) != "2")) {
+        std::fprintf(stderr, "usage: %s <resources-dir> [--scale 1|2]\n", argv[0]);
+        return false;
+    }
+    outDir = argv[1];
+    setPictureScale(scaled ? std::atoi(argv[3]) : 1);
+    return true;
+}
+
 Canvas::Canvas(int width, int height)
     : width_(width),
       height_(height),
-      surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)),
+      scale_(g_scale),
+      surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width * g_scale, height * g_scale)),
       cr_(cairo_create(surface_)) {
     cairo_set_antialias(cr_, CAIRO_ANTIALIAS_GRAY);
+    if (scale_ != 1) cairo_scale(cr_, scale_, scale_);
 }
 
 Canvas::~Canvas() {
@@ -21,11 +45,12 @@ std::vector<uint8_t> Canvas::rgba(AlphaMode mode) {
     cairo_surface_flush(surface_);
     const unsigned char* data = cairo_image_surface_get_data(surface_);
     const int stride = cairo_image_surface_get_stride(surface_);
-    std::vector<uint8_t> out(size_t(width_) * height_ * 4);
-    for (int y = 0; y < height_; ++y) {
+    const int w = pixelsWide(), h = pixelsHigh();
+    std::vector<uint8_t> out(size_t(w) * h * 4);
+    for (int y = 0; y < h; ++y) {
         const auto* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * stride);
-        uint8_t* o = out.data() + size_t(y) * width_ * 4;
-        for (int x = 0; x < width_; ++x, o += 4) {
+        uint8_t* o = out.data() + size_t(y) * w * 4;
+        for (int x = 0; x < w; ++x, o += 4) {
             // Cairo keeps ARGB premultiplied in a native-endian word.
             const uint32_t p = row[x];
             const uint32_t a = p >> 24, r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
@@ -44,11 +69,13 @@ std::vector<uint8_t> Canvas::rgba(AlphaMode mode) {
             }
         }
     }
-    if (mode == AlphaMode::Straight) bleedTransparentEdges(out, width_, height_);
+    if (mode == AlphaMode::Straight) bleedTransparentEdges(out, w, h);
     return out;
 }
 
-bool Canvas::save(const std::string& path, AlphaMode mode) { return writePng(path, width_, height_, rgba(mode)); }
+bool Canvas::save(const std::string& path, AlphaMode mode) {
+    return writePng(path, pixelsWide(), pixelsHigh(), rgba(mode));
+}
 
 void bleedTransparentEdges(std::vector<uint8_t>& px, int w, int h, int passes) {
     std::vector<uint8_t> filled(size_t(w) * h);

@@ -22,25 +22,39 @@ enum class AlphaMode {
     ColourTimesAlpha,
 };
 
+// The picture set a program draws: 1 (a pixel a design point) or 2 (the 2x set,
+// twice the pixels a point). Set once by the program's main; every Canvas is
+// sized and scaled by it, so drawing code works in points in every set.
+void setPictureScale(int scale);
+int pictureScale();
+// The command line of a picture generator: <resources-dir> [--scale 1|2], the set
+// drawn into the folder given. False, with the usage said, when it is malformed.
+bool readPictureArguments(int argc, char** argv, std::string& outDir);
+
 class Canvas {
 public:
+    // In design points; the surface has pictureScale() pixels a point, and the
+    // cairo context maps points onto them.
     Canvas(int width, int height);
     ~Canvas();
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
 
-    int width() const { return width_; }
+    int width() const { return width_; }  // points
     int height() const { return height_; }
+    int pixelsWide() const { return width_ * scale_; }
+    int pixelsHigh() const { return height_ * scale_; }
     cairo_t* cr() { return cr_; }
     cairo_surface_t* surface() { return surface_; }
 
-    // The pixels as straight RGBA8, top row first, prepared as mode says.
+    // The pixels (pixelsWide x pixelsHigh) as straight RGBA8, top row first,
+    // prepared as mode says.
     std::vector<uint8_t> rgba(AlphaMode mode = AlphaMode::Straight);
     // Writes the PNG (folders created); false on failure.
     bool save(const std::string& path, AlphaMode mode = AlphaMode::Straight);
 
 private:
-    int width_, height_;
+    int width_, height_, scale_;
     cairo_surface_t* surface_;
     cairo_t* cr_;
 };

@@ -23,7 +23,33 @@ std::vector<char32_t> codePoints(const std::string& s) {
     return out;
 }
 
-bool buildBitmapFont(const std::string& resourcesDir, const FontRecipe& recipe) {
+namespace {
+
+// Every character rasterised by the first face that has it, the faces already sized.
+bool rasterise(FT_Library lib, const std::vector<FT_Face>& faces, const std::vector<char32_t>& chars,
+               const GlyphStyle& style, double lineTop, double lineBottom, const std::string& fntPath,
+               std::vector<GlyphTile>& tiles) {
+    tiles.assign(chars.size(), GlyphTile{});
+    for (size_t i = 0; i < chars.size(); ++i) {
+        std::string error;
+        bool done = false;
+        for (FT_Face face : faces) {
+            if (FT_Get_Char_Index(face, FT_ULong(chars[i])) == 0) continue;
+            done = rasterGlyph(lib, face, chars[i], style, lineTop, lineBottom, tiles[i], error);
+            break;
+        }
+        if (!done) {
+            std::fprintf(stderr, "assetgen_fonts: %s: U+%04X %s\n", fntPath.c_str(), unsigned(chars[i]),
+                         error.empty() ? "is in none of the faces" : error.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool buildBitmapFont(const std::string& resourcesDir, const FontRecipe& recipe, int scale) {
     FT_Library lib = nullptr;
     if (FT_Init_FreeType(&lib) != 0) return false;
     std::vector<FT_Face> faces;
@@ -51,53 +77,26 @@ bool buildBitmapFont(const std::string& resourcesDir, const FontRecipe& recipe) 
     }
     std::sort(chars.begin(), chars.end());
     chars.erase(std::unique(chars.begin(), chars.end()), chars.end());
-    std::vector<GlyphTile> tiles(chars.size());
+    // The layout (advances, line, base) is always worked out at 1x, so that a
+    // label is as wide in every set; a larger set only draws finer glyphs on it.
+    std::vector<GlyphTile> tiles;
+    ok = ok && rasterise(lib, faces, chars, recipe.style, asc, desc, recipe.fntPath, tiles);
+    std::vector<bool> tight(chars.size());
     for (size_t i = 0; ok && i < chars.size(); ++i) {
-        std::string error;
-        bool done = false;
-        for (FT_Face face : faces) {
-            if (FT_Get_Char_Index(face, FT_ULong(chars[i])) == 0) continue;
-            done = rasterGlyph(lib, face, chars[i], recipe.style, asc, desc, tiles[i], error);
-            break;
-        }
         const char32_t c = chars[i];
-        if (done && recipe.tightAscii && c > 0x20 && c < 0x7f && !(c >= '0' && c <= '9') && tiles[i].width > 0) {
+        if (recipe.tightAscii && c > 0x20 && c < 0x7f && !(c >= '0' && c <= '9') && tiles[i].width > 0) {
             // Outlines of neighbours may touch, as they do between kana.
             const int overlap = int(recipe.style.outline);
             tiles[i].left = 0;
             tiles[i].advance = tiles[i].width - overlap + 1;
+            tight[i] = true;
         }
-        if (done && recipe.tightAscii && c == ' ') tiles[i].advance = int(std::lround(recipe.px * 0.36));
-        if (!done) {
-            std::fprintf(stderr, "assetgen_fonts: %s: U+%04X %s\n", recipe.fntPath.c_str(), unsigned(chars[i]),
-                         error.empty() ? "is in none of the faces" : error.c_str());
-            ok = false;
-        }
+        if (recipe.tightAscii && c == ' ') tiles[i].advance = int(std::lround(recipe.px * 0.36));
     }
-    for (FT_Face face : faces) FT_Done_Face(face);
-    FT_Done_FreeType(lib);
-    if (!ok) return false;
-
-    std::vector<PackRect> rects;
-    for (const auto& t : tiles) rects.push_back({t.width, t.height, 0, 0});
-    const int pageH = pack(rects, recipe.pageWidth, 2);
-    if (pageH < 0) return false;
-    std::vector<uint8_t> page(size_t(recipe.pageWidth) * pageH * 4, 0);
-    for (size_t i = 0; i < tiles.size(); ++i)
-        for (int y = 0; y < tiles[i].height; ++y)
-            std::copy_n(&tiles[i].rgba[size_t(y) * tiles[i].width * 4], tiles[i].width * 4,
-                        &page[(size_t(rects[i].y + y) * recipe.pageWidth + rects[i].x) * 4]);
-    bleedTransparentEdges(page, recipe.pageWidth, pageH);
-
-    const std::string fntFile = recipe.fntPath.substr(recipe.fntPath.find_last_of('/') + 1);
-    const std::string pageFile = fntFile.substr(0, fntFile.size() - 4) + ".png";
-    const std::string dir = recipe.fntPath.substr(0, recipe.fntPath.find_last_of('/') + 1);
-    if (!writePng(resourcesDir + "/" + dir + pageFile, recipe.pageWidth, pageH, page)) return false;
-
     const int pad = int(std::ceil(recipe.style.outline));
     int base = int(std::lround(asc)) + pad;
     int lineHeight = int(std::lround(asc - desc)) + 2 * pad;
-    if (recipe.lineFitsInk) {
+    if (ok && recipe.lineFitsInk) {
         int top = lineHeight, bottom = 0;
         for (const auto& t : tiles) {
             if (t.width == 0) continue;
@@ -109,15 +108,51 @@ bool buildBitmapFont(const std::string& resourcesDir, const FontRecipe& recipe) 
             lineHeight = bottom - top;
         }
     }
+    std::vector<int> advances;
+    for (const auto& t : tiles) advances.push_back(t.advance * scale);
+    if (ok && scale != 1) {
+        // The glyphs drawn again from their outlines at the set's size, on the same
+        // pen positions and baseline (in the set's pixels).
+        for (FT_Face face : faces) FT_Set_Pixel_Sizes(face, 0, FT_UInt(recipe.px * scale));
+        GlyphStyle style = recipe.style;
+        style.bold *= scale;
+        style.outline *= scale;
+        ok = rasterise(lib, faces, chars, style, asc * scale, desc * scale, recipe.fntPath, tiles);
+        for (size_t i = 0; ok && i < tiles.size(); ++i)
+            if (tight[i]) tiles[i].left = 0;
+        base *= scale;
+        lineHeight *= scale;
+    }
+    for (FT_Face face : faces) FT_Done_Face(face);
+    FT_Done_FreeType(lib);
+    if (!ok) return false;
+
+    const int pageWidth = recipe.pageWidth * scale;
+    std::vector<PackRect> rects;
+    for (const auto& t : tiles) rects.push_back({t.width, t.height, 0, 0});
+    const int pageH = pack(rects, pageWidth, 2);
+    if (pageH < 0) return false;
+    std::vector<uint8_t> page(size_t(pageWidth) * pageH * 4, 0);
+    for (size_t i = 0; i < tiles.size(); ++i)
+        for (int y = 0; y < tiles[i].height; ++y)
+            std::copy_n(&tiles[i].rgba[size_t(y) * tiles[i].width * 4], tiles[i].width * 4,
+                        &page[(size_t(rects[i].y + y) * pageWidth + rects[i].x) * 4]);
+    bleedTransparentEdges(page, pageWidth, pageH);
+
+    const std::string fntFile = recipe.fntPath.substr(recipe.fntPath.find_last_of('/') + 1);
+    const std::string pageFile = fntFile.substr(0, fntFile.size() - 4) + ".png";
+    const std::string dir = recipe.fntPath.substr(0, recipe.fntPath.find_last_of('/') + 1);
+    if (!writePng(resourcesDir + "/" + dir + pageFile, pageWidth, pageH, page)) return false;
+
     char buf[256];
     std::string fnt;
     std::snprintf(buf, sizeof buf,
                   "info face=\"%s\" size=%d bold=0 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 aa=1 "
                   "padding=0,0,0,0 spacing=2,2 outline=%d\n",
-                  recipe.faceName.c_str(), recipe.px, pad);
+                  recipe.faceName.c_str(), recipe.px * scale, pad * scale);
     fnt += buf;
     std::snprintf(buf, sizeof buf, "common lineHeight=%d base=%d scaleW=%d scaleH=%d pages=1 packed=0\n", lineHeight,
-                  base, recipe.pageWidth, pageH);
+                  base, pageWidth, pageH);
     fnt += buf;
     fnt += "page id=0 file=\"" + pageFile + "\"\n";
     fnt += "chars count=" + std::to_string(tiles.size()) + "\n";
@@ -127,7 +162,7 @@ bool buildBitmapFont(const std::string& resourcesDir, const FontRecipe& recipe) 
                       "char id=%-6u x=%-5d y=%-5d width=%-4d height=%-4d xoffset=%-4d yoffset=%-4d xadvance=%-4d "
                       "page=0  chnl=15\n",
                       unsigned(chars[i]), t.width ? rects[i].x : 0, t.width ? rects[i].y : 0, t.width, t.height, t.left,
-                      t.width ? base - t.top : 0, t.advance);
+                      t.width ? base - t.top : 0, advances[i]);
         fnt += buf;
     }
     fnt += "kernings count=0\n";

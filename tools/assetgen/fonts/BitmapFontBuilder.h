@@ -29,8 +29,10 @@ struct FontRecipe {
     bool lineFitsInk = false;
 };
 
-// Writes fntPath and its page under resourcesDir; false with a message on stderr.
-bool buildBitmapFont(const std::string& resourcesDir, const FontRecipe& recipe);
+// Writes fntPath and its page under resourcesDir, in the picture set of that scale
+// (its numbers in the set's texels; a label lays out the same in every set); false
+// with a message on stderr.
+bool buildBitmapFont(const std::string& resourcesDir, const FontRecipe& recipe, int scale = 1);
 
 // Code points of a UTF-8 string, in order.
 std::vector<char32_t> codePoints(const std::string& utf8);

@@ -2,12 +2,13 @@
 //   fonts/Nikumaru.fnt  rounded face for every Japanese text, plus printable ASCII
 //   fonts/GoldFont.fnt  gold digits and 円 for prices
 //   fonts/GrouwthFont_Area-export.fnt  bold outlined digits . % : for the play
-// Usage: assetgen_fonts <resources-dir>
+// Usage: assetgen_fonts <resources-dir> [--scale 1|2]
 #include <algorithm>
 #include <cstdio>
 #include <string>
 
 #include "game/app/PlayerNotices.h"
+#include "tools/assetgen/common/Canvas.h"
 #include "tools/assetgen/common/Style.h"
 #include "tools/assetgen/fonts/BitmapFontBuilder.h"
 
@@ -79,11 +80,9 @@ void append(std::vector<char32_t>& to, const std::vector<char32_t>& from) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s <resources-dir>\n", argv[0]);
-        return 2;
-    }
-    const std::string out = argv[1];
+    std::string out;
+    if (!readPictureArguments(argc, argv, out)) return 2;
+    const int scale = pictureScale();
     int failed = 0;
 
     FontRecipe round;
@@ -101,7 +100,7 @@ int main(int argc, char** argv) {
     round.optional = range(0x3041, 0x3096);         // hiragana
     append(round.optional, range(0x30a1, 0x30fc));  // katakana, the middle dot and the long-vowel bar
     append(round.optional, range(0xff01, 0xff5e));  // full-width ASCII
-    failed += buildBitmapFont(out, round) ? 0 : 1;
+    failed += buildBitmapFont(out, round, scale) ? 0 : 1;
 
     FontRecipe gold;
     gold.fntPath = "fonts/GoldFont.fnt";
@@ -111,7 +110,7 @@ int main(int argc, char** argv) {
     gold.style = GlyphStyle{0.5, 3.5, Rgb::hex(0xfff7c2), Rgb::hex(0xf0a020), Rgb::hex(0x7a4a12)};
     gold.chars = sortedUnique(codePoints("0123456789円 +-,."));
     gold.lineFitsInk = true;
-    failed += buildBitmapFont(out, gold) ? 0 : 1;
+    failed += buildBitmapFont(out, gold, scale) ? 0 : 1;
 
     FontRecipe growth;
     growth.fntPath = "fonts/GrouwthFont_Area-export.fnt";
@@ -126,7 +125,7 @@ int main(int argc, char** argv) {
     growth.style = GlyphStyle{0.3, 2.5, palette::kWhite, Rgb::hex(0xe4e4ee), Rgb::hex(0x3b2a48)};
     growth.chars = sortedUnique(codePoints("0123456789.%: +-"));
     growth.lineFitsInk = true;
-    failed += buildBitmapFont(out, growth) ? 0 : 1;
+    failed += buildBitmapFont(out, growth, scale) ? 0 : 1;
 
     if (failed) std::fprintf(stderr, "assetgen_fonts: %d font(s) not written\n", failed);
     return failed ? 1 : 0;

@@ -2,7 +2,8 @@
 // sound words for a tap, for sliding and for the end of a slide, each in a
 // plain look and a brighter reward look (the _C frames). Frames are stored
 // upright and untrimmed, so every offset is {0,0}.
-// Usage: assetgen_moji <resources-dir>
+// Usage: assetgen_moji <resources-dir> [--scale 1|2] (the plist's numbers are
+// the set's texels)
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -85,12 +86,9 @@ std::string twoDigits(int i) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s <resources-dir>\n", argv[0]);
-        return 2;
-    }
+    std::string out;
+    if (!readPictureArguments(argc, argv, out)) return 2;
     if (!fontsAvailable()) return 1;
-    const std::string out = argv[1];
     std::vector<Frame> frames;
     auto add = [&](const std::string& prefix, const std::vector<std::string>& words, Rgb rim) {
         for (size_t i = 0; i < words.size(); ++i) {
@@ -105,15 +103,17 @@ int main(int argc, char** argv) {
     add("Moji_Slide_", kSlideEndWords, kLavenderDeep.darker(0.1));
     add("Moji_SlideOn_", kSlidingWords, kSkyDeep.darker(0.15));
 
+    // Packed in the set's pixels.
     std::vector<PackRect> rects;
-    for (auto& f : frames) rects.push_back({f.canvas->width(), f.canvas->height(), 0, 0});
-    const int pageW = 1024;
+    for (auto& f : frames) rects.push_back({f.canvas->pixelsWide(), f.canvas->pixelsHigh(), 0, 0});
+    const int pageW = 1024 * pictureScale();
     const int pageH = pack(rects, pageW, 2);
     if (pageH < 0) {
         std::fprintf(stderr, "assetgen_moji: a word is wider than the sheet\n");
         return 1;
     }
     {
+        setPictureScale(1);  // the page is put together pixel for pixel
         Canvas sheet(pageW, pageH);
         cairo_set_operator(sheet.cr(), CAIRO_OPERATOR_SOURCE);
         for (size_t i = 0; i < frames.size(); ++i) {
