@@ -125,8 +125,30 @@ void Renderer::drawQuad(const TexturedQuad& quadInDesign) {
     ++quadsDrawn_;
 }
 
-bool Renderer::savePng(const std::string& path) {
-    Image opaque = framebuffer_;
+Image Renderer::drawFrameAt(int scale, Node* scene, Color4B fade, Node* overlay) {
+    Image target(kWidth * scale, kHeight * scale, Color4B(0, 0, 0, 255));
+    const float s = float(scale);
+    const AffineTransform toTarget = AffineTransform::make(s, 0, 0, -s, 0, float(kHeight * scale));
+    DrawList list(target.width(), target.height());
+    if (scene) recordTree(scene, list, toTarget);
+    if (fade.a > 0) {
+        TexturedQuad veil;
+        veil.width = float(kWidth);
+        veil.height = float(kHeight);
+        veil.toTarget = toTarget;
+        veil.color = fade;
+        veil.blend = BlendFunc::alphaNonPremultiplied();
+        list.add(veil);
+    }
+    if (overlay) recordTree(overlay, list, toTarget);
+    list.draw(target);
+    return target;
+}
+
+bool Renderer::savePng(const std::string& path) { return savePng(path, framebuffer_); }
+
+bool Renderer::savePng(const std::string& path, const Image& picture) {
+    Image opaque = picture;
     for (size_t i = 3; i < opaque.byteSize(); i += 4) opaque.data()[i] = 255;
     std::string error;
     if (!opaque.savePng(path, error)) {

@@ -61,6 +61,12 @@ public:
     // its own layers to a frame the GPU shows.
     void recordTree(Node* root, QuadSink& list, const AffineTransform& designToTarget);
 
+    // The frame drawFrame would draw, at `scale` pixels a point (640 * scale x
+    // 960 * scale) on one thread, leaving the framebuffer as it is: what a screen
+    // of that density shows from the 2x pictures (the runner's screenshots with
+    // them). At scale 1 it is the framebuffer's picture.
+    Image drawFrameAt(int scale, Node* scene, Color4B fade, Node* overlay = nullptr);
+
     // For nodes' draw(): one quad whose toTarget maps quad space to design points;
     // it goes to the picture being gathered now.
     void drawQuad(const TexturedQuad& quadInDesign);
@@ -71,8 +77,10 @@ public:
     const uint8_t* pixels() const { return framebuffer_.data(); }
     Color4B pixelAt(int x, int y) const { return framebuffer_.pixel(x, y); }
 
-    // Writes the last frame as an opaque PNG; false (and a report) on failure.
+    // Writes the last frame (or another picture) as an opaque PNG; false (and a
+    // report) on failure.
     bool savePng(const std::string& path);
+    bool savePng(const std::string& path, const Image& picture);
 
     // Number of quads drawn (or gathered) in the last frame, the veil not counted
     // (for tests and front ends' stats).

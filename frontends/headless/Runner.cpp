@@ -37,6 +37,8 @@ Json nodeJson(engine::Node* node) {
     j["class"] = className(*node);
     j["name"] = node->getName();
     j["position"] = Json::array({node->getPositionX(), node->getPositionY()});
+    j["size"] = Json::array({node->getContentSize().width, node->getContentSize().height});
+    j["anchor"] = Json::array({node->getAnchorPoint().x, node->getAnchorPoint().y});
     j["scale"] = Json::array({node->getScaleX(), node->getScaleY()});
     j["rotation"] = Json::array({node->getRotationSkewX(), node->getRotationSkewY()});
     j["opacity"] = node->getOpacity();
@@ -226,9 +228,13 @@ struct Runner::Session {
             called();
         } else if (auto* s = std::get_if<Screenshot>(&command)) {
             engine::Director& d = driver.director();
-            renderer->drawFrame(d.getShownScene(), d.getFadeColor(), d.getOverlayNode());
+            const int scale = runner.options_.pictureScale;
+            if (scale == 1) renderer->drawFrame(d.getShownScene(), d.getFadeColor(), d.getOverlayNode());
             events->ignoreFiles(true);
-            bool saved = renderer->savePng(outputPath(s->file));
+            bool saved = scale == 1 ? renderer->savePng(outputPath(s->file))
+                                    : renderer->savePng(outputPath(s->file),
+                                                        renderer->drawFrameAt(scale, d.getShownScene(),
+                                                                              d.getFadeColor(), d.getOverlayNode()));
             events->ignoreFiles(false);
             if (!saved) return "screenshot " + printable(s->file) + ": could not be written";
         } else if (auto* dump = std::get_if<Dump>(&command)) {
@@ -272,6 +278,7 @@ RunResult Runner::run() {
     engine::HeadlessDriver::Options o;
     o.assetRoot = options_.resources;
     o.writableDir = options_.dataDir;
+    o.pictureScale = options_.pictureScale;
     o.createView = false;  // the game makes its own "fuwarika" view
     {
         Session session(*this, o);

@@ -31,6 +31,9 @@ struct RunnerOptions {
     bool mixer = false;                // decode the sounds in the real mixer (no device)
     bool workers = true;               // false: no worker thread (FUWARIKA_WORKERS=0 also)
     bool realTime = false;             // keep to 60 frames a second, as a device does
+    // The picture set (1, or 2 for the 2x pictures beside the resources); with 2
+    // the screenshots are drawn at twice the pixels, as a screen that shows it.
+    int pictureScale = 1;
     // Every event as it is written: a file's record, and those after it, once the
     // file is whole (its frame field says when it happened).
     std::function<void(const Json&)> onEvent;

@@ -31,6 +31,12 @@ int main(int argc, char** argv) {
     cl.flag("--no-workers",
             "read and decode every file on the frame thread, where it is needed,\nand draw every row of a frame there",
             [&] { options.workers = false; });
+    cl.option("--pictures", "1|2", "the picture set: 2 draws with the 2x pictures, and screenshots at 1280 x 1920",
+              [&](const std::string& v) {
+                  if (v != "1" && v != "2") return std::string("--pictures takes 1 or 2");
+                  options.pictureScale = v == "2" ? 2 : 1;
+                  return std::string();
+              });
     if (auto exit = cl.parse(argc, argv)) return *exit;
 
     if (std::string why = frontend::checkResources(options.resources); !why.empty()) return cl.usageError(why);
