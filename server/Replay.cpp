@@ -10,9 +10,8 @@
 #include <stdexcept>
 
 #include "GameEvents.h"
+#include "JournalRecording.h"
 #include "Runner.h"
-#include "engine/core/Director.h"
-#include "game/data/GameStatus.h"
 
 namespace server {
 
@@ -102,21 +101,11 @@ ReplayOutcome runGame(const GameRun& run, const ReplaySettings& settings, GameRu
                 return value;
             };
         }
-        std::vector<std::pair<int32_t, std::string>> sent;
-        o.onHostCall = [&](const engine::platform::BridgeCall& call) {
-            if (capture && call.bound && call.signature.ends_with(")Z"))
-                capture->answers.emplace_back(call.method, call.result);
-            if (!call.bound || call.args.empty()) return;
-            if (call.method == "postHighScore" && call.args.size() == 2) {
-                const auto* score = std::get_if<int32_t>(&call.args[0]);
-                const auto* board = std::get_if<std::string>(&call.args[1]);
-                if (score && board) sent.emplace_back(*score, *board);
-            } else if (call.method == "unlockAchievement") {
-                if (const auto* id = std::get_if<std::string>(&call.args[0])) out.achievements.push_back(*id);
-            }
-        };
+        // The figures as a front end records them (frontends/common/JournalRecording.h).
+        journal::Recording recording;
+        o.onHostCall = [&](const engine::platform::BridgeCall& call) { recording.hostCall(call); };
         if (capture) {
-            o.onEvent = [capture](const headless::Json& record) {
+            o.onEvent = [&recording](const headless::Json& record) {
                 if (record.value("type", "") != "input") return;
                 // Stamped with the frame it goes in before: given after one frame fewer.
                 JournalEvent e;
@@ -133,39 +122,27 @@ ReplayOutcome runGame(const GameRun& run, const ReplaySettings& settings, GameRu
                     e.x = record["x"].get<float>();
                     e.y = record["y"].get<float>();
                 }
-                capture->events.push_back(e);
+                recording.input(e);
             };
         }
-        std::vector<StoreValues> pending;
-        o.onSave = [&](const StoreValues& values) { pending.push_back(values); };
-        o.afterCall = [&](long frames, long inputs) {
+        o.onSave = [&](const StoreValues& values) { recording.saved(values); };
+        o.afterCall = [&](long frames, long) {
             if (threadCpuSeconds() - cpuStart > settings.cpuSeconds) throw OverBudget();
-            if (pending.empty()) return;
-            const std::string scene = headless::sceneClass(engine::Director::getInstance()->getRunningScene());
-            const RandomState random = captureRandomState();
-            for (size_t i = 0; i < pending.size(); ++i) {
-                SaveFigures f;
-                f.scene = scene;
-                f.values = std::move(pending[i]);
-                f.growth = g_GameStatus.growth;
-                f.expPoints = g_GameStatus.expPoints;
-                f.random = random;
-                // The sends since the last save's call belong to the last save of this one.
-                if (i + 1 == pending.size()) f.sent = std::move(sent);
-                out.saves.push_back(std::move(f));
-            }
-            pending.clear();
-            sent.clear();
-            if (capture) {
-                capture->cutFrames = frames;
-                capture->cutInputs = size_t(inputs);
-                capture->cutAnswers = capture->answers.size();
-            }
+            recording.callEnded(frames);
         };
 
         headless::Runner runner(std::move(o));
         const headless::RunResult r = runner.run();
         out.frames = r.frames;
+        out.saves = recording.saves();
+        out.achievements = recording.achievements();
+        if (capture) {
+            capture->events = recording.events();
+            capture->answers = recording.answers();
+            capture->cutFrames = recording.cutFrames();
+            capture->cutInputs = recording.cutInputs();
+            capture->cutAnswers = recording.cutAnswers();
+        }
         if (r.exitCode != 0) {
             out.error = "the runner stopped: " + r.error;
         } else if (!answerTrouble.empty()) {

@@ -1,5 +1,7 @@
 #include "JournalPiece.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -317,6 +319,22 @@ std::optional<Piece> parsePiece(std::string_view body, const PieceLimits& limits
     return p;
 }
 
+std::optional<StoreValues> profileFromJson(const json& j) {
+    PieceError e;
+    Reader r{e};
+    StoreValues out;
+    if (!r.profile(j, "profile", out)) return std::nullopt;
+    return out;
+}
+
+std::optional<RandomState> randomFromJson(const json& j) {
+    PieceError e;
+    Reader r{e};
+    RandomState out;
+    if (!r.random(j, "random", out)) return std::nullopt;
+    return out;
+}
+
 json randomJson(const RandomState& state) {
     json r = json::array();
     for (uint32_t w : state.r) r.push_back(w);
@@ -388,6 +406,142 @@ json pieceJson(const Piece& p) {
                 {"frames", p.frames},
                 {"events", events},
                 {"saves", saves}};
+}
+
+namespace {
+
+// Plain text, numbers to the last bit.
+class Writer {
+public:
+    std::string out;
+
+    void raw(std::string_view s) { out += s; }
+    template <class Int>
+    void integer(Int v) {
+        char buf[24];
+        auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+        out.append(buf, end);
+    }
+    // The shortest text that reads back to the same float ("-0" would read as the integer 0).
+    void number(float v) {
+        if (v == 0 && std::signbit(v)) return raw("-0.0");
+        char buf[32];
+        auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+        out.append(buf, end);
+    }
+    void boolean(bool v) { out += v ? "true" : "false"; }
+    void string(std::string_view s) { out += json(s).dump(); }
+    void state(const RandomState& s) {
+        raw("{\"rear\":");
+        integer(s.rear);
+        raw(",\"r\":[");
+        for (size_t i = 0; i < s.r.size(); ++i) {
+            if (i) raw(",");
+            integer(s.r[i]);
+        }
+        raw("]}");
+    }
+    void start(const ChainRandom& s) {
+        if (!s.seed) return state(s.state);
+        raw("{\"seed\":");
+        integer(*s.seed);
+        raw("}");
+    }
+    // The profile's keys in the profile's own order, then any other (which a reader refuses).
+    void profile(const StoreValues& values) {
+        raw("{");
+        bool first = true;
+        auto one = [&](const std::string& key, const engine::storage::StoreValue& value) {
+            if (!first) raw(",");
+            first = false;
+            string(key);
+            raw(":");
+            if (const bool* b = std::get_if<bool>(&value)) boolean(*b);
+            else integer(std::get<int32_t>(value));
+        };
+        for (const auto& [key, fallback] : defaultProfileValues())
+            if (auto it = values.find(key); it != values.end()) one(key, it->second);
+        for (const auto& [key, value] : values)
+            if (std::none_of(defaultProfileValues().begin(), defaultProfileValues().end(),
+                             [&](const auto& entry) { return entry.first == key; }))
+                one(key, value);
+        raw("}");
+    }
+};
+
+constexpr const char* kKinds[] = {"down", "move", "up", "cancel", "background", "foreground"};
+
+}  // namespace
+
+std::string pieceText(const Piece& p) {
+    Writer w;
+    w.out.reserve(1024 + 32 * p.events.size() + 800 * p.saves.size());
+    w.raw("{\"rules\":");
+    w.integer(p.rules);
+    w.raw(",\"seq\":");
+    w.integer(p.seq);
+    w.raw(",\"start\":{\"profile\":");
+    w.profile(p.startProfile);
+    w.raw(",\"random\":");
+    w.start(p.startRandom);
+    w.raw("},\"unbound\":[");
+    for (size_t i = 0; i < p.unbound.size(); ++i) {
+        if (i) w.raw(",");
+        w.string(p.unbound[i]);
+    }
+    w.raw("],\"answers\":[");
+    for (size_t i = 0; i < p.answers.size(); ++i) {
+        w.raw(i ? ",[" : "[");
+        w.string(p.answers[i].first);
+        w.raw(",");
+        w.boolean(p.answers[i].second);
+        w.raw("]");
+    }
+    w.raw("],\"frames\":");
+    w.integer(p.frames);
+    w.raw(",\"events\":[");
+    for (size_t i = 0; i < p.events.size(); ++i) {
+        const JournalEvent& e = p.events[i];
+        w.raw(i ? ",[" : "[");
+        w.integer(e.frame);
+        w.raw(",\"");
+        w.raw(kKinds[int(e.kind)]);
+        w.raw("\"");
+        if (e.kind != JournalEvent::Background && e.kind != JournalEvent::Foreground) {
+            w.raw(",");
+            w.integer(e.finger);
+            w.raw(",");
+            w.number(e.x);
+            w.raw(",");
+            w.number(e.y);
+        }
+        w.raw("]");
+    }
+    w.raw("],\"saves\":[");
+    for (size_t i = 0; i < p.saves.size(); ++i) {
+        const SaveFigures& s = p.saves[i];
+        w.raw(i ? ",{\"scene\":" : "{\"scene\":");
+        w.string(s.scene);
+        w.raw(",\"values\":");
+        w.profile(s.values);
+        w.raw(",\"growth\":");
+        w.integer(s.growth);
+        w.raw(",\"expPoints\":");
+        w.integer(s.expPoints);
+        w.raw(",\"sent\":[");
+        for (size_t k = 0; k < s.sent.size(); ++k) {
+            w.raw(k ? ",[" : "[");
+            w.integer(s.sent[k].first);
+            w.raw(",");
+            w.string(s.sent[k].second);
+            w.raw("]");
+        }
+        w.raw("],\"random\":");
+        w.state(s.random);
+        w.raw("}");
+    }
+    w.raw("]}");
+    return std::move(w.out);
 }
 
 }  // namespace journal

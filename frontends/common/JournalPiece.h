@@ -93,10 +93,17 @@ nlohmann::json randomJson(const RandomState& state);
 nlohmann::json chainRandomJson(const ChainRandom& random);
 std::optional<ChainRandom> chainRandomFromJson(const nlohmann::json& j);
 nlohmann::json profileJson(const StoreValues& values);
+// The profile's 16 keys and a random state read from their JSON forms (nullopt: not exactly that).
+std::optional<StoreValues> profileFromJson(const nlohmann::json& j);
+std::optional<RandomState> randomFromJson(const nlohmann::json& j);
 nlohmann::json figuresJson(const SaveFigures& save);
 // Reads one save's figures (the replay workers' answers use the same form).
 std::optional<SaveFigures> figuresFromJson(const nlohmann::json& j, std::string& error);
 // The piece as JSON again (the replay workers are handed it this way).
 nlohmann::json pieceJson(const Piece& piece);
+// The piece's text as a front end uploads it: the same form, written compactly
+// (each float as the shortest number that reads back to it, the profile in its
+// own order), since a piece of a long session must stay under the body's bound.
+std::string pieceText(const Piece& piece);
 
 }  // namespace journal

@@ -185,17 +185,4 @@ void GameEvents::frameDone() {
     ctx_.get<NendCallLog>().clear();
 }
 
-engine::Node* layerOf(engine::Node* scene) {
-    if (!scene) return nullptr;
-    for (const auto& child : scene->getChildren()) {
-        if (dynamic_cast<TouchLayer*>(child.get())) return child.get();
-    }
-    return scene->getChildren().empty() ? nullptr : scene->getChildren().front().get();
-}
-
-std::string sceneClass(engine::Node* scene) {
-    engine::Node* layer = layerOf(scene);
-    return layer ? className(*layer) : "Scene";
-}
-
 }  // namespace headless

@@ -14,6 +14,7 @@
 #include "engine/audio/RecordingAudioEngine.h"
 #include "engine/core/Context.h"
 #include "engine/platform/RecordingBridge.h"
+#include "game/app/LayerName.h"
 
 namespace engine {
 class Node;
@@ -55,9 +56,8 @@ private:
     bool ignoreFiles_ = false;
 };
 
-// The game's layer of a scene: its first child that is a TouchLayer (else its first child).
-engine::Node* layerOf(engine::Node* scene);
-// The scene by its layer's class, as the log and `until` name it ("MainMenuScene").
-std::string sceneClass(engine::Node* scene);
+// The game's layer of a scene and the scene by its layer's class (game/app/LayerName.h).
+using ::layerOf;
+using ::sceneClass;
 
 }  // namespace headless

@@ -108,7 +108,7 @@ void Api::call(HttpRequest request, int okStatus,
 }
 
 void Api::registerPlayer(const engine::storage::StoreValues& profile, Done<Registered> done) {
-    HttpRequest r{"POST", "/api/v1/players", "{\"profile\":" + encodeProfile(profile) + "}", {}};
+    HttpRequest r{"POST", "/api/v1/players", Json({{"profile", journal::profileJson(profile)}}).dump(), {}};
     call<Registered>(
         std::move(r), 201,
         [](const HttpResponse& res, std::string& why) {
@@ -129,12 +129,11 @@ std::optional<Me> Api::readMe(const std::string& body, std::string& why) {
         me.seq = chain.at("seq").get<int64_t>();
         me.taken = chain.at("taken").get<int64_t>();
         me.broken = !chain.at("broken").is_null() && chain.at("broken") != false;
-        std::string w;
-        auto random = decodeRandomState(chain.at("random").dump(), w);
-        if (!random) throw "chain.random: " + w;
+        auto random = journal::randomFromJson(chain.at("random"));
+        if (!random) throw std::string("chain.random: not a random state");
         me.random = *random;
-        auto profile = decodeProfile(j.at("profile").dump(), w);
-        if (!profile) throw "profile: " + w;
+        auto profile = journal::profileFromJson(j.at("profile"));
+        if (!profile) throw std::string("profile: not the profile's 16 keys");
         me.profile = *profile;
         for (const Json& a : j.at("achievements"))
             me.achievements.emplace_back(text(a, "id", 64), a.at("at").get<int64_t>());

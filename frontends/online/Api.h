@@ -12,7 +12,7 @@
 
 #include "Http.h"
 #include "Journal.h"
-#include "Piece.h"
+#include "JournalPiece.h"
 
 namespace online {
 

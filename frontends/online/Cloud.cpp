@@ -119,7 +119,7 @@ std::unique_ptr<engine::platform::NativeBridge> Cloud::wrapBridge(
     return recorder_ ? recorder_->wrapBridge(std::move(inner)) : std::move(inner);
 }
 
-void Cloud::touch(EventKind phase, int finger, float x, float y) {
+void Cloud::touch(journal::JournalEvent::Kind phase, int finger, float x, float y) {
     if (recorder_) recorder_->touch(phase, finger, x, y);
 }
 
@@ -139,7 +139,7 @@ void Cloud::callEnded() {
         recorder_.reset();
         return;
     }
-    Piece piece = recorder_->piece();
+    journal::Piece piece = recorder_->piece();
     piece.seq = seq_;
     journal_.record(piece);
     pumpUploads();
@@ -177,11 +177,11 @@ void Cloud::registerPlayer(const engine::storage::StoreValues& profile) {
             checkMe();
             return;
         }
-        journal_.begin(r->player, ChainPoint{0, profile, RandomStart{r->seed, {}}});
+        journal_.begin(r->player, ChainPoint{0, profile, journal::ChainRandom{r->seed, {}}});
         // In time for this session's draws, it is the chain's first piece.
         if (recorder_ && !recorder_->randomStarted()) {
             seq_ = 1;
-            expect_ = RandomStart{r->seed, {}};
+            expect_ = journal::ChainRandom{r->seed, {}};
             setFixedRandomSeed(r->seed);
         }
     });
@@ -206,7 +206,8 @@ void Cloud::checkMe() {
         }
         if (!journal_.player()) {
             // A registration answered 200 (a chain file lost): the server's place.
-            journal_.begin(me->player, ChainPoint{me->seq, me->profile, RandomStart{std::nullopt, me->random}});
+            journal_.begin(me->player,
+                           ChainPoint{me->seq, me->profile, journal::ChainRandom{std::nullopt, me->random}});
         }
     });
 }
@@ -276,7 +277,7 @@ void Cloud::redeem(const std::string& code, std::function<void(bool, const std::
             engine::log::info(kTag, "transfer not redeemed (" + e.code + "): " + e.reason);
             return done(false, why);
         }
-        journal_.begin(me->player, ChainPoint{me->seq, me->profile, RandomStart{std::nullopt, me->random}});
+        journal_.begin(me->player, ChainPoint{me->seq, me->profile, journal::ChainRandom{std::nullopt, me->random}});
         redeemedProfile_ = me->profile;
         redeemedAchievements_ = me->achievements;
         name_ = me->player.name;

@@ -49,7 +49,7 @@ public:
     void beginSession(engine::Context& ctx);
     // The recorder's bridge around `inner` (or `inner` itself when nothing is recorded).
     std::unique_ptr<engine::platform::NativeBridge> wrapBridge(std::unique_ptr<engine::platform::NativeBridge> inner);
-    void touch(EventKind phase, int finger, float x, float y);
+    void touch(journal::JournalEvent::Kind phase, int finger, float x, float y);
     void lifecycle(bool background);
     // After each call into the game: a save in it writes the session's piece and sends it.
     void callEnded();
@@ -110,8 +110,8 @@ private:
 
     engine::Context* ctx_ = nullptr;
     std::unique_ptr<SessionRecorder> recorder_;
-    int64_t seq_ = 0;                    // this session's piece, 0: not journaled
-    std::optional<RandomStart> expect_;  // what its draws must start from
+    int64_t seq_ = 0;                             // this session's piece, 0: not journaled
+    std::optional<journal::ChainRandom> expect_;  // what its draws must start from
     bool registering_ = false;
     bool uploading_ = false;
     bool uploadsPaused_ = false;  // rules of another version: the pieces wait for an update

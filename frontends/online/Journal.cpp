@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <charconv>
+#include <climits>
+#include <cstdint>
 #include <filesystem>
 
 #include <nlohmann/json.hpp>
@@ -51,9 +53,9 @@ std::optional<int64_t> pieceSeq(const std::string& name) {
     return seq;
 }
 
-ChainPoint after(const Piece& piece) {
-    const Save& last = piece.saves.back();
-    return {piece.seq, last.values, RandomStart{std::nullopt, last.random}};
+ChainPoint after(const journal::Piece& piece) {
+    const journal::SaveFigures& last = piece.saves.back();
+    return {piece.seq, last.values, journal::ChainRandom{std::nullopt, last.random}};
 }
 
 }  // namespace
@@ -106,9 +108,9 @@ void Journal::load() {
             const Json& base = j.at("base");
             ChainPoint b;
             b.seq = base.at("seq").get<int64_t>();
-            auto profile = decodeProfile(base.at("profile").dump(), why);
-            auto random = decodeRandomStart(base.at("random").dump(), why);
-            if (!profile || !random || b.seq < 0) throw "base: " + why;
+            auto profile = journal::profileFromJson(base.at("profile"));
+            auto random = journal::chainRandomFromJson(base.at("random"));
+            if (!profile || !random || b.seq < 0) throw std::string("base: not a point of a chain");
             b.profile = *profile;
             b.random = *random;
             takenSeq_ = j.at("taken").at("seq").get<int64_t>();
@@ -150,13 +152,15 @@ void Journal::loadPiece(const std::string& path, int64_t seq) {
         keepAside(path, read.status == engine::storage::ReadResult::Status::Failed ? "cannot be read" : "is missing");
         return;
     }
-    PieceLimits unbounded{INT64_MAX, SIZE_MAX, SIZE_MAX, SIZE_MAX, SIZE_MAX};
-    PieceReading r = decodePiece(read.bytes, unbounded);
-    if (!r.piece || r.piece->seq != seq) {
-        keepAside(path, "is damaged (" + (r.piece ? std::string("another piece's number") : r.error) + ")");
+    // Our own files: the server's bounds are the server's to apply.
+    const journal::PieceLimits unbounded{LONG_MAX, SIZE_MAX, SIZE_MAX, SIZE_MAX, SIZE_MAX, SIZE_MAX};
+    journal::PieceError error;
+    auto piece = journal::parsePiece(read.bytes, unbounded, error);
+    if (!piece || piece->seq != seq) {
+        keepAside(path, "is damaged (" + (piece ? std::string("another piece's number") : error.reason) + ")");
         return;
     }
-    pieces_[seq] = Kept{std::move(read.bytes), r.piece->saves.size(), after(*r.piece)};
+    pieces_[seq] = Kept{std::move(read.bytes), piece->saves.size(), after(*piece)};
 }
 
 std::string Journal::chainText() const {
@@ -166,8 +170,8 @@ std::string Journal::chainText() const {
     j["name"] = player_ ? player_->name : "";
     j["standing"] = player_ ? player_->standing : "";
     j["base"] = {{"seq", base_.seq},
-                 {"profile", Json::parse(encodeProfile(base_.profile))},
-                 {"random", Json::parse(encodeRandomStart(base_.random))}};
+                 {"profile", journal::profileJson(base_.profile)},
+                 {"random", journal::chainRandomJson(base_.random)}};
     j["taken"] = {{"seq", takenSeq_}, {"saves", takenSaves_}};
     j["stop"] = stop_ == Stop::Refused ? "refused" : stop_ == Stop::ReadOnly ? "read-only" : "";
     j["why"] = stopReason_;
@@ -231,9 +235,9 @@ std::optional<ChainPoint> Journal::head() const {
     return base_;
 }
 
-void Journal::record(const Piece& piece) {
+void Journal::record(const journal::Piece& piece) {
     if (!player_ || stop_ != Stop::None || piece.saves.empty() || piece.seq <= base_.seq) return;
-    std::string text = encodePiece(piece);
+    std::string text = journal::pieceText(piece);
     pieces_[piece.seq] = Kept{text, piece.saves.size(), after(piece)};
     live_ = piece.seq;
     write(piecePath(piece.seq), std::move(text));

@@ -19,7 +19,7 @@
 #include <optional>
 #include <string>
 
-#include "Piece.h"
+#include "JournalPiece.h"
 #include "engine/storage/FileOps.h"
 
 namespace engine {
@@ -32,7 +32,7 @@ namespace online {
 struct ChainPoint {
     int64_t seq = 0;
     engine::storage::StoreValues profile;
-    RandomStart random;
+    journal::ChainRandom random;
     bool operator==(const ChainPoint&) const = default;
 };
 
@@ -81,7 +81,7 @@ public:
 
     // A session's piece as it grows, after each of its saves (its seq is head().seq + 1
     // when the session started). Not kept once the chain has stopped.
-    void record(const Piece& piece);
+    void record(const journal::Piece& piece);
     // The session that recorded its piece is over: once taken whole it may go.
     void sessionEnded() { live_ = 0; }
 

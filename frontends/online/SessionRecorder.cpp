@@ -2,12 +2,9 @@
 
 #include "engine/core/Director.h"
 #include "engine/storage/KeyValueStore.h"
-#include "game/app/LayerName.h"
 #include "game/app/RandomSeed.h"
 #include "game/data/GameData.h"
-#include "game/data/GameStatus.h"
 #include "game/data/ProfileValues.h"
-#include "game/host/HostMethods.h"
 
 namespace online {
 
@@ -22,7 +19,8 @@ public:
     engine::platform::BridgeResult callStatic(const std::string& method, const std::string& signature,
                                               const std::vector<engine::platform::BridgeArg>& args) override {
         const auto result = inner_ ? inner_->callStatic(method, signature, args) : engine::platform::BridgeResult{};
-        recorder_.heard(method, signature, args, result);
+        if (!result.bound) recorder_.unbound_.insert(method);
+        recorder_.recording_.hostCall({method, signature, args, result.bound, result.value});
         return result;
     }
 
@@ -32,7 +30,8 @@ private:
 };
 
 SessionRecorder::SessionRecorder(engine::Context& ctx) : ctx_(ctx) {
-    ctx_.get<engine::storage::KeyValueStore>().setFlushObserver(kObserver, [this](const auto&) { saving(); });
+    auto& store = ctx_.get<engine::storage::KeyValueStore>();
+    store.setFlushObserver(kObserver, [this, &store](const auto&) { recording_.saved(store.values()); });
     setRandomStartObserver([this] { heardRandomStart(); });
 }
 
@@ -46,86 +45,34 @@ std::unique_ptr<engine::platform::NativeBridge> SessionRecorder::wrapBridge(
     return std::make_unique<Bridge>(std::move(inner), *this);
 }
 
-int64_t SessionRecorder::frames() const { return int64_t(ctx_.get<engine::Director>().getTotalFrames()); }
+long SessionRecorder::frames() const { return long(ctx_.get<engine::Director>().getTotalFrames()); }
 
-void SessionRecorder::heard(const std::string& method, const std::string& signature,
-                            const std::vector<engine::platform::BridgeArg>& args,
-                            const engine::platform::BridgeResult& result) {
-    if (!result.bound) unbound_.insert(method);
-    else if (signature.ends_with(")Z")) answers_.push_back({method, result.value});
-    if (host::kPostHighScore.is(method, signature, args))
-        sentSinceSave_.push_back({std::get<int32_t>(args[0]), std::get<std::string>(args[1])});
-}
-
-void SessionRecorder::touch(EventKind phase, int finger, float x, float y) {
-    if (background_) return;
-    events_.push_back({frames(), phase, finger, x, y});
-    approxBytes_ += 40;
+void SessionRecorder::touch(journal::JournalEvent::Kind phase, int finger, float x, float y) {
+    recording_.input({frames(), phase, finger, x, y});
 }
 
 void SessionRecorder::lifecycle(bool background) {
-    if (background == background_) return;
-    background_ = background;
-    events_.push_back({frames(), background ? EventKind::Background : EventKind::Foreground});
-    approxBytes_ += 20;
+    recording_.input({frames(), background ? journal::JournalEvent::Background : journal::JournalEvent::Foreground});
 }
 
 void SessionRecorder::heardRandomStart() {
     randomStarted_ = true;
     randomStart_.reset();
-    if (auto state = startRandomState()) randomStart_ = RandomStart{std::nullopt, *state};
-    else if (auto seed = fixedRandomSeed()) randomStart_ = RandomStart{*seed, {}};
+    if (auto state = startRandomState()) randomStart_ = journal::ChainRandom{std::nullopt, *state};
+    else if (auto seed = fixedRandomSeed()) randomStart_ = journal::ChainRandom{*seed, {}};
     const ProfileValues read = profileValues(g_GameData);  // just loaded by the logo scene
-    startProfile_ = engine::storage::StoreValues(read.begin(), read.end());
-}
-
-void SessionRecorder::saving() {
-    Save s;
-    s.scene = layerName(ctx_.get<engine::Director>().getRunningScene());
-    const auto& written = ctx_.get<engine::storage::KeyValueStore>().values();
-    for (const auto& [key, fallback] : defaultProfileValues()) {
-        auto it = written.find(key);
-        if (it != written.end()) s.values.emplace(key, it->second);
-    }
-    s.growth = g_GameStatus.growth;
-    s.expPoints = g_GameStatus.expPoints;
-    saves_.push_back(std::move(s));
-    approxBytes_ += 900;
+    startProfile_ = journal::StoreValues(read.begin(), read.end());
 }
 
 void SessionRecorder::callEnded() {
-    if (savesClosed_ == saves_.size()) return;
-    const RandomState now = captureRandomState();
-    for (size_t i = savesClosed_; i < saves_.size(); ++i) {
-        saves_[i].random = now;
-        // The scores sent up to the end of this call belong to its first save.
-        if (i == savesClosed_) saves_[i].sent = std::move(sentSinceSave_);
-    }
-    sentSinceSave_.clear();
-    savesClosed_ = saves_.size();
-    pieceFrames_ = frames();
-    pieceEvents_ = events_.size();
-    pieceAnswers_ = answers_.size();
-    pieceUnbound_ = unbound_;
-    newSave_ = true;
+    if (recording_.callEnded(frames())) newSave_ = true;
 }
 
-bool SessionRecorder::takeNewSave() {
-    const bool was = newSave_;
-    newSave_ = false;
-    return was;
-}
+bool SessionRecorder::takeNewSave() { return std::exchange(newSave_, false); }
 
-Piece SessionRecorder::piece() const {
-    Piece p;
-    if (randomStart_) p.startRandom = *randomStart_;
-    p.startProfile = startProfile_;
-    p.unbound = pieceUnbound_;
-    p.answers.assign(answers_.begin(), answers_.begin() + long(pieceAnswers_));
-    p.frames = pieceFrames_;
-    p.events.assign(events_.begin(), events_.begin() + long(pieceEvents_));
-    p.saves.assign(saves_.begin(), saves_.begin() + long(savesClosed_));
-    return p;
+journal::Piece SessionRecorder::piece() const {
+    return recording_.piece(0, startProfile_, randomStart_.value_or(journal::ChainRandom{}),
+                            std::vector<std::string>(unbound_.begin(), unbound_.end()));
 }
 
 }  // namespace online

@@ -25,3 +25,16 @@ std::string layerName(engine::Scene* scene) {
     }
     return "Scene";
 }
+
+engine::Node* layerOf(engine::Node* scene) {
+    if (!scene) return nullptr;
+    for (const auto& child : scene->getChildren()) {
+        if (dynamic_cast<TouchLayer*>(child.get())) return child.get();
+    }
+    return scene->getChildren().empty() ? nullptr : scene->getChildren().front().get();
+}
+
+std::string sceneClass(engine::Node* scene) {
+    engine::Node* layer = layerOf(scene);
+    return layer ? className(*layer) : "Scene";
+}

@@ -22,8 +22,9 @@ namespace {
 
 using online::Journal;
 
-online::Piece longPiece(int64_t seq, size_t saves) {
-    online::Piece p;
+journal::Piece longPiece(int64_t seq, size_t saves) {
+    journal::Piece p;
+    p.rules = journal::kJournalRules;
     p.seq = seq;
     const ProfileValues& v = defaultProfileValues();
     p.startProfile = engine::storage::StoreValues(v.begin(), v.end());
@@ -31,9 +32,10 @@ online::Piece longPiece(int64_t seq, size_t saves) {
     p.frames = 60'000;
     // A busy session: about half a megabyte of touches.
     for (int i = 0; i < 15'000; ++i)
-        p.events.push_back({i * 4, online::EventKind::Move, i % 3, 100.25f + float(i % 500), 300.5f + float(i % 333)});
+        p.events.push_back(
+            {i * 4, journal::JournalEvent::Move, i % 3, 100.25f + float(i % 500), 300.5f + float(i % 333)});
     for (size_t i = 0; i < saves; ++i) {
-        online::Save s;
+        journal::SaveFigures s;
         s.scene = "ResultScene";
         s.values = p.startProfile;
         s.values["MONEY"] = int32_t(seq * 1000 + int64_t(i));
@@ -57,7 +59,7 @@ struct SlowDiskOps : engine::storage::FileOps {
     SlowDiskOps slow;
     Journal j(data, &slow);
     if (!j.player())
-        j.begin({"1", "ふわふわ桃 #1", "verified"}, {0, longPiece(1, 1).startProfile, online::RandomStart{7u, {}}});
+        j.begin({"1", "ふわふわ桃 #1", "verified"}, {0, longPiece(1, 1).startProfile, journal::ChainRandom{7u, {}}});
     for (int64_t seq = j.head()->seq + 1;; ++seq) {
         for (size_t saves = 1; saves <= 2; ++saves) {
             j.record(longPiece(seq, saves));

@@ -16,10 +16,10 @@
 namespace {
 
 namespace fs = std::filesystem;
+using journal::Piece;
 using online::ChainPoint;
 using online::Journal;
-using online::Piece;
-using online::RandomStart;
+using RandomStart = journal::ChainRandom;
 
 engine::storage::StoreValues profileWithMoney(int32_t money) {
     const ProfileValues& v = defaultProfileValues();
@@ -38,12 +38,13 @@ RandomState stateNo(uint32_t n) {
 // Piece `seq` of a session whose saves left the money at each of `moneys`.
 Piece piece(int64_t seq, std::vector<int32_t> moneys) {
     Piece p;
+    p.rules = journal::kJournalRules;
     p.seq = seq;
     p.startProfile = profileWithMoney(1000);
     p.startRandom.state = stateNo(uint32_t(seq * 100));
     p.frames = 100 * int64_t(moneys.size());
     for (size_t i = 0; i < moneys.size(); ++i) {
-        online::Save s;
+        journal::SaveFigures s;
         s.scene = "ResultScene";
         s.values = profileWithMoney(moneys[i]);
         s.random = stateNo(uint32_t(seq * 100 + i + 1));
@@ -80,7 +81,7 @@ TEST(Journal, TheHeadMovesWithEachPieceAndWhatWasTakenWholeGoes) {
         ASSERT_TRUE(next);
         EXPECT_EQ(next->seq, 1);
         EXPECT_EQ(next->saves, 2u);
-        EXPECT_EQ(*next->text, online::encodePiece(piece(1, {1200, 900})));
+        EXPECT_EQ(*next->text, journal::pieceText(piece(1, {1200, 900})));
 
         j.taken(1, 1);  // an upload made after the first save
         ASSERT_TRUE(j.nextUpload());
