@@ -1,5 +1,6 @@
 #include "GameHost.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "PauseSign.h"
@@ -10,6 +11,7 @@
 #include "engine/core/View.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/platform/Log.h"
+#include "engine/render/PictureSet.h"
 #include "engine/render/Renderer.h"
 #include "game/app/GameApplication.h"
 #include "game/app/RandomSeed.h"
@@ -55,11 +57,25 @@ void GameHost::start(GameStart start) {
                                      ? start.surface
                                      : engine::Size(GameApplication::kDesignWidth, GameApplication::kDesignHeight);
     director().setOpenGLView(engine::View::create(GameApplication::kViewName, surface));
+    // The game sets the design size as it launches; the pictures are chosen before.
+    const float pixelsPerPoint = std::min(surface.width / float(GameApplication::kDesignWidth),
+                                          surface.height / float(GameApplication::kDesignHeight));
+    fitPictures(start.drawnAtSurface ? pixelsPerPoint : 1.0f);
     app_ = startGame();
     app_->run();
 }
 
 void GameHost::stop() { app_.reset(); }
+
+void GameHost::fitPictures(float devicePixelsPerPoint) {
+    const int wanted = engine::render::PictureSet::forScreen(devicePixelsPerPoint);
+    if (wanted == picturesAsked_) return;
+    picturesAsked_ = wanted;
+    auto& pictures = ctx_->get<engine::render::PictureSet>();
+    // A scene shows the pictures it was made with to its end.
+    if (app_) pictures.useFromNextScene(wanted);
+    else pictures.use(wanted);
+}
 
 void GameHost::runFrame() {
     director().mainLoop(GameApplication::kAnimationInterval);

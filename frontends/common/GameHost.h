@@ -61,6 +61,9 @@ struct GameStart {
 
     std::optional<unsigned> seed;  // nullopt: the time, as the logo scene takes it
     engine::Size surface;          // device pixels; empty: the design size until told
+    // The frame is drawn at the surface's own pixels (a GPU presenter), not as the
+    // CPU's 640x960 picture: the pictures are then chosen for the surface (fitPictures).
+    bool drawnAtSurface = false;
     // The platform's own host methods (null: none is bound), behind the local
     // services when there are any.
     std::unique_ptr<engine::platform::NativeBridge> host;
@@ -93,6 +96,12 @@ public:
     engine::audio::Mixer& mixer() { return *mixer_; }
     local::Services* services() { return services_.get(); }  // null without local services
     GameApplication* app() { return app_.get(); }
+
+    // The picture set for a frame drawn at that many device pixels a design point
+    // (the view's scale under a GPU presenter, 1 for the CPU's picture): 2x above
+    // 1.25 (engine::render::PictureSet). Before the start at once; later (a window
+    // moved to a denser screen, a resize) from the next scene on.
+    void fitPictures(float devicePixelsPerPoint);
 
     // ---- frames: one rule for every front end ----
     // The whole frames of 1/60 s due at a display frame shown at `nanos` of a
@@ -154,6 +163,7 @@ private:
     Pointers pointers_;
     bool away_ = false;
     bool background_ = false;
+    int picturesAsked_ = 0;  // the set last asked for, 0 before any
 };
 
 }  // namespace frontend

@@ -128,6 +128,7 @@ private:
                             host_.context().get<engine::storage::KeyValueStore>().values(), error))
             return false;
         start.surface = window_.drawableSize();
+        start.drawnAtSurface = gpu_ != nullptr;
         start.host = std::make_unique<DesktopBridge>(options_.host, options_.verbose, options_.resources);
         if (events_) {
             start.wrapAudio = [this](auto audio) { return events_->recordAudio(std::move(audio)); };
@@ -212,7 +213,10 @@ private:
                         host_.cancelTouches();
                         host_.setAway(true);
                         break;
-                    case SDL_WINDOWEVENT_SIZE_CHANGED: host_.view()->setFrameSize(window_.drawableSize()); break;
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        host_.view()->setFrameSize(window_.drawableSize());
+                        if (gpu_) host_.fitPictures(host_.view()->getScale());
+                        break;
                     default: break;
                 }
                 break;

@@ -170,3 +170,45 @@ TEST_F(GameHostTest, WhatIsShownOverTheGameLeavesItsFrameAlone) {
 }
 
 }  // namespace
+
+// The pictures suit the pixels the frame is drawn at: the CPU's picture is 640 x
+// 960 whatever the surface, a GPU draws at the surface's own pixels; a later
+// change of density is taken up between scenes.
+TEST(GameHostPictures, TheSetFitsThePixelsTheFrameIsDrawnAt) {
+    testsupport::GameGlobals globals;
+    scenes::factories().logo = [] { return TouchLayer::createSceneWith<TouchLog>(); };
+    const struct {
+        const char* name;
+        engine::Size surface;
+        bool drawnAtSurface;
+        int set;
+    } cases[] = {{"CPU on a dense screen", {1080, 1920}, false, 1},
+                 {"GPU at 1.6875 pixels a point", {1080, 1920}, true, 2},
+                 {"GPU at one pixel a point", {640, 960}, true, 1},
+                 {"GPU at 1.25 pixels a point", {800, 1200}, true, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        frontend::GameHost host{
+            {.resources = testsupport::resourcesDir(), .dataDir = testsupport::makeTempDir("frontend-pictures")}};
+        frontend::GameStart start;
+        start.surface = c.surface;
+        start.drawnAtSurface = c.drawnAtSurface;
+        host.start(std::move(start));
+        EXPECT_EQ(host.context().paths().pictureScale, c.set);
+    }
+
+    frontend::GameHost host{
+        {.resources = testsupport::resourcesDir(), .dataDir = testsupport::makeTempDir("frontend-pictures")}};
+    frontend::GameStart start;
+    start.surface = engine::Size(640, 960);
+    start.drawnAtSurface = true;
+    host.start(std::move(start));
+    host.runFrame();
+    host.view()->setFrameSize(engine::Size(1280, 1920));
+    host.fitPictures(host.view()->getScale());
+    host.runFrame();
+    EXPECT_EQ(host.context().paths().pictureScale, 1) << "not within the scene";
+    host.director().replaceScene(testsupport::standIn("next"));
+    host.runFrame();
+    EXPECT_EQ(host.context().paths().pictureScale, 2);
+}
