@@ -60,15 +60,30 @@ void HttpService::routes() {
             std::fprintf(stderr, "fuwarika-server: %s %s %d\n", req.method.c_str(), req.path.c_str(), res.status);
         });
     }
-    s.Get("/api/v1/health", [](const httplib::Request&, httplib::Response& res) {
-        res.set_header("Cache-Control", "no-store");
-        res.set_content("{\"ok\":true}", "application/json; charset=utf-8");
-    });
-    s.Get("/api/.*", [](const httplib::Request&, httplib::Response& res) {
+    const int threads = config_.threads;
+    s.new_task_queue = [threads] { return new httplib::ThreadPool(size_t(threads)); };
+    s.set_payload_max_length(config_.maxBody);
+    s.set_keep_alive_max_count(1000);
+    s.set_read_timeout(30);
+    s.set_write_timeout(30);
+    if (config_.api) {
+        config_.api->addRoutes(s);
+    } else {
+        s.Get("/api/v1/health", [](const httplib::Request&, httplib::Response& res) {
+            res.set_header("Cache-Control", "no-store");
+            res.set_content("{\"ok\":true,\"db\":null}", "application/json; charset=utf-8");
+        });
+    }
+    auto none = [](const httplib::Request&, httplib::Response& res) {
         res.status = 404;
         res.set_header("Cache-Control", "no-store");
         res.set_content(R"({"error":"not_found","reason":"no such request"})", "application/json; charset=utf-8");
-    });
+    };
+    s.Get("/api/.*", none);
+    s.Post("/api/.*", none);
+    s.Put("/api/.*", none);
+    s.Delete("/api/.*", none);
+    s.Patch("/api/.*", none);
     if (config_.site) {
         const StaticSite& site = *config_.site;
         s.Get(".*", [&site](const httplib::Request& req, httplib::Response& res) { sendSite(site, req, res); });

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "Api.h"
 #include "StaticSite.h"
 
 namespace httplib {
@@ -18,7 +19,10 @@ class HttpService {
 public:
     struct Config {
         std::optional<StaticSite> site;  // none: every path outside the API is 404
+        Api* api = nullptr;              // none: only the health check
         bool accessLog = true;           // one line a request on stderr
+        int threads = 32;                // requests served at once (an upload holds one while it replays)
+        size_t maxBody = (size_t(4) << 20) + 4096;
     };
 
     explicit HttpService(Config config);

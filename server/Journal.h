@@ -23,6 +23,7 @@ using journal::Piece;
 using journal::PieceError;
 using journal::pieceJson;
 using journal::PieceLimits;
+using journal::profileFromJson;
 using journal::profileJson;
 using journal::randomJson;
 using journal::SaveFigures;

@@ -22,6 +22,13 @@ ImageLoad loadImage(const std::string& full) {
 
 std::string keyOf(const std::string& fullPath) { return "image:" + fullPath; }
 
+// keepForTheProcess: the textures of every context since it was turned on, by file.
+bool keepingForTheProcess = false;
+std::unordered_map<std::string, RefPtr<Texture>>& processPool() {
+    static std::unordered_map<std::string, RefPtr<Texture>> pool;
+    return pool;
+}
+
 }  // namespace
 
 TextureCache::TextureCache(Context& context) : context_(context) {}
@@ -56,6 +63,9 @@ RefPtr<Texture> TextureCache::addImage(const std::string& path, int scale) {
 RefPtr<Texture> TextureCache::load(const std::string& path, const Paths::Picture& picture) {
     const std::string& full = picture.file;
     if (auto it = textures_.find(full); it != textures_.end()) return it->second;
+    if (keepingForTheProcess) {
+        if (auto it = processPool().find(full); it != processPool().end()) return textures_[full] = it->second;
+    }
     std::shared_ptr<Task<ImageLoad>> ahead;
     if (Worker* worker = context_.find<Worker>()) ahead = worker->take<ImageLoad>(keyOf(full));
     ImageLoad loaded = ahead ? std::move(ahead->get()) : loadImage(full);
@@ -65,7 +75,13 @@ RefPtr<Texture> TextureCache::load(const std::string& path, const Paths::Picture
     }
     RefPtr<Texture> texture = make<Texture>(std::move(*loaded.image), path, loaded.opaque, float(picture.scale));
     textures_[full] = texture;
+    if (keepingForTheProcess) processPool()[full] = texture;
     return texture;
+}
+
+void TextureCache::keepForTheProcess(bool keep) {
+    keepingForTheProcess = keep;
+    if (!keep) processPool().clear();
 }
 
 void TextureCache::prefetch(const std::string& path) {

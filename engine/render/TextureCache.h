@@ -40,6 +40,13 @@ public:
     void removeTexture(const std::string& path);
     void removeAll();
 
+    // Keeps every decoded file for the rest of the process, for every context made
+    // after: a process that runs one game after another on one thread (the
+    // server's replays) decodes each picture once. Off by default; not for a
+    // process whose contexts run on several threads at once (the counts of the
+    // textures it shares are not atomic). False also empties the pool.
+    static void keepForTheProcess(bool keep);
+
 private:
     RefPtr<Texture> load(const std::string& path, const Paths::Picture& picture);
     const Paths::Picture& resolve(const std::string& path) const;

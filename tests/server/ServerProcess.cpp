@@ -75,6 +75,17 @@ ServerProcess::ServerProcess(std::vector<std::string> args, std::map<std::string
     }
 }
 
+std::string ServerProcess::errors() const {
+    std::string text;
+    char buffer[4096];
+    for (off_t at = 0;;) {
+        const ssize_t n = pread(err_, buffer, sizeof buffer, at);
+        if (n <= 0) return text;
+        text.append(buffer, size_t(n));
+        at += n;
+    }
+}
+
 int ServerProcess::wait() {
     if (pid_ <= 0) return status_;
     int status = 0;

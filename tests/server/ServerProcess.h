@@ -26,6 +26,8 @@ public:
     pid_t pid() const { return pid_; }
     // What it wrote on stdout and stderr so far (stderr once it has ended).
     const std::string& output() const { return output_; }
+    // What it wrote on stderr so far, while it runs.
+    std::string errors() const;
     // Sends the signal and waits; the exit status as the shell shows it (128 + n for a signal).
     int stop(int signal = SIGTERM);
     // Waits for an exit that is coming on its own.

@@ -1,0 +1,54 @@
+// The everyone boards: each player's best score per board and period, and the
+// rank tree beside them that answers "how many players are above this score"
+// from at most 120 rows whatever the number of players (server/README.md,
+// "Boards"). Every operation runs inside the caller's transaction.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Database.h"
+
+namespace server::boards {
+
+enum Board : int64_t { Price = 1, Total = 2 };
+constexpr int64_t kAllTime = 0;  // the period of the all-time boards
+constexpr int kLevels = 8, kBitsPerLevel = 4;
+
+// The board a leaderboard key names (0 for none of ours).
+int64_t boardOfKey(const std::string& key);
+// The Unix time of the Monday 00:00 JST on or before `unixTime`.
+int64_t weekStart(int64_t unixTime);
+// The same as ISO 8601 at +09:00 ("2027-01-04T00:00:00+09:00").
+std::string weekStartText(int64_t weekStart);
+
+// Raises the player's score to `score` when it is higher than the one kept (or
+// none is), at time `at`; the tree follows. Scores below 0 are not kept.
+void submit(SqlTx& tx, int64_t board, int64_t period, int64_t player, int64_t score, int64_t at);
+// The number of players with a score strictly above `score`.
+int64_t playersAbove(SqlTx& tx, int64_t board, int64_t period, int64_t score);
+int64_t players(SqlTx& tx, int64_t board, int64_t period);
+
+struct Row {
+    int64_t rank = 0;
+    int64_t player = 0;
+    std::string name;
+    int64_t score = 0;
+};
+struct Entry {
+    int64_t score = 0, at = 0;
+};
+std::vector<Row> top(SqlTx& tx, int64_t board, int64_t period, int limit);
+// The player's own entry, if any.
+std::optional<Entry> entryOf(SqlTx& tx, int64_t board, int64_t period, int64_t player);
+// Up to `each` rows above and below the player's own, in board order, with theirs.
+std::vector<Row> around(SqlTx& tx, int64_t board, int64_t period, int64_t player, const Entry& own, int each);
+
+// Every score of the player gone, and its counts from the tree.
+void removePlayer(SqlTx& tx, int64_t player);
+// Weekly scores and counts of periods before `keepFrom`.
+void dropWeeksBefore(SqlTx& tx, int64_t keepFrom);
+
+}  // namespace server::boards
