@@ -15,6 +15,7 @@ packages=(
   libcairo2-dev libpango1.0-dev libfreetype-dev libvorbis-dev
   fonts-mplus fonts-motoya-l-maruberi
   emscripten chromium brotli
+  firefox-esr webkit2gtk-driver pulseaudio
   libcpp-httplib-dev libsqlite3-dev libpq-dev postgresql libqrencode-dev
 )
 
