@@ -2,7 +2,9 @@
 // (bench_play's script and seed: a 20-second play with a tap every 6 frames and a
 // slide every 40), drawn, timed frame by frame natively (build/bin/bench_play)
 // and in Debian's Chromium (the game's frames only, not the page's showing of
-// them). Last line: "web/native: R", the ratio of milliseconds a play frame.
+// them). Last line: "web/native: R", the ratio of milliseconds a play frame, each
+// side drawing on one thread; the native game as it runs (two threads drawing
+// on two cores) is printed beside it.
 // Each side plays FUWARIKA_BENCH_RUNS times (default 3), the two in turn, each a
 // fresh game (a fresh browser profile on the web), and each side's fastest play
 // counts: on a machine shared with others, what they take only ever adds time.
@@ -23,9 +25,14 @@ if (!fs.existsSync(path.join(process.env.FUWARIKA_SITE, "fuwarika.wasm"))) {
 if (spawnSync(path.join(root, "frontends/web/tests/install.sh"), { stdio: "inherit" }).status !== 0) process.exit(1);
 const { openPage, startSite, started, stepUntil } = await import(path.join(root, "frontends/web/tests/browser.mjs"));
 
-// Native: bench_play's own figure for the same play.
-function nativePlay() {
-  const native = spawnSync(path.join(build, "bin/bench_play"), { encoding: "utf8" });
+// Native: bench_play's own figure for the same play. The page draws each frame on
+// its one thread; natively a second thread draws some rows where there are two
+// cores, so the native side runs both ways: on one drawing thread (no worker, as
+// the page has none), which is the like of the page, and as the game runs.
+function nativePlay(oneThread) {
+  const env = { ...process.env };
+  if (oneThread) env.FUWARIKA_WORKERS = "0";
+  const native = spawnSync(path.join(build, "bin/bench_play"), { encoding: "utf8", env });
   const drawn = /drawn: (\d+) play frames in ([\d.]+) s \(([\d.]+) ms a frame\)/.exec(native.stdout || "");
   if (native.status !== 0 || !drawn) {
     console.error("bench_web: bench_play failed:\n" + native.stdout + native.stderr);
@@ -82,16 +89,20 @@ async function webPlay() {
 }
 
 const runs = Math.max(1, Number(process.env.FUWARIKA_BENCH_RUNS) || 3);
-const natives = [], webs = [];
+const ones = [], twos = [], webs = [];
 for (let r = 0; r < runs; ++r) {
-  natives.push(nativePlay());
+  ones.push(nativePlay(true));
+  twos.push(nativePlay(false));
   webs.push(await webPlay());
-  console.log(`run ${r + 1}: native ${natives[r].ms.toFixed(3)} ms, web ${webs[r].ms.toFixed(3)} ms a frame`);
+  console.log(`run ${r + 1}: native ${ones[r].ms.toFixed(3)} ms on one thread, ${twos[r].ms.toFixed(3)} ms as it runs, ` +
+              `web ${webs[r].ms.toFixed(3)} ms a frame`);
 }
 const fastest = (plays) => plays.reduce((a, b) => (b.ms < a.ms ? b : a));
-const native = fastest(natives), web = fastest(webs);
+const one = fastest(ones), two = fastest(twos), web = fastest(webs);
 const startups = webs.map((w) => w.startup).sort((a, b) => a - b);
 console.log(`page opened to the game running: ${startups[Math.floor(startups.length / 2)]} ms (median)`);
-console.log(`native: ${native.frames} play frames, ${native.ms.toFixed(3)} ms a frame`);
+console.log(`native, one drawing thread: ${one.frames} play frames, ${one.ms.toFixed(3)} ms a frame`);
+console.log(`native as it runs (a second thread draws rows on two cores): ${two.ms.toFixed(3)} ms a frame ` +
+            `(web/native ${(web.ms / two.ms).toFixed(2)})`);
 console.log(`web: ${web.frames} play frames, ${web.ms.toFixed(3)} ms a frame`);
-console.log(`web/native: ${(web.ms / native.ms).toFixed(2)}`);
+console.log(`web/native: ${(web.ms / one.ms).toFixed(2)}`);

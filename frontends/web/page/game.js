@@ -194,7 +194,7 @@
       if (m) fill.style.width = (100 * Number(m[1])) / Number(m[2]) + "%";
     },
     onAbort: (what) => fail("エラーでゲームが止まりました。ページを読みなおしてください。(" + what + ")"),
-    fuwarika: { present, syncSaves, share },
+    fuwarika: { present, syncSaves, share, encodeJpeg },
   };
 
   // For tests and the benchmark: frames on demand, the game's state and picture.
@@ -206,7 +206,7 @@
     touch: (phase, id, x, y) => Module._fuwarika_touch(phase, id, x, y),
     time: (n) => Module._fuwarika_time_frames(n),
     audio,
-    saving: () => !saves.idle(),
+    saving: () => !saves.idle() || encoding.size > 0,
     saveTimes: () => saves.times.slice(),
     wasm: simd ? "fuwarika.wasm" : "fuwarika-baseline.wasm",
     notice,
@@ -271,6 +271,30 @@
     }
     console.log("fuwarika: opening " + intent);
     window.open(intent, "_blank", "noopener,noreferrer");
+  }
+
+  // ---- the play's screenshot: the browser's JPEG encoder, out of the frame (the
+  // frame that took the picture only copies it); 0 where there is none. ----
+  const encoding = new Set();
+  function encodeJpeg(path, pointer, width, height, quality) {
+    if (typeof OffscreenCanvas !== "function") return 0;
+    const canvas = new OffscreenCanvas(width, height);
+    const context = canvas.getContext("2d");
+    if (!context || !canvas.convertToBlob) return 0;
+    // The pixels (opaque already) are copied once, by the canvas.
+    context.putImageData(new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pointer, width * height * 4), width, height),
+                         0, 0);
+    const job = canvas.convertToBlob({ type: "image/jpeg", quality: quality / 100 })
+      .then((blob) => blob.arrayBuffer())
+      .then((bytes) => {
+        // Whole or not at all: written aside, then put in place.
+        FS.writeFile(path + ".part", new Uint8Array(bytes));
+        FS.rename(path + ".part", path);
+      })
+      .catch((e) => console.error("fuwarika: the screenshot " + path + " could not be saved:", e))
+      .finally(() => encoding.delete(job));
+    encoding.add(job);
+    return 1;
   }
 
   const notices = [];  // what the page told the player, for tests

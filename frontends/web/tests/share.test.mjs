@@ -56,6 +56,11 @@ for (const canShareFiles of [true, false]) {
         assert.deepEqual([file.name, file.type], ["screenshot.jpg", "image/jpeg"]);
         assert.deepEqual(file.bytes.slice(0, 2), [0xff, 0xd8], "a JPEG");
         assert.deepEqual(file.bytes, screenshot, "the play's screenshot as saved");
+        const size = await page.evaluate(async (bytes) => {
+          const picture = await createImageBitmap(new Blob([new Uint8Array(bytes)], { type: "image/jpeg" }));
+          return [picture.width, picture.height];
+        }, file.bytes);
+        assert.deepEqual(size, [640, 960], "a whole picture of the play");
       } else {
         assert.equal(opened.length, 1);
         const url = new URL(opened[0]);
