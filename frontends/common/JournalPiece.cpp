@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 #include "game/data/ProfileValues.h"
@@ -426,8 +428,18 @@ public:
     void number(float v) {
         if (v == 0 && std::signbit(v)) return raw("-0.0");
         char buf[32];
+#if defined(__EMSCRIPTEN__)
+        // Emscripten's C++ library has no std::to_chars for floats: the fewest
+        // digits that read back to the same float.
+        for (int digits = 1; digits <= 9; ++digits) {
+            std::snprintf(buf, sizeof buf, "%.*g", digits, double(v));
+            if (std::strtof(buf, nullptr) == v) break;
+        }
+        out += buf;
+#else
         auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
         out.append(buf, end);
+#endif
     }
     void boolean(bool v) { out += v ? "true" : "false"; }
     void string(std::string_view s) { out += json(s).dump(); }
@@ -461,10 +473,12 @@ public:
         };
         for (const auto& [key, fallback] : defaultProfileValues())
             if (auto it = values.find(key); it != values.end()) one(key, it->second);
-        for (const auto& [key, value] : values)
+        for (const auto& [key, value] : values) {
+            const std::string& name = key;  // Emscripten's clang 14 captures no structured binding
             if (std::none_of(defaultProfileValues().begin(), defaultProfileValues().end(),
-                             [&](const auto& entry) { return entry.first == key; }))
-                one(key, value);
+                             [&](const auto& entry) { return entry.first == name; }))
+                one(name, value);
+        }
         raw("}");
     }
 };
