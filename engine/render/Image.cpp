@@ -1,16 +1,14 @@
 #include "engine/render/Image.h"
 #include "engine/render/ImageFiles.h"
 #include "engine/platform/ReadFile.h"
+#include "engine/platform/WriteFile.h"
 
 #include <stb_image.h>
 #include <stb_image_write.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 
 namespace engine::render {
 namespace {
@@ -270,43 +268,26 @@ void appendBytes(void* context, void* data, int size) {
 }  // namespace
 
 bool writeFileWhole(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
-    std::string temporary = path + ".part";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            error = "cannot create " + temporary + ": " + std::strerror(errno);
-            return false;
-        }
-        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        out.flush();
-        if (!out) {
-            error = "cannot write " + temporary;
-            out.close();
-            std::remove(temporary.c_str());
-            return false;
-        }
+    error = platform::writeFileWhole(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    return error.empty();
+}
+
+bool Image::encodePng(std::vector<uint8_t>& bytes, std::string& error) const {
+    bytes.clear();
+    if (empty()) {
+        error = "empty image";
+        return false;
     }
-    std::error_code ec;
-    std::filesystem::rename(temporary, path, ec);
-    if (ec) {
-        error = "cannot rename to " + path + ": " + ec.message();
-        std::remove(temporary.c_str());
+    if (!stbi_write_png_to_func(appendBytes, &bytes, width_, height_, 4, pixels_.data(), width_ * 4)) {
+        error = "PNG encoding failed";
         return false;
     }
     return true;
 }
 
 bool Image::savePng(const std::string& path, std::string& error) const {
-    if (empty()) {
-        error = "empty image";
-        return false;
-    }
     std::vector<uint8_t> bytes;
-    if (!stbi_write_png_to_func(appendBytes, &bytes, width_, height_, 4, pixels_.data(), width_ * 4)) {
-        error = "PNG encoding failed";
-        return false;
-    }
-    return writeFileWhole(path, bytes, error);
+    return encodePng(bytes, error) && writeFileWhole(path, bytes, error);
 }
 
 }  // namespace engine::render

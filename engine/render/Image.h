@@ -50,8 +50,10 @@ public:
     // kMaxFileBytes) and decodes it.
     static std::optional<Image> load(const std::string& path, std::string& error);
 
+    // The PNG file's bytes; false and why on failure.
+    bool encodePng(std::vector<uint8_t>& bytes, std::string& error) const;
     // Writers go through a temporary file and a rename, so a failed write never
-    // leaves a truncated picture under the final name.
+    // leaves a truncated picture under the final name (platform::writeFileWhole).
     bool savePng(const std::string& path, std::string& error) const;
     // JPEG has no alpha: the colour channels are written as they are.
     bool saveJpeg(const std::string& path, int quality, std::string& error) const;

@@ -1,5 +1,7 @@
 #include "engine/render/Renderer.h"
 
+#include "engine/render/ImageFiles.h"
+
 #include "engine/core/Director.h"
 #include "engine/core/Node.h"
 #include "engine/core/Worker.h"
@@ -145,13 +147,18 @@ Image Renderer::drawFrameAt(int scale, Node* scene, Color4B fade, Node* overlay)
     return target;
 }
 
+bool Renderer::encodePng(const Image& picture, std::vector<uint8_t>& bytes, std::string& error) {
+    Image opaque = picture;
+    for (size_t i = 3; i < opaque.byteSize(); i += 4) opaque.data()[i] = 255;
+    return opaque.encodePng(bytes, error);
+}
+
 bool Renderer::savePng(const std::string& path) { return savePng(path, framebuffer_); }
 
 bool Renderer::savePng(const std::string& path, const Image& picture) {
-    Image opaque = picture;
-    for (size_t i = 3; i < opaque.byteSize(); i += 4) opaque.data()[i] = 255;
+    std::vector<uint8_t> bytes;
     std::string error;
-    if (!opaque.savePng(path, error)) {
+    if (!encodePng(picture, bytes, error) || !writeFileWhole(path, bytes, error)) {
         log::error("render", "cannot save the frame to " + path + ": " + error);
         return false;
     }

@@ -77,6 +77,8 @@ public:
     const uint8_t* pixels() const { return framebuffer_.data(); }
     Color4B pixelAt(int x, int y) const { return framebuffer_.pixel(x, y); }
 
+    // A picture as an opaque PNG file's bytes; false and why on failure.
+    static bool encodePng(const Image& picture, std::vector<uint8_t>& bytes, std::string& error);
     // Writes the last frame (or another picture) as an opaque PNG; false (and a
     // report) on failure.
     bool savePng(const std::string& path);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <set>
 
 #include "AudioOutput.h"
 #include "DesktopBridge.h"
@@ -15,6 +16,7 @@
 #ifdef FUWARIKA_GPU
 #include "GpuPresenter.h"
 #endif
+#include "RaiseRequests.h"
 #include "SceneWatch.h"
 #include "ScriptRecorder.h"
 #include "Services.h"
@@ -22,6 +24,9 @@
 #include "engine/core/Director.h"
 #include "engine/core/View.h"
 #include "engine/render/Renderer.h"
+#include "engine/nodes/NoticeBoard.h"
+#include "engine/platform/FolderLock.h"
+#include "engine/platform/WriteFile.h"
 #include "engine/storage/KeyValueStore.h"
 #include "game/app/GameApplication.h"
 #include "game/app/LayerName.h"
@@ -29,6 +34,11 @@
 namespace desktop {
 
 namespace {
+
+// Over the game when --record or --log cannot be written.
+constexpr const char kNoticeLogNotWritten[] = "ログを保存できませんでした";
+// Over the game when a second one was started on its folder.
+constexpr const char kNoticeAlreadyOpen[] = "ゲームはすでに開いています";
 
 constexpr intptr_t kMouse = -1;  // fingers use SDL's own ids
 
@@ -41,8 +51,9 @@ headless::Touch scriptTouch(const frontend::Touch& t) {
 
 class Game : public frontend::Presenter {
 public:
-    explicit Game(const DesktopOptions& o)
+    Game(const DesktopOptions& o, const std::string& lockKey)
         : options_(o),
+          raiseRequests_(lockKey),
           host_({.resources = o.resources, .dataDir = o.dataDir, .localServices = true, .pauseSign = true}) {}
 
     int run() {
@@ -60,7 +71,7 @@ public:
         window_.setIcon(options_.resources + "/icons/fuwarika_128.png");
         if (!start(error)) {
             std::fprintf(stderr, "fuwarika: %s\n", error.c_str());
-            return 1;
+            return 2;  // a --record or --log that cannot be used, as a bad option is
         }
         loop();
         const headless::Json final = headless::finalRecord(steps_);
@@ -69,10 +80,12 @@ public:
             log_.settle(true);
             log_.raw(final);
         }
+        noteFailedWrites();
         scenes_.detach();
         host_.stop();
         audio_.close();
-        return 0;
+        // A bug report that could not be written whole must not pass for one.
+        return failedWrites_.empty() ? 0 : 1;
     }
 
     void present(const frontend::Frame& frame) override {
@@ -105,8 +118,8 @@ private:
 
     bool start(std::string& error) {
         if (!options_.log.empty()) {
-            if (!log_.open(options_.log)) {
-                error = "cannot write the log " + options_.log;
+            if (!log_.open(options_.log, options_.force, error)) {
+                error = "cannot write the log " + options_.log + ": " + error;
                 return false;
             }
             events_ = std::make_unique<headless::GameEvents>(host_.context(), log_);
@@ -124,9 +137,14 @@ private:
         start.seed = options_.seed;
         if (!options_.record.empty() && !start.seed) start.seed = static_cast<unsigned>(std::time(nullptr));
         if (!options_.record.empty() &&
-            !recorder_.open(options_.record, *start.seed, options_.host,
+            !recorder_.open(options_.record, options_.force, *start.seed, options_.host,
                             host_.context().get<engine::storage::KeyValueStore>().values(), error))
             return false;
+        // Two spellings of one file (with --force the second open empties the first).
+        if (recorder_.isOpen() && events_ && engine::platform::sameFile(recorder_.descriptor(), log_.descriptor())) {
+            error = "--record and --log name the same file";
+            return false;
+        }
         start.surface = window_.drawableSize();
         start.drawnAtSurface = gpu_ != nullptr;
         start.host = std::make_unique<DesktopBridge>(options_.host, options_.verbose, options_.resources);
@@ -161,10 +179,23 @@ private:
     void frameDone() {
         recorder_.frame();
         ++steps_;
-        if (!events_) return;
-        events_->frameDone();
-        log_.setFrame(steps_ + 1);
-        log_.settle(false);
+        if (events_) {
+            events_->frameDone();
+            log_.setFrame(steps_ + 1);
+            log_.settle(false);
+        }
+        noteFailedWrites();
+    }
+
+    // A recording or a log that cannot be written (a full disk) is said at once, on
+    // the console and over the game; the game goes on, and ends with exit status 1.
+    void noteFailedWrites() {
+        for (const std::string* failure : {&recorder_.failure(), &log_.failure()}) {
+            if (failure->empty() || failedWrites_.count(*failure)) continue;
+            failedWrites_.insert(*failure);
+            std::fprintf(stderr, "fuwarika: %s; the session goes on without it\n", failure->c_str());
+            if (auto* notices = host_.context().find<engine::nodes::NoticeBoard>()) notices->post(kNoticeLogNotWritten);
+        }
     }
 
     // A press, a drag or a lift of one pointer, in drawable pixels.
@@ -225,6 +256,15 @@ private:
         return true;
     }
 
+    // Another game was started on this folder and asked us to show ourselves.
+    void comeForward() {
+        window_.raise();
+        if (auto* notices = host_.context().find<engine::nodes::NoticeBoard>()) notices->post(kNoticeAlreadyOpen);
+        if (!options_.verbose) return;
+        std::printf("fuwarika: raised by a second game on this folder\n");
+        std::fflush(stdout);
+    }
+
     // With --verbose, each banner as it comes (the window tests wait for it).
     void noteBanner() {
         const bool showing = services().banner().showing();
@@ -252,10 +292,12 @@ private:
             }
             if (ran > 0) host_.present();
             else SDL_Delay(1);
+            if (raiseRequests_.asked()) comeForward();
         }
     }
 
     DesktopOptions options_;
+    RaiseRequests raiseRequests_;
     Window window_;
     frontend::GameHost host_;
     AudioOutput audio_;                             // pulls the host's mixer, so it closes first
@@ -272,6 +314,7 @@ private:
     std::string gpuName_;
     long steps_ = 0;
     bool bannerNoted_ = false;
+    std::set<std::string> failedWrites_;  // each said once
 };
 
 }  // namespace
@@ -285,12 +328,23 @@ int runDesktopGame(const DesktopOptions& options) {
         std::fprintf(stderr, "fuwarika: no display to open a window on (%s)\n", SDL_GetError());
         return 2;
     }
+    // One game per data folder: a second one shows the first and says so.
+    const engine::platform::FolderLock lock(options.dataDir);
+    if (!lock.held()) {
+        const bool shown = lock.heldByAnother() && RaiseRequests::ask(lock.key());
+        std::fprintf(stderr, "fuwarika: %s%s\n", lock.error().c_str(), shown ? "; it is brought to the front" : "");
+        // Started from a menu there is no console to read: a box says it, unless
+        // the first game came to the front to say it itself.
+        if (!shown) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "fuwarika", lock.error().c_str(), nullptr);
+        SDL_Quit();
+        return 2;
+    }
     std::printf("fuwarika: playing; saves in %s\n", options.dataDir.c_str());
     std::fflush(stdout);
     // One report per physical press: no touches turned into mouse events or back.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    int rc = Game(options).run();  // the window and the context are gone before SDL
+    int rc = Game(options, lock.key()).run();  // the window and the context are gone before SDL
     SDL_Quit();
     return rc;
 }

@@ -35,6 +35,7 @@ struct DesktopOptions {
     bool verbose = false;  // print host calls and scene changes
     std::string record;    // write the session as a headless script here
     std::string log;       // write the headless runner's event log here
+    bool force = false;    // --record and --log may replace files that are there
 };
 
 // Runs until the window closes (or --frames); returns the process exit status.

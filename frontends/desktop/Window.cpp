@@ -123,4 +123,10 @@ void Window::swap() { SDL_GL_SwapWindow(window_); }
 
 unsigned Window::id() const { return SDL_GetWindowID(window_); }
 
+void Window::raise() {
+    if (!window_) return;
+    SDL_RestoreWindow(window_);
+    SDL_RaiseWindow(window_);
+}
+
 }  // namespace desktop

@@ -43,6 +43,9 @@ public:
     // With GL: shows what was drawn (at the display's next refresh).
     void swap();
     unsigned id() const;
+    // Brings the window to the front (restored if it was minimised), where the
+    // window system lets a program do so.
+    void raise();
 
 private:
     SDL_Window* window_ = nullptr;

@@ -76,8 +76,11 @@ int main(int argc, char** argv) {
     cl.text("--record", "FILE", o.record,
             "write the session as a headless script (fuwarika-headless --script FILE replays it)");
     cl.text("--log", "FILE", o.log, "write the event log (JSON Lines) as fuwarika-headless --log does");
+    cl.flag("--force", "let --record and --log replace files that are there (never through a link)",
+            [&] { o.force = true; });
     cl.flag("--verbose", "print host calls and scene changes", [&] { o.verbose = true; });
     if (auto exit = cl.parse(argc, argv)) return *exit;
+    if (!o.record.empty() && o.record == o.log) return cl.usageError("--record and --log name the same file");
 
     if (noDisplay()) {
         std::fprintf(stderr,

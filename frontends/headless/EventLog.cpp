@@ -1,16 +1,37 @@
 #include "EventLog.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "engine/platform/WriteFile.h"
+
 namespace headless {
 
 EventLog::~EventLog() {
-    if (file_) std::fclose(file_);
+    if (file_ && file_ != stdout) std::fclose(file_);
 }
 
-bool EventLog::open(const std::string& path) {
-    if (file_) std::fclose(file_);
-    file_ = std::fopen(path.c_str(), "wb");
+bool EventLog::open(const std::string& path, bool replace, std::string& error) {
+    if (file_ && file_ != stdout) std::fclose(file_);
+    file_ = nullptr;
+    path_ = path;
+    if (path == "-") {
+        file_ = stdout;
+        return true;
+    }
+    const int fd = engine::platform::openOutputFile(path, replace, error);
+    if (fd < 0) return false;
+    file_ = ::fdopen(fd, "wb");
+    if (!file_) {
+        error = std::strerror(errno);
+        ::close(fd);
+    }
     return file_ != nullptr;
 }
+
+int EventLog::descriptor() const { return file_ ? ::fileno(file_) : -1; }
 
 Json EventLog::stamped(const std::string& type, const Json& fields) const {
     Json line;
@@ -49,15 +70,20 @@ void EventLog::write(const Held& held) {
 }
 
 void EventLog::writeLine(const std::string& line) {
-    if (file_) {
-        std::fwrite(line.data(), 1, line.size(), file_);
-        std::fputc('\n', file_);
-        std::fflush(file_);  // a crash must not eat the events that led to it
+    if (file_ && failure_.empty()) {
+        // Flushed at once: a crash must not eat the events that led to it.
+        if (std::fwrite(line.data(), 1, line.size(), file_) != line.size() || std::fputc('\n', file_) == EOF ||
+            std::fflush(file_) != 0)
+            failure_ = "cannot write the log " + path_ + " (" + std::strerror(errno) + ")";
+        written_ += line.size() + 1;
     }
-    if (keepInMemory || (!file_ && !discard)) {
-        memory_ += line;
-        memory_ += '\n';
+    if (overLimit_ || !(keepInMemory || (!file_ && !discard))) return;
+    if (memory_.size() + line.size() + 1 > memoryLimit) {
+        overLimit_ = true;
+        return;
     }
+    memory_ += line;
+    memory_ += '\n';
 }
 
 }  // namespace headless

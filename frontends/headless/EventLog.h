@@ -3,6 +3,7 @@
 // given between frames F-1 and F, and whatever happens while frame F runs, has F.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <deque>
 #include <functional>
@@ -20,9 +21,12 @@ public:
     EventLog(const EventLog&) = delete;
     EventLog& operator=(const EventLog&) = delete;
 
-    // Opens (truncates) the file; false if it can't be written. Without a file the
-    // log is kept in memory only (tests read lines()).
-    bool open(const std::string& path);
+    // Writes the log to `path`: a new file, or with `replace` an existing plain file
+    // emptied, never through a link ("-": standard output); false and why. Without a
+    // file the log is kept in memory (tests read text()), up to memoryLimit.
+    bool open(const std::string& path, bool replace, std::string& error);
+    // The open file's descriptor (-1 when none), to tell it from the others a run names.
+    int descriptor() const;
 
     // The frame events are stamped with: frames completed + 1.
     void setFrame(long frame) { frame_ = frame; }
@@ -48,6 +52,14 @@ public:
     bool keepInMemory = false;
     // Without a file: records go to the listener only (a long replay keeps no text).
     bool discard = false;
+    // What the log may hold in memory; past it nothing more is kept and
+    // overMemoryLimit() says so.
+    std::size_t memoryLimit = SIZE_MAX;
+    bool overMemoryLimit() const { return overLimit_; }
+    // Why the file could not be written, from the first write that failed (a full
+    // disk); nothing more is written to it after that.
+    const std::string& failure() const { return failure_; }
+    std::uint64_t bytesWritten() const { return written_; }
 
 private:
     struct Held {
@@ -61,8 +73,12 @@ private:
     void writeLine(const std::string& line);
     std::deque<Held> held_;
     std::FILE* file_ = nullptr;
+    std::string path_;
     long frame_ = 1;
     std::string memory_;
+    bool overLimit_ = false;
+    std::string failure_;
+    std::uint64_t written_ = 0;
 };
 
 }  // namespace headless

@@ -100,7 +100,6 @@ GameEvents::GameEvents(engine::Context& ctx, EventLog& log) : ctx_(ctx), log_(lo
     });
 
     ctx.get<engine::render::Renderer>().setFileObserver([this](const std::string& path) {
-        if (ignoreFiles_) return;
         // Paths inside the data directory are logged relative to it, so two runs
         // in different directories log the same.
         std::string shown = path;

@@ -46,14 +46,11 @@ public:
 
     // After each frame: drops the calls the recorders kept (the log has them).
     void frameDone();
-    // While set, what the renderer writes is not the game's (the runner's own screenshots).
-    void ignoreFiles(bool ignore) { ignoreFiles_ = ignore; }
 
 private:
     engine::Context& ctx_;
     EventLog& log_;
     engine::audio::RecordingAudioEngine* audio_ = nullptr;
-    bool ignoreFiles_ = false;
 };
 
 // The game's layer of a scene and the scene by its layer's class (game/app/LayerName.h).

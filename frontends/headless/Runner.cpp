@@ -1,7 +1,6 @@
 #include "Runner.h"
 
 #include <chrono>
-#include <fstream>
 #include <memory>
 #include <sstream>
 #include <thread>
@@ -14,6 +13,9 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Sprite.h"
+#include "engine/platform/FolderLock.h"
+#include "engine/platform/ReadFile.h"
+#include "engine/platform/WriteFile.h"
 #include "engine/render/Renderer.h"
 #include "engine/storage/KeyValueStore.h"
 #include "game/app/LayerName.h"
@@ -69,17 +71,55 @@ struct Runner::Session {
     long frameCap;
     std::chrono::steady_clock::time_point nextFrame{};
 
+    engine::platform::FolderWriter files;
+    long filesWritten = 0;
+    std::uint64_t fileBytes = 0;
+    std::string overBudget;  // why the run must end, once it must
+
     Session(Runner& r, const engine::HeadlessDriver::Options& o)
-        : runner(r), driver(o), frameCap(r.options_.frames.value_or(-1)) {}
+        : runner(r), driver(o), frameCap(r.options_.frames.value_or(-1)), files(o.writableDir) {}
 
     EventLog& log() { return runner.log_; }
+    const RunBudget& budget() const { return runner.options_.budget; }
     bool capReached() const { return frameCap >= 0 && static_cast<long>(driver.frame()) >= frameCap; }
+
+    // The run's limits and its log, looked at after every frame and command; true
+    // while the run may go on.
+    bool withinBudget() {
+        if (!overBudget.empty()) return false;
+        const EventLog& l = log();
+        if (!l.failure().empty()) overBudget = l.failure();
+        else if (l.overMemoryLimit())
+            overBudget = "the event log kept in memory passed " +
+                         engine::platform::describeSize(budget().logMemoryBytes) + " (give it a file with --log)";
+        else if (fileBytes + l.bytesWritten() > budget().fileBytes)
+            overBudget =
+                "the files written passed the run's budget of " + engine::platform::describeSize(budget().fileBytes);
+        return overBudget.empty();
+    }
+
+    // One of the script's files, within the run's budget, confined to the data folder.
+    std::string writeFile(const std::string& name, std::string_view bytes) {
+        if (filesWritten + 1 > budget().files)
+            return overBudget = "the run's budget of " + std::to_string(budget().files) + " files is spent";
+        if (fileBytes + log().bytesWritten() + bytes.size() > budget().fileBytes)
+            return overBudget = "it would pass the run's budget of " +
+                                engine::platform::describeSize(budget().fileBytes) + " written";
+        if (std::string why = files.write(name, bytes); !why.empty()) return why;
+        ++filesWritten;
+        fileBytes += bytes.size();
+        return {};
+    }
 
     void stampNextFrame() { log().setFrame(static_cast<long>(driver.frame()) + 1); }
 
-    // Runs one frame; false once --frames is reached.
+    // Runs one frame; false once --frames is reached or the budget is spent.
     bool frame() {
-        if (capReached()) return false;
+        if (capReached() || !withinBudget()) return false;
+        if (static_cast<long>(driver.frame()) >= budget().frames) {
+            overBudget = "the run's budget of " + std::to_string(budget().frames) + " frames is spent (--max-frames)";
+            return false;
+        }
         stampNextFrame();
         using Clock = std::chrono::steady_clock;
         const Clock::time_point start = Clock::now();
@@ -166,11 +206,6 @@ struct Runner::Session {
         called();
     }
 
-    // A script's own files: relative names go into the data directory.
-    std::string outputPath(const std::string& file) {
-        return !file.empty() && file.front() == '/' ? file : driver.context().paths().writable(file);
-    }
-
     // The node at a path of name tags and child indexes below the running layer.
     engine::Node* find(const std::string& path) {
         engine::Node* node = layerOf(driver.director().getRunningScene());
@@ -230,19 +265,22 @@ struct Runner::Session {
             engine::Director& d = driver.director();
             const int scale = runner.options_.pictureScale;
             if (scale == 1) renderer->drawFrame(d.getShownScene(), d.getFadeColor(), d.getOverlayNode());
-            events->ignoreFiles(true);
-            bool saved = scale == 1 ? renderer->savePng(outputPath(s->file))
-                                    : renderer->savePng(outputPath(s->file),
-                                                        renderer->drawFrameAt(scale, d.getShownScene(),
-                                                                              d.getFadeColor(), d.getOverlayNode()));
-            events->ignoreFiles(false);
-            if (!saved) return "screenshot " + printable(s->file) + ": could not be written";
+            const engine::render::Image& picture =
+                scale == 1 ? renderer->framebuffer()
+                           : renderer->drawFrameAt(scale, d.getShownScene(), d.getFadeColor(), d.getOverlayNode());
+            std::vector<uint8_t> png;
+            std::string why;
+            if (engine::render::Renderer::encodePng(picture, png, why))
+                why = writeFile(s->file, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
+            if (!why.empty()) return "screenshot " + printable(s->file) + ": " + why;
         } else if (auto* dump = std::get_if<Dump>(&command)) {
             engine::Node* scene = driver.director().getRunningScene();
-            std::ofstream out(outputPath(dump->file), std::ios::binary);
-            out << (scene ? nodeJson(scene) : Json()).dump(1, ' ', false, Json::error_handler_t::replace) << '\n';
-            if (!out) return "dump " + printable(dump->file) + ": could not be written";
+            const std::string text =
+                (scene ? nodeJson(scene) : Json()).dump(1, ' ', false, Json::error_handler_t::replace) + "\n";
+            if (std::string why = writeFile(dump->file, text); !why.empty())
+                return "dump " + printable(dump->file) + ": " + why;
         }
+        if (!withinBudget()) return overBudget;
         return {};
     }
 };
@@ -252,22 +290,43 @@ Runner::~Runner() = default;
 
 RunResult Runner::run() {
     RunResult result;
-    ParseResult script = parseScript(options_.script);
-    if (!script.ok()) {
-        result.exitCode = 2;
-        result.error = "script " + script.error;
+    auto refuse = [&](int code, const std::string& why) {
+        result.exitCode = code;
+        result.error = why;
         return result;
+    };
+    // The whole script is read before anything runs: a bad line is refused here,
+    // the settings are taken, and a script that waits longer than the run may go
+    // is refused at once rather than after an hour of frames. It is read again as
+    // it runs, so no script is ever held as commands.
+    std::vector<StoreSetting> profile;
+    long long waits = 0;
+    {
+        ScriptReader reader(options_.script);
+        for (ScriptLine line; reader.next(line);) {
+            if (auto* seed = std::get_if<Seed>(&line.command); seed && !options_.seed) options_.seed = seed->seed;
+            if (auto* host = std::get_if<HostAnswer>(&line.command)) options_.host.emplace(host->method, host->value);
+            if (auto* st = std::get_if<StoreSetting>(&line.command)) profile.push_back(*st);
+            if (auto* w = std::get_if<Wait>(&line.command)) waits += w->frames;
+            if (std::holds_alternative<Tap>(line.command) || std::holds_alternative<Press>(line.command)) ++waits;
+        }
+        if (!reader.error().empty()) return refuse(2, "script " + reader.error());
     }
-    if (!options_.logPath.empty() && !log_.open(options_.logPath)) {
-        result.exitCode = 2;
-        result.error = "cannot write the log " + printable(options_.logPath);
-        return result;
-    }
-    // The script's own settings, unless the command line gave them.
-    for (const ScriptLine& line : script.lines) {
-        if (auto* seed = std::get_if<Seed>(&line.command); seed && !options_.seed) options_.seed = seed->seed;
-        if (auto* host = std::get_if<HostAnswer>(&line.command)) options_.host.emplace(host->method, host->value);
-    }
+    const long maxFrames = options_.budget.frames;
+    if (options_.frames && *options_.frames > maxFrames)
+        return refuse(2, "--frames " + std::to_string(*options_.frames) + " is more than the run's budget of " +
+                             std::to_string(maxFrames) + " frames (--max-frames)");
+    if (waits > maxFrames && !(options_.frames && *options_.frames <= maxFrames))
+        return refuse(3, "the script waits " + std::to_string(waits) + " frames, more than the run's budget of " +
+                             std::to_string(maxFrames) + " (--max-frames)");
+    // One game per data folder, for the whole run: another on it would keep its own
+    // profile and records, and the last to save would win.
+    const engine::platform::FolderLock lock(options_.dataDir);
+    if (!lock.held()) return refuse(2, lock.error());
+    std::string why;
+    if (!options_.logPath.empty() && !log_.open(options_.logPath, options_.replaceLog, why))
+        return refuse(2, "cannot write the log " + printable(options_.logPath) + ": " + why);
+    log_.memoryLimit = options_.budget.logMemoryBytes;
     log_.listener = options_.onEvent;
     log_.discard = !options_.keepLog;
     resetProcessState();
@@ -286,11 +345,9 @@ RunResult Runner::run() {
         session.install();
         // The profile a recorded session started from, before the game reads it.
         auto& store = session.driver.context().get<engine::storage::KeyValueStore>();
-        for (const ScriptLine& line : script.lines) {
-            if (auto* st = std::get_if<StoreSetting>(&line.command)) {
-                if (st->isBool) store.setBool(st->key, st->value != 0);
-                else store.setInteger(st->key, st->value);
-            }
+        for (const StoreSetting& st : profile) {
+            if (st.isBool) store.setBool(st.key, st.value != 0);
+            else store.setInteger(st.key, st.value);
         }
         session.stampNextFrame();
         session.app = startGame();
@@ -299,7 +356,8 @@ RunResult Runner::run() {
         session.called();
 
         bool quit = false;
-        for (const ScriptLine& line : script.lines) {
+        ScriptReader reader(options_.script);
+        for (ScriptLine line; reader.next(line);) {
             if (std::holds_alternative<Quit>(line.command)) {
                 quit = true;
                 break;
@@ -315,12 +373,21 @@ RunResult Runner::run() {
         // Without a script (or after it), --frames says how long to run.
         if (!quit && result.exitCode == 0 && options_.frames) {
             while (session.frame()) {}
+            if (!session.overBudget.empty()) {
+                result.exitCode = 3;
+                result.error = session.overBudget;
+            }
         }
         result.frames = static_cast<long>(session.driver.frame());
         log_.settle(true);
         result.misses = session.driver.context().get<engine::Worker>().misses();
 
         log_.raw(finalRecord(result.frames));
+        // The last records must fit too: a log that lost its end is no log.
+        if (result.exitCode == 0 && !session.withinBudget()) {
+            result.exitCode = 3;
+            result.error = session.overBudget;
+        }
         session.scenes.detach();
         session.app.reset();
     }

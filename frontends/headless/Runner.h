@@ -3,6 +3,7 @@
 // script and writing an event log. Tests, benchmarks and the command line share it.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -18,6 +19,15 @@
 
 namespace headless {
 
+// What one run may take, whatever its script asks: a script is what a bug report
+// carries, so it may come from anyone. Each limit passed ends the run with exit 3.
+struct RunBudget {
+    long frames = 60L * 60 * 60;              // an hour of play, far beyond a session
+    long files = 1000;                        // screenshots and dumps
+    std::uint64_t fileBytes = 1ULL << 30;     // their bytes and the log file's
+    std::size_t logMemoryBytes = 256u << 20;  // the log kept in memory (no log file)
+};
+
 struct RunnerOptions {
     std::string resources;             // asset root
     std::string dataDir;               // writable directory
@@ -26,11 +36,13 @@ struct RunnerOptions {
     std::string script;                // script text (may be empty)
     std::map<std::string, bool> host;  // answers of bool host methods
     std::set<std::string> unbound;     // host methods that cannot be bound
-    std::string logPath;               // empty: keep the log in memory
-    bool draw = true;                  // draw every frame (screenshots always draw)
-    bool mixer = false;                // decode the sounds in the real mixer (no device)
-    bool workers = true;               // false: no worker thread (FUWARIKA_WORKERS=0 also)
-    bool realTime = false;             // keep to 60 frames a second, as a device does
+    std::string logPath;               // empty: keep the log in memory; "-": standard output
+    bool replaceLog = false;           // an existing log file is emptied (--force), never followed
+    RunBudget budget;
+    bool draw = true;       // draw every frame (screenshots always draw)
+    bool mixer = false;     // decode the sounds in the real mixer (no device)
+    bool workers = true;    // false: no worker thread (FUWARIKA_WORKERS=0 also)
+    bool realTime = false;  // keep to 60 frames a second, as a device does
     // The picture set (1, or 2 for the 2x pictures beside the resources); with 2
     // the screenshots are drawn at twice the pixels, as a screen that shows it.
     int pictureScale = 1;

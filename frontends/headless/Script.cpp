@@ -1,6 +1,7 @@
 #include "Script.h"
 
 #include "Printable.h"
+#include "engine/platform/WriteFile.h"
 
 #include <algorithm>
 #include <charconv>
@@ -52,19 +53,17 @@ const std::vector<std::string>& knownSceneNames() {
     return names;
 }
 
-ParseResult parseScript(const std::string& text) {
-    ParseResult result;
-    bool settingsDone = false;
-    std::istringstream in(text);
-    std::string raw;
-    int lineNo = 0;
-    auto fail = [&](const std::string& why) {
-        result.error = "line " + std::to_string(lineNo) + ": " + why + " (\"" + printable(raw) + "\")";
-        result.lines.clear();
-        return result;
-    };
-    while (std::getline(in, raw)) {
-        ++lineNo;
+bool ScriptReader::next(ScriptLine& out) {
+    while (error_.empty() && at_ < text_.size()) {
+        std::size_t end = text_.find('\n', at_);
+        if (end == std::string::npos) end = text_.size();
+        std::string raw = text_.substr(at_, end - at_);
+        at_ = end + 1;
+        ++lineNo_;
+        auto fail = [&](const std::string& why) {
+            error_ = "line " + std::to_string(lineNo_) + ": " + why + " (\"" + printable(raw) + "\")";
+            return false;
+        };
         if (!raw.empty() && raw.back() == '\r') raw.pop_back();
         std::string line = raw.substr(0, raw.find('#'));
         std::istringstream words(line);
@@ -73,7 +72,7 @@ ParseResult parseScript(const std::string& text) {
         if (w.empty()) continue;
         const std::string& cmd = w[0];
         auto argc = w.size() - 1;
-        ScriptLine out{lineNo, Quit{}};
+        out = ScriptLine{lineNo_, Quit{}};
         if (cmd == "wait") {
             int n = 0;
             if (argc != 1 || !parseInt(w[1], n) || n < 0 || n > kMaxWait) return fail("wait takes a frame count");
@@ -103,12 +102,15 @@ ParseResult parseScript(const std::string& text) {
         } else if (cmd == "background" || cmd == "foreground") {
             if (argc != 0) return fail(cmd + " takes nothing");
             out.command = Lifecycle{cmd == "background"};
-        } else if (cmd == "screenshot") {
-            if (argc != 1 || !endsWith(w[1], ".png")) return fail("screenshot takes FILE.png");
-            out.command = Screenshot{w[1]};
-        } else if (cmd == "dump") {
-            if (argc != 1 || !endsWith(w[1], ".json")) return fail("dump takes FILE.json");
-            out.command = Dump{w[1]};
+        } else if (cmd == "screenshot" || cmd == "dump") {
+            const bool shot = cmd == "screenshot";
+            if (argc != 1 || !endsWith(w[1], shot ? ".png" : ".json"))
+                return fail(shot ? "screenshot takes FILE.png" : "dump takes FILE.json");
+            // The script's files stay in the data folder, whoever wrote the script.
+            if (std::string why = engine::platform::FolderWriter::refusal(w[1]); !why.empty())
+                return fail(cmd + " writes only inside the data folder: " + why);
+            if (shot) out.command = Screenshot{w[1]};
+            else out.command = Dump{w[1]};
         } else if (cmd == "quit") {
             if (argc != 0) return fail("quit takes nothing");
         } else if (cmd == "seed") {
@@ -135,9 +137,20 @@ ParseResult parseScript(const std::string& text) {
         const bool setting = std::holds_alternative<Seed>(out.command) ||
                              std::holds_alternative<HostAnswer>(out.command) ||
                              std::holds_alternative<StoreSetting>(out.command);
-        if (setting && settingsDone) return fail(cmd + " must come before the first other command");
-        settingsDone = settingsDone || !setting;
-        result.lines.push_back(std::move(out));
+        if (setting && settingsDone_) return fail(cmd + " must come before the first other command");
+        settingsDone_ = settingsDone_ || !setting;
+        return true;
+    }
+    return false;
+}
+
+ParseResult parseScript(const std::string& text) {
+    ParseResult result;
+    ScriptReader reader(text);
+    for (ScriptLine line; reader.next(line);) result.lines.push_back(std::move(line));
+    if (!reader.error().empty()) {
+        result.error = reader.error();
+        result.lines.clear();
     }
     return result;
 }

@@ -70,6 +70,26 @@ struct ParseResult {
 // The scene names `until` accepts: the game's layer classes.
 const std::vector<std::string>& knownSceneNames();
 
+// Reads a script one command at a time, so a long one is never held as commands
+// (a script may be 64 MiB: millions of lines). The text is not copied and must
+// outlive the reader.
+class ScriptReader {
+public:
+    explicit ScriptReader(const std::string& text) : text_(text) {}
+    // The next command: true and `out`, or false at the end or at the first bad
+    // line (then error() says which and why).
+    bool next(ScriptLine& out);
+    const std::string& error() const { return error_; }
+
+private:
+    const std::string& text_;
+    std::size_t at_ = 0;
+    int lineNo_ = 0;
+    bool settingsDone_ = false;
+    std::string error_;
+};
+
+// The whole script at once (tests, the recorder's checks, the fuzzer).
 ParseResult parseScript(const std::string& text);
 
 // The line that parses back to `command` exactly (coordinates to the last bit),

@@ -8,6 +8,7 @@
 #include "Printable.h"
 #include "Runner.h"
 #include "ScriptFile.h"
+#include "engine/platform/WriteFile.h"
 
 int main(int argc, char** argv) {
     headless::RunnerOptions options;
@@ -25,7 +26,15 @@ int main(int argc, char** argv) {
         options.unbound.insert(name);
         return std::string();
     });
-    cl.text("--log", "FILE", options.logPath, "write the event log (JSON Lines) to FILE");
+    cl.text("--log", "FILE", options.logPath,
+            "write the event log (JSON Lines) to FILE, a new file ('-' for standard output)");
+    cl.flag("--force", "let --log replace a file that is there (never through a link)",
+            [&] { options.replaceLog = true; });
+    cl.option("--max-frames", "N", "refuse to run past N frames (default: an hour of frames, 216000)",
+              [&](const std::string& v) {
+                  const bool ok = frontend::parseNumber(v, options.budget.frames) && options.budget.frames > 0;
+                  return ok ? std::string() : std::string("--max-frames takes a positive integer");
+              });
     cl.flag("--no-draw", "skip drawing frames (screenshots still draw)", [&] { options.draw = false; });
     cl.flag("--mixer", "decode the sounds in the real mixer (no device)", [&] { options.mixer = true; });
     cl.flag("--no-workers",
@@ -52,6 +61,12 @@ int main(int argc, char** argv) {
         if (!why.empty())
             return cl.usageError("cannot read the script " + frontend::printable(scriptPath) + ": " + why);
     }
+
+    // Nobody reads a log that goes to no file.
+    if (options.logPath.empty()) options.keepLog = false;
+    else if (!scriptPath.empty() && scriptPath != "-" && options.logPath != "-" &&
+             engine::platform::sameFile(scriptPath, options.logPath))
+        return cl.usageError("--log names the script itself");
 
     headless::Runner runner(options);
     headless::RunResult result = runner.run();

@@ -89,7 +89,7 @@ Outcome run(const std::string& resources, bool withButtons) {
     o.dataDir = testsupport::makeTempDir("missing-data");
     o.seed = 5;
     o.draw = true;  // drawing is where a missing texture would bite
-    o.logPath = "/dev/null";
+    o.keepLog = false;
     o.script = session(withButtons);
     headless::Runner runner(o);
     Outcome out{runner.run(), {}};

@@ -107,13 +107,16 @@ TEST(Notices, ASaveThatFailsIsToldOverTheScreenItWasMadeFrom) {
         for (bool workers : {true, false}) {
             SCOPED_TRACE(std::string(c.name) + (workers ? ", workers on" : ", workers off"));
             const std::string dir = testsupport::makeTempDir("notice-save");
-            const std::string shot = testsupport::makeTempDir("notice-shots") + "/save-failed.png";
-            headless::RunnerOptions o = optionsFor(dir, c.script + "screenshot " + shot + "\nwait 200\n");
+            const std::string shot = dir + "/save-failed.png";
+            headless::RunnerOptions o = optionsFor(dir, c.script + "screenshot save-failed.png\nwait 200\n");
             o.workers = workers;
-            // The data directory goes away under the game (a cleaner, a removed card),
-            // so the next save cannot be written.
+            // A folder takes the profile's name under the game (a sync tool, a user),
+            // so the next save cannot be put in place.
             o.onEvent = [dir, scene = std::string(c.scene)](const Json& e) {
-                if (e["type"] == "scene" && e["event"] == "entered" && e["scene"] == scene) fs::remove_all(dir);
+                if (e["type"] == "scene" && e["event"] == "entered" && e["scene"] == scene) {
+                    fs::remove(dir + "/profile.store");
+                    fs::create_directories(dir + "/profile.store/in-the-way");
+                }
             };
             headless::Runner runner(o);
             headless::RunResult r = runner.run();

@@ -8,7 +8,10 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <filesystem>
+#include <optional>
 #include <thread>
+#include <unistd.h>
 
 #include "Runner.h"
 #include "Script.h"
@@ -41,6 +44,12 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"not_a_number", "tap 1 x", "line 1: tap takes"},
                       BadLine{"nan", "tap nan 1", "line 1: tap takes"},
                       BadLine{"screenshot_png", "screenshot a.jpg", "line 1: screenshot takes"},
+                      // A script's files stay in the data folder, whoever wrote the script.
+                      BadLine{"absolute", "wait 1\nscreenshot /tmp/a.png", "line 2: screenshot writes only inside"},
+                      BadLine{"up_and_out", "dump ../a.json", "line 1: dump writes only inside"},
+                      BadLine{"up_from_a_folder", "dump shots/../../a.json", "line 1: dump writes only inside"},
+                      BadLine{"drive", "screenshot C:a.png", "line 1: screenshot writes only inside"},
+                      BadLine{"backslash", "screenshot ..\\a.png", "line 1: screenshot writes only inside"},
                       // An empty step would name the first child without a name.
                       BadLine{"empty_step", "press NODE_MENU//0", "line 1: press takes a node path"},
                       BadLine{"leading_slash", "press /0", "line 1: press takes a node path"},
@@ -87,6 +96,120 @@ TEST(Runner, AMissingNodeOrAnEndlessWaitStopsTheScript) {
     EXPECT_NE(endless.error.find("10000 frames"), std::string::npos) << endless.error;
 }
 
+// What a script writes goes into the data folder and nowhere else: no link on the
+// way is followed (a planted one at the name, at a temporary name or in place of a
+// folder), and nothing that was there before the run is replaced; what the run
+// made itself it may write again.
+TEST(Runner, TheScriptsFilesStayInTheDataFolderAndReplaceNothingOfOthers) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        std::string script;
+        const char* error;    // part of it; "" when the script runs through
+        const char* written;  // a file the run leaves in the data folder, or ""
+    };
+    const Case cases[] = {
+        {"a link at the name", "dump link.json\n", "script line 1: dump link.json: a link is there already", ""},
+        {"a link at the old temporary name", "screenshot pic.png\n", "", "pic.png"},
+        {"a link at this process's temporary name", "screenshot mine.png\n", "", "mine.png"},
+        {"a link in place of a folder", "screenshot linked/a.png\n", "linked/ is a link or not a folder", ""},
+        {"a file that was there", "dump old.json\n", "a file is there already, not made by this run", ""},
+        {"the game's own screenshot name, its own file", "screenshot shots/a.png\nscreenshot shots/./a.png\n", "",
+         "shots/a.png"},
+        {"a folder of its own", "dump shots/tree.json\n", "", "shots/tree.json"},
+        {"a folder that is not there", "dump none/tree.json\n", "cannot enter none/", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string base = testsupport::makeTempDir("runner-confined");
+        const std::string data = base + "/data", outside = base + "/outside";
+        fs::create_directories(data + "/shots");
+        fs::create_directories(outside);
+        for (const char* f : {"/linked.json", "/part.png", "/mine.png"}) std::ofstream(outside + f) << "not yours";
+        fs::create_symlink(outside + "/linked.json", data + "/link.json");
+        fs::create_symlink(outside + "/part.png", data + "/pic.png.part");
+        fs::create_symlink(outside + "/mine.png", data + "/mine.png.part-" + std::to_string(getpid()) + "-0");
+        fs::create_directory_symlink(outside, data + "/linked");
+        std::ofstream(data + "/old.json") << "kept";
+
+        headless::RunnerOptions o;
+        o.resources = testsupport::resourcesDir();
+        o.dataDir = data;
+        o.script = c.script;
+        o.draw = false;
+        const headless::RunResult r = headless::Runner(o).run();
+        if (*c.error) {
+            EXPECT_EQ(r.exitCode, 3);
+            EXPECT_NE(r.error.find(c.error), std::string::npos) << r.error;
+        } else {
+            EXPECT_EQ(r.exitCode, 0) << r.error;
+        }
+        if (*c.written) {
+            EXPECT_GT(fs::file_size(data + "/" + c.written), 0u);
+        }
+        for (const auto& entry : fs::directory_iterator(outside)) {
+            EXPECT_EQ(testsupport::readFile(entry.path().string()), "not yours") << entry.path();
+        }
+        EXPECT_EQ(testsupport::readFile(data + "/old.json"), "kept");
+        EXPECT_TRUE(fs::is_symlink(data + "/link.json"));
+    }
+}
+
+// Whatever a script asks, a run ends within its budget with exit 3: frames (a wait
+// beyond it is refused before a frame runs), files, bytes written, and the log
+// kept in memory.
+TEST(Runner, ARunEndsWithinItsBudget) {
+    struct Case {
+        const char* name;
+        std::string script;
+        headless::RunBudget budget;
+        std::optional<long> frames;  // --frames
+        int exitCode;
+        const char* error;
+        long framesRun;  // -1: not checked
+        int files;       // screenshots and dumps left
+    };
+    headless::RunBudget small;
+    small.frames = 100;
+    headless::RunBudget twoFiles;
+    twoFiles.files = 2;
+    headless::RunBudget fewBytes;
+    fewBytes.fileBytes = 1024;
+    headless::RunBudget littleMemory;
+    littleMemory.logMemoryBytes = 1024;
+    const Case cases[] = {
+        {"a wait past any session", "wait 100000000\n", {}, {}, 3, "waits 100000000 frames", 0, 0},
+        {"waits that add up past the budget", "wait 60\nwait 41\n", small, {}, 3, "waits 101 frames", 0, 0},
+        {"untils past the budget", "until ResultScene\n", small, {}, 3, "budget of 100 frames", 100, 0},
+        {"within it", "wait 100\n", small, {}, 0, "", 100, 0},
+        {"--frames within it cuts a long wait", "wait 500\n", small, 80, 0, "", 80, 0},
+        {"--frames past it", "", small, 200, 2, "--frames 200 is more than", 0, 0},
+        {"files", "dump a.json\ndump b.json\ndump c.json\n", twoFiles, {}, 3, "budget of 2 files", -1, 2},
+        {"bytes", "wait 70\ndump a.json\n", fewBytes, {}, 3, "budget of 1 KiB", -1, 0},
+        {"the log kept in memory", "wait 600\n", littleMemory, {}, 3, "kept in memory passed 1 KiB", -1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        headless::RunnerOptions o;
+        o.resources = testsupport::resourcesDir();
+        o.dataDir = testsupport::makeTempDir("runner-budget");
+        o.script = c.script;
+        o.draw = false;
+        o.budget = c.budget;
+        o.frames = c.frames;
+        const headless::RunResult r = headless::Runner(o).run();
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.error;
+        EXPECT_NE(r.error.find(c.error), std::string::npos) << r.error;
+        if (c.framesRun >= 0) {
+            EXPECT_EQ(r.frames, c.framesRun);
+        }
+        int files = 0;
+        for (const auto& e : std::filesystem::directory_iterator(o.dataDir))
+            files += e.path().extension() == ".json" || e.path().extension() == ".png";
+        EXPECT_EQ(files, c.files);
+    }
+}
+
 TEST(Runner, FramesCapTheRunAndLifecycleStopsTime) {
     headless::RunnerOptions o;
     o.resources = testsupport::resourcesDir();
@@ -131,6 +254,57 @@ TEST(Runner, ScriptFilesAreRegularFilesOrPipesOfASaneSize) {
         EXPECT_EQ(text, c.text);
     }
     writer.join();
+}
+
+// Runs the runner's command through the shell; its exit status and what it said.
+std::pair<int, std::string> command(const std::string& line) {
+    FILE* out = popen((line + " 2>&1").c_str(), "r");
+    if (!out) return {-1, "popen failed"};
+    std::string said;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, out)) said += buffer;
+    const int status = pclose(out);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), said};
+}
+
+// The event log of a bug report: never put over a file that is there (unless
+// --force, and never through a link), never over the script, and a write that
+// fails (a full disk; here a file size limit) ends the run with exit 3 at once.
+TEST(Runner, TheLogIsANewFileAndAFailedWriteEndsTheRun) {
+    namespace fs = std::filesystem;
+    const std::string dir = testsupport::makeTempDir("runner-log");
+    const std::string runner = std::string(FUWARIKA_BINARY_DIR) + "/bin/fuwarika-headless --no-draw --data-dir " + dir +
+                               "/data --script " + dir + "/s.txt";
+    std::ofstream(dir + "/s.txt") << "wait 600\n";
+    std::ofstream(dir + "/there.jsonl") << "kept";
+    std::ofstream(dir + "/target") << "not yours";
+    fs::create_symlink(dir + "/target", dir + "/link.jsonl");
+    struct Case {
+        const char* name;
+        std::string args;
+        int exitCode;
+        const char* said;
+    } cases[] = {
+        {"a new file", " --log " + dir + "/new.jsonl", 0, ""},
+        {"a file that is there", " --log " + dir + "/there.jsonl", 2, "is there already (--force replaces it)"},
+        {"a file that is there, forced", " --force --log " + dir + "/there.jsonl", 0, ""},
+        {"a link, forced", " --force --log " + dir + "/link.jsonl", 2, "a link, which is never followed"},
+        {"the script itself", " --force --log " + dir + "/s.txt", 2, "--log names the script itself"},
+        {"standard output", " --log - >/dev/null", 0, ""},
+        {"a full disk", " --log " + dir + "/full.jsonl", 3, "cannot write the log"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A file size limit makes writes past 1 KiB fail as a full disk would.
+        const std::string limit = std::string(c.name) == "a full disk" ? "ulimit -f 2; trap '' XFSZ; " : "";
+        const auto [code, said] = command("sh -c \"" + limit + runner + c.args + "\"");
+        EXPECT_EQ(code, c.exitCode) << said;
+        EXPECT_NE(said.find(c.said), std::string::npos) << said;
+    }
+    EXPECT_EQ(testsupport::readFile(dir + "/target"), "not yours");
+    EXPECT_EQ(testsupport::readFile(dir + "/s.txt"), "wait 600\n");
+    EXPECT_GT(fs::file_size(dir + "/new.jsonl"), 1000u);
+    EXPECT_GT(fs::file_size(dir + "/there.jsonl"), 1000u);
 }
 
 TEST(Runner, TheCommandRefusesAFolderForAScriptWithExitTwo) {

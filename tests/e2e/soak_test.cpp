@@ -153,7 +153,8 @@ TEST(Soak, RandomPlaysKeepTheProfileInItsLimitsAndTheHeapFlat) {
         o.dataDir = r.data;
         o.seed = seed;
         o.draw = false;
-        o.logPath = "/dev/null";  // the log of a long run is read as it goes, not kept
+        o.keepLog = false;         // the log of a long run is read as it goes, not kept
+        o.budget.frames = 1L << 40;  // far longer than any session
         o.host["canUnityAdsShow"] = r.video;
         o.script = session(seed + unsigned(&r - runs), r.plays, r.helpsSeen);
         o.onEvent = [&watch](const headless::Json& e) { watch.on(e); };

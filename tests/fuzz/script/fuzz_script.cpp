@@ -2,13 +2,14 @@
 // refused script names its line, keeps no commands and echoes the line safely (no
 // control byte, a bounded length), and an accepted one holds only commands in the
 // ranges the runner trusts (touch ids, waits, line numbers, node paths without an
-// empty step).
+// empty step, files that stay in the data folder).
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <variant>
 
 #include "Script.h"
+#include "engine/platform/ReadFile.h"
 #include "tests/fuzz/FuzzCheck.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -29,6 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             fuzz::check(t->id >= 0 && t->id <= 15, "script", "a touch id out of range");
         if (const auto* w = std::get_if<headless::Wait>(&l.command))
             fuzz::check(w->frames >= 0, "script", "a negative wait");
+        if (const auto* s = std::get_if<headless::Screenshot>(&l.command))
+            fuzz::check(engine::platform::staysInFolder(s->file), "script", "a screenshot that leaves the data folder");
+        if (const auto* d = std::get_if<headless::Dump>(&l.command))
+            fuzz::check(engine::platform::staysInFolder(d->file), "script", "a dump that leaves the data folder");
         if (const auto* p = std::get_if<headless::Press>(&l.command))
             fuzz::check(("/" + p->path + "/").find("//") == std::string::npos, "script",
                         "an empty step in a node path");

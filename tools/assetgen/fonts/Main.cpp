@@ -46,7 +46,7 @@ const char* const kRoundTexts[] = {
     "成長率%.2f%%　価格%d円の桃が出来たよ!\n#ふわりか！",
     // The desktop's own leaderboard and achievement screens (frontends/local).
     "まだ記録がありません %d位 達成 未達成 実績解除! お知らせ 記録を保存できませんでした 記録を読めませんでした",
-    "記録をバックアップから復元しました 読めなかった記録をとばしました",
+    "記録をバックアップから復元しました 読めなかった記録をとばしました ログを保存できませんでした ゲームはすでに開いています",
     "すくすく育った! ぐんぐん育った! ふわりか名人 交配の才能 交配の達人 交配の神様",
     "成長率100%を超える桃を育てる かんたんで5000円を賭けて大当たり 一時停止中 クリックで再開",
     // The notices over the game (game/app/PlayerNotices.h).
