@@ -31,7 +31,7 @@ GameHost::GameHost(const GameSetup& setup) : ctx_(std::make_unique<engine::Conte
 }
 
 GameHost::~GameHost() {
-    app_.reset();
+    stop();
     pauseSign_.reset();
     services_.reset();
     ctx_.reset();
@@ -43,15 +43,23 @@ engine::View* GameHost::view() { return director().getOpenGLView(); }
 
 void GameHost::start(GameStart start) {
     if (app_) return;
-    std::unique_ptr<engine::platform::NativeBridge> bridge = std::move(start.host);
-    if (services_) bridge = std::make_unique<local::ServicesBridge>(std::move(bridge), *services_);
-    if (start.wrapBridge) bridge = start.wrapBridge(std::move(bridge));
-    if (bridge) ctx_->setBridge(std::move(bridge));
     std::unique_ptr<engine::audio::AudioEngine> audio = std::move(audio_);
     if (start.wrapAudio) audio = start.wrapAudio(std::move(audio));
     ctx_->setAudio(std::move(audio));
 
     setFixedRandomSeed(start.seed);
+    // The watch sees the profile as the game will read it and sets where its draws start.
+    watch_ = start.watch;
+    if (watch_) {
+        watch_->starting(*ctx_, start.seed.has_value());
+        if (services_) services_->setEveryone(watch_->everyone());
+    }
+    std::unique_ptr<engine::platform::NativeBridge> bridge = std::move(start.host);
+    if (services_) bridge = std::make_unique<local::ServicesBridge>(std::move(bridge), *services_);
+    if (start.wrapBridge) bridge = start.wrapBridge(std::move(bridge));
+    if (watch_) bridge = watch_->wrapBridge(std::move(bridge));
+    if (bridge) ctx_->setBridge(std::move(bridge));
+
     // The view exists before launching, so the game keeps it and only sets its design size.
     const engine::Size surface = start.surface.width > 0 && start.surface.height > 0
                                      ? start.surface
@@ -63,9 +71,14 @@ void GameHost::start(GameStart start) {
     fitPictures(start.drawnAtSurface ? pixelsPerPoint : 1.0f);
     app_ = startGame();
     app_->run();
+    if (watch_) watch_->callEnded();
 }
 
-void GameHost::stop() { app_.reset(); }
+void GameHost::stop() {
+    app_.reset();
+    if (watch_) watch_->stopped();
+    watch_ = nullptr;
+}
 
 void GameHost::fitPictures(float devicePixelsPerPoint) {
     const int wanted = engine::render::PictureSet::forScreen(devicePixelsPerPoint);
@@ -79,6 +92,12 @@ void GameHost::fitPictures(float devicePixelsPerPoint) {
 
 void GameHost::runFrame() {
     director().mainLoop(GameApplication::kAnimationInterval);
+    if (watch_) {
+        watch_->callEnded();
+        watch_->poll();
+        while (auto notice = watch_->takeNotice())
+            if (services_) services_->notify(*notice);
+    }
     if (onFrame) onFrame();
     if (services_) services_->tick();
     syncBackground();
@@ -96,8 +115,10 @@ void GameHost::syncBackground() {
     if (!app_ || background == background_) return;
     background_ = background;
     if (onBackground) onBackground(background);
+    if (watch_) watch_->lifecycle(background);
     if (background) app_->enterBackground();
     else app_->enterForeground();
+    if (watch_) watch_->callEnded();
 }
 
 void GameHost::touches(Phase phase, const std::vector<intptr_t>& ids, const std::vector<engine::Vec2>& pixels) {
@@ -135,10 +156,15 @@ void GameHost::cancelTouches() { deliver(Phase::Cancel, pointers_.cancelAll()); 
 
 void GameHost::deliver(Phase phase, const std::vector<Touch>& touches) {
     if (touches.empty()) return;
+    if (watch_ && touches.size() > 1) {
+        for (const Touch& t : touches) deliver(phase, {t});
+        return;
+    }
     std::vector<intptr_t> ids;
     std::vector<engine::Vec2> points;
     for (const Touch& t : touches) {
         if (onTouch) onTouch(t);
+        if (watch_) watch_->touch(t);
         ids.push_back(t.id);
         points.push_back(t.at);
     }
@@ -149,6 +175,7 @@ void GameHost::deliver(Phase phase, const std::vector<Touch>& touches) {
         case Phase::Up: d.handleTouchesEnd(ids, points); break;
         case Phase::Cancel: d.handleTouchesCancel(ids, points); break;
     }
+    if (watch_) watch_->callEnded();
 }
 
 void GameHost::key(engine::input::KeyCode key, bool pressed) {

@@ -15,6 +15,7 @@
 
 #include "Pointers.h"
 #include "Presenter.h"
+#include "SessionWatch.h"
 #include "engine/core/Context.h"
 #include "engine/core/FrameClock.h"
 #include "engine/core/Geometry.h"
@@ -70,6 +71,10 @@ struct GameStart {
     // A front end that logs what the game does wraps the whole bridge and the mixer.
     Wrap<engine::platform::NativeBridge> wrapBridge;
     Wrap<engine::audio::AudioEngine> wrapAudio;
+    // Hears the session as it runs (the online journal); not owned, outlives the game.
+    // While there is one, the touches of one platform event reach the game one at a
+    // time, each a call of its own, as the journal replays them.
+    SessionWatch* watch = nullptr;
 };
 
 class GameHost {
@@ -159,6 +164,7 @@ private:
     std::unique_ptr<GameApplication> app_;
     engine::render::Renderer* renderer_ = nullptr;
     Presenter* presenter_ = nullptr;
+    SessionWatch* watch_ = nullptr;
     engine::FrameClock clock_;
     Pointers pointers_;
     bool away_ = false;

@@ -25,7 +25,10 @@
 #include "ErrorTally.h"
 #include "GameEvents.h"
 #include "GameRecords.h"
+#include "Presenter.h"
 #include "Printable.h"
+#include "Services.h"
+#include "ServicesBridge.h"
 #include "SceneWatch.h"
 
 namespace headless {
@@ -70,6 +73,11 @@ struct Runner::Session {
     SceneWatch scenes;
     long frameCap;
     std::chrono::steady_clock::time_point nextFrame{};
+    std::unique_ptr<engine::platform::NativeBridge> pendingBridge;
+    std::unique_ptr<local::Services> services;  // --local-services
+    std::set<int> swallowed;                    // fingers that went down on a service screen
+    bool away = false;                          // the script's background
+    bool background = false;                    // the game's: away or under a service screen
 
     engine::platform::FolderWriter files;
     long filesWritten = 0;
@@ -141,6 +149,21 @@ struct Runner::Session {
         }
         settleSaves();
         called();
+        if (frontend::SessionWatch* w = runner.options_.watch) {
+            w->callEnded();
+            w->poll();
+            while (auto notice = w->takeNotice()) {
+                if (services) services->notify(*notice);
+                Json f;
+                f["text"] = *notice;
+                f["from"] = "online";
+                log().event("notice", f);
+            }
+        }
+        if (services) {
+            services->tick();
+            syncBackground();
+        }
         stampNextFrame();
         log().settle(false);
         // The log has them; a long run keeps no list.
@@ -163,7 +186,7 @@ struct Runner::Session {
             });
         }
         recording->setObserver([this](const engine::platform::BridgeCall& call) {
-            events->host(call);
+            if (!runner.options_.localServices) events->host(call);  // else the whole chain is logged
             if (runner.options_.onHostCall) runner.options_.onHostCall(call);
         });
         if (const auto& onSave = runner.options_.onSave) {
@@ -172,7 +195,7 @@ struct Runner::Session {
                 "replay", [onSave, &store](const engine::storage::KeyValueStore::Save&) { onSave(store.values()); });
         }
         bridge = recording.get();
-        ctx.setBridge(std::move(recording));
+        pendingBridge = std::move(recording);  // set once the watch has seen the start
 
         renderer = &ctx.get<engine::render::Renderer>();
         driver.director().setDrawingEnabled(runner.options_.draw);
@@ -192,10 +215,45 @@ struct Runner::Session {
     }
     long inputs = 0;
 
+    // The game is in the background while the script has it there or a service
+    // screen is up, as a front end with local services has it.
+    void syncBackground() {
+        const bool now = away || (services && services->screenOpen());
+        if (now == background) return;
+        background = now;
+        stampNextFrame();
+        events->lifecycle(now);
+        if (runner.options_.watch) runner.options_.watch->lifecycle(now);
+        if (now) app->enterBackground();
+        else app->enterForeground();
+        settleSaves();
+        called();
+        if (runner.options_.watch) runner.options_.watch->callEnded();
+    }
+
     void touch(TouchPhase phase, int id, engine::Vec2 p) {
+        if (services) {
+            // A press on a service screen is the screen's, and so is the rest of that finger.
+            if (phase == TouchPhase::Down && services->screenOpen()) {
+                swallowed.insert(id);
+                services->tap(p);
+                syncBackground();
+                return;
+            }
+            if (swallowed.count(id)) {
+                if (phase == TouchPhase::Up || phase == TouchPhase::Cancel) swallowed.erase(id);
+                return;
+            }
+        }
         stampNextFrame();
         ++inputs;
         events->touch({phase, id, p.x, p.y});
+        frontend::SessionWatch* watch = runner.options_.watch;
+        if (watch) {
+            static constexpr frontend::Phase phases[] = {frontend::Phase::Down, frontend::Phase::Move,
+                                                         frontend::Phase::Up, frontend::Phase::Cancel};
+            watch->touch({phases[int(phase)], id, p});
+        }
         switch (phase) {
             case TouchPhase::Down: driver.touchDown(id, p); break;
             case TouchPhase::Move: driver.touchMove(id, p); break;
@@ -204,6 +262,7 @@ struct Runner::Session {
         }
         settleSaves();
         called();
+        if (watch) watch->callEnded();
     }
 
     // The node at a path of name tags and child indexes below the running layer.
@@ -253,26 +312,44 @@ struct Runner::Session {
             touch(TouchPhase::Down, 0, centre);
             frame();
             touch(TouchPhase::Up, 0, centre);
+        } else if (auto* l = std::get_if<Lifecycle>(&command); l && services) {
+            away = l->background;
+            syncBackground();
         } else if (auto* l = std::get_if<Lifecycle>(&command)) {
             stampNextFrame();
             ++inputs;
             events->lifecycle(l->background);
+            if (runner.options_.watch) runner.options_.watch->lifecycle(l->background);
             if (l->background) app->enterBackground();
             else app->enterForeground();
             settleSaves();
             called();
+            if (runner.options_.watch) runner.options_.watch->callEnded();
         } else if (auto* s = std::get_if<Screenshot>(&command)) {
             engine::Director& d = driver.director();
             const int scale = runner.options_.pictureScale;
             if (scale == 1) renderer->drawFrame(d.getShownScene(), d.getFadeColor(), d.getOverlayNode());
+            // The local services' layers over the game, as a front end shows them.
+            frontend::Frame shown{renderer, {}, d.getOpenGLView()};
+            if (services)
+                for (engine::Node* layer : services->layers())
+                    if (layer) shown.overlays.push_back(layer);
+            frontend::SoftwareFrame composed;
             const engine::render::Image& picture =
-                scale == 1 ? renderer->framebuffer()
-                           : renderer->drawFrameAt(scale, d.getShownScene(), d.getFadeColor(), d.getOverlayNode());
+                scale != 1 ? renderer->drawFrameAt(scale, d.getShownScene(), d.getFadeColor(), d.getOverlayNode())
+                : shown.overlays.empty() ? renderer->framebuffer()
+                                         : composed.compose(shown);
             std::vector<uint8_t> png;
             std::string why;
             if (engine::render::Renderer::encodePng(picture, png, why))
                 why = writeFile(s->file, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
             if (!why.empty()) return "screenshot " + printable(s->file) + ": " + why;
+        } else if (std::holds_alternative<Settle>(command)) {
+            if (frontend::SessionWatch* w = runner.options_.watch) {
+                w->settle(kNetworkSeconds);
+                // What came in is on the screens before the next command looks.
+                if (services) services->tick();
+            }
         } else if (auto* dump = std::get_if<Dump>(&command)) {
             engine::Node* scene = driver.director().getRunningScene();
             const std::string text =
@@ -349,11 +426,28 @@ RunResult Runner::run() {
             if (st.isBool) store.setBool(st.key, st.value != 0);
             else store.setInteger(st.key, st.value);
         }
+        // The watch sees the profile as the game will read it, and the answers to
+        // what it sends (a registration's seed) before the game's draws begin.
+        engine::Context& ctx = session.driver.context();
+        frontend::SessionWatch* watch = options_.watch;
+        if (watch) {
+            watch->starting(ctx, options_.seed.has_value());
+            watch->settle(kNetworkSeconds);
+        }
+        std::unique_ptr<engine::platform::NativeBridge> bridge = std::move(session.pendingBridge);
+        if (options_.localServices) {
+            session.services = std::make_unique<local::Services>(options_.dataDir);
+            if (watch) session.services->setEveryone(watch->everyone());
+            bridge = session.events->observeBridge(
+                std::make_unique<local::ServicesBridge>(std::move(bridge), *session.services));
+        }
+        ctx.setBridge(watch ? watch->wrapBridge(std::move(bridge)) : std::move(bridge));
         session.stampNextFrame();
         session.app = startGame();
         session.app->run();
         session.settleSaves();
         session.called();
+        if (watch) watch->callEnded();
 
         bool quit = false;
         ScriptReader reader(options_.script);
@@ -390,7 +484,10 @@ RunResult Runner::run() {
         }
         session.scenes.detach();
         session.app.reset();
+        if (watch) watch->stopped();
     }
+    // What the session left to send (its pieces), sent now.
+    if (options_.watch) options_.watch->settle(kNetworkSeconds);
     setFixedRandomSeed(std::nullopt);
     setStartRandomState(std::nullopt);
     if (result.exitCode == 0 && errors.total() > 0) {

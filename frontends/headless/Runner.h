@@ -13,6 +13,7 @@
 
 #include "EventLog.h"
 #include "Script.h"
+#include "SessionWatch.h"
 #include "engine/platform/RecordingBridge.h"
 #include "engine/storage/StoreFormat.h"
 #include "game/app/RandomState.h"
@@ -63,6 +64,15 @@ struct RunnerOptions {
     // the inputs (touches and trips) handed in so far.
     std::function<void(long frames, long inputs)> afterCall;
     bool keepLog = true;  // false: without logPath the records go to onEvent only
+
+    // Hears the session as a front end's does (the online journal, frontends/online):
+    // the game's start, its bridge, each input and the end of each call. The runner
+    // waits up to kNetworkSeconds for what it sends before the game starts and at the end.
+    frontend::SessionWatch* watch = nullptr;
+    // Leaderboards and achievements on the local services' screens, as on the
+    // desktop: the game is in the background while one is up, a press on it is
+    // the screen's, and screenshots show it over the game.
+    bool localServices = false;
 };
 
 struct RunResult {
@@ -83,6 +93,7 @@ public:
 
     // The frame an `until` may wait at most before it is an error.
     static constexpr long kUntilLimit = 10'000;
+    static constexpr double kNetworkSeconds = 10;
 
 private:
     struct Session;

@@ -113,6 +113,9 @@ bool ScriptReader::next(ScriptLine& out) {
             else out.command = Dump{w[1]};
         } else if (cmd == "quit") {
             if (argc != 0) return fail("quit takes nothing");
+        } else if (cmd == "settle") {
+            if (argc != 0) return fail("settle takes nothing");
+            out.command = Settle{};
         } else if (cmd == "seed") {
             Seed seed;
             if (argc != 1 || !parseUnsigned(w[1], seed.seed)) return fail("seed takes N");
@@ -183,6 +186,7 @@ std::string formatCommand(const Command& command) {
     if (auto* st = std::get_if<StoreSetting>(&command))
         return "store " + std::string(st->isBool ? "bool " : "int ") + st->key + " " +
                (st->isBool ? (st->value ? "true" : "false") : std::to_string(st->value));
+    if (std::holds_alternative<Settle>(command)) return "settle";
     return "quit";
 }
 

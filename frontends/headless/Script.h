@@ -38,6 +38,9 @@ struct Dump {
     std::string file;
 };
 struct Quit {};
+// Waits (in real time, no frame runs) for the answers to what the online service
+// was sent, as a player waits at a screen for the network.
+struct Settle {};
 // Settings of the whole run; only before the first other command.
 struct Seed {
     unsigned seed = 0;
@@ -53,8 +56,8 @@ struct StoreSetting {
     int32_t value = 0;
 };
 
-using Command =
-    std::variant<Wait, Until, Touch, Tap, Press, Lifecycle, Screenshot, Dump, Quit, Seed, HostAnswer, StoreSetting>;
+using Command = std::variant<Wait, Until, Touch, Tap, Press, Lifecycle, Screenshot, Dump, Quit, Seed, HostAnswer,
+                             StoreSetting, Settle>;
 
 struct ScriptLine {
     int line = 0;  // 1-based line in the source

@@ -2,8 +2,10 @@
 // 1/60 s a frame, as fast as the machine allows; driven by a script, writing an
 // event log. See frontends/headless/README.md.
 #include <cstdio>
+#include <memory>
 #include <string>
 
+#include "Cloud.h"
 #include "CommandLine.h"
 #include "Printable.h"
 #include "Runner.h"
@@ -46,7 +48,18 @@ int main(int argc, char** argv) {
                   options.pictureScale = v == "2" ? 2 : 1;
                   return std::string();
               });
+    cl.flag("--local-services", "leaderboards and achievements on the local screens, as on the desktop",
+            [&] { options.localServices = true; });
+    std::string server, transfer;
+    cl.option("--server", "URL", "play online: the session's journal goes to the service at URL (http or https)",
+              [&](const std::string& v) {
+                  server = v;
+                  return online::isServerAddress(v) ? std::string()
+                                                    : "--server takes http://HOST[:PORT] or https://...";
+              });
+    cl.text("--transfer", "CODE", transfer, "with --server: carry the profile of CODE here before the game starts");
     if (auto exit = cl.parse(argc, argv)) return *exit;
+    if (!transfer.empty() && server.empty()) return cl.usageError("--transfer needs --server");
 
     if (std::string why = frontend::checkResources(options.resources); !why.empty()) return cl.usageError(why);
     if (options.dataDir.empty()) {
@@ -68,8 +81,36 @@ int main(int argc, char** argv) {
              engine::platform::sameFile(scriptPath, options.logPath))
         return cl.usageError("--log names the script itself");
 
+    std::unique_ptr<online::Cloud> cloud;
+    if (!server.empty()) {
+        cloud =
+            std::make_unique<online::Cloud>(online::CloudSettings{options.dataDir, server}, online::makeHttp(server));
+        options.watch = cloud.get();
+    }
+    if (!transfer.empty()) {
+        bool redeemed = false;
+        std::string why = "サーバーにつながりません";
+        cloud->redeem(transfer, [&](bool ok, const std::string& w) {
+            redeemed = ok;
+            why = w;
+        });
+        cloud->settle(headless::Runner::kNetworkSeconds);
+        if (!redeemed) {
+            std::fprintf(stderr, "fuwarika-headless: the transfer code was not taken: %s\n", why.c_str());
+            return 3;
+        }
+    }
+
     headless::Runner runner(options);
     headless::RunResult result = runner.run();
+    if (cloud) {
+        const online::Journal& j = cloud->journal();
+        std::fprintf(stderr, "fuwarika-headless: online: %s, %zu piece(s) waiting%s\n",
+                     j.player() ? j.player()->name.c_str() : "not registered", j.waiting(),
+                     j.stopped() == online::Stop::None       ? ""
+                     : j.stopped() == online::Stop::ReadOnly ? ", read-only (carried to another device)"
+                                                             : (", refused: " + j.stopReason()).c_str());
+    }
     if (result.exitCode != 0) {
         std::fprintf(stderr, "fuwarika-headless: %s\n", result.error.c_str());
         return result.exitCode;

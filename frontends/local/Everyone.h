@@ -52,6 +52,9 @@ public:
     virtual std::string standing() const = 0;
     // Moves on with every answer, so a screen knows when to draw anew.
     virtual uint64_t version() const = 0;
+    // Achievements the cloud profile holds that came with a transfer to this device
+    // (id, "YYYY/MM/DD" of the first unlock), once each; the local records keep them.
+    virtual std::vector<std::pair<std::string, std::string>> takeCloudAchievements() { return {}; }
 };
 
 }  // namespace local

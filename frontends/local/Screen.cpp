@@ -38,6 +38,18 @@ engine::nodes::Label* Screen::label(engine::Node* parent, const std::string& tex
     return l.get();
 }
 
+engine::nodes::Sprite* Screen::plate(engine::Node* parent, engine::Size size, engine::Color3B color, engine::Vec2 at,
+                                     uint8_t opacity) {
+    auto s = engine::nodes::Sprite::create();
+    if (!s || !parent) return nullptr;
+    s->setTextureRect(engine::Rect(0, 0, size.width, size.height));
+    s->setColor(color);
+    s->setOpacity(opacity);
+    s->setPosition(at);
+    parent->addChild(s.get());
+    return s.get();
+}
+
 bool Screen::hits(const engine::Node* node, engine::Vec2 point) {
     if (!node) return false;
     const engine::Vec2 p = node->convertToNodeSpace(point);

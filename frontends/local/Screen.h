@@ -4,6 +4,7 @@
 // while it is up. It runs no actions: the game's clock stands still meanwhile.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "engine/core/Geometry.h"
@@ -20,6 +21,10 @@ public:
     // A finger lifted at a design point (it went down on this screen); false when
     // the screen is done and the game comes back.
     virtual bool tap(engine::Vec2 point) = 0;
+    // One frame of real time while it is up (a screen that shows answers still on their way).
+    virtual void tick() {}
+    // The screen that takes this one's place after a tap, if any.
+    virtual std::unique_ptr<Screen> takeNext() { return nullptr; }
 
 protected:
     Screen();
@@ -28,6 +33,9 @@ protected:
     static engine::nodes::Sprite* sprite(engine::Node* parent, const std::string& path, engine::Vec2 at);
     static engine::nodes::Label* label(engine::Node* parent, const std::string& text, engine::Vec2 at,
                                        engine::Vec2 anchor, float scale = 1.0f);
+    // A plain rectangle of `size` design points, centred at `at`.
+    static engine::nodes::Sprite* plate(engine::Node* parent, engine::Size size, engine::Color3B color, engine::Vec2 at,
+                                        uint8_t opacity = 255);
     // Whether a design point falls on a node (false for a missing one).
     static bool hits(const engine::Node* node, engine::Vec2 point);
 

@@ -56,13 +56,27 @@ void Services::unlockAchievement(const std::string& id) {
     reportProblem();
 }
 
-void Services::openRanking() { screen_ = std::make_unique<RankingScreen>(records_); }
+void Services::setEveryone(Everyone* everyone) {
+    everyone_ = everyone;
+    if (!everyone_) return;
+    for (const auto& [id, date] : everyone_->takeCloudAchievements())
+        if (findAchievement(id)) records_.unlock(id, date);
+    records_.takeNewlyKept();  // already the player's: no banner
+    reportProblem();
+}
+
+void Services::openRanking() { screen_ = std::make_unique<RankingScreen>(records_, everyone_); }
 void Services::openAchievementView() { screen_ = std::make_unique<AchievementScreen>(records_); }
 
 void Services::tap(engine::Vec2 point) {
-    if (screen_ && !screen_->tap(point)) screen_.reset();
+    if (!screen_) return;
+    if (!screen_->tap(point)) screen_.reset();
+    else if (auto next = screen_->takeNext()) screen_ = std::move(next);
 }
 
-void Services::tick() { banner_.tick(::playOnScreen()); }
+void Services::tick() {
+    if (screen_) screen_->tick();
+    banner_.tick(::playOnScreen());
+}
 
 }  // namespace local

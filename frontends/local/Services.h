@@ -11,6 +11,7 @@
 #include <string>
 
 #include "Banner.h"
+#include "Everyone.h"
 #include "Records.h"
 #include "Screen.h"
 #include <vector>
@@ -33,6 +34,12 @@ public:
     void openRanking();
     void openAchievementView();
 
+    // The online service's side of the screens (everyone's boards, the transfer);
+    // null: the local boards alone, as before there was a service. Not owned.
+    void setEveryone(Everyone* everyone);
+    // A notice for the player over the game (the banner), e.g. from the online service.
+    void notify(const std::string& text) { banner_.push("お知らせ", text); }
+
     // A screen is up: the game belongs in the background and the finger is ours.
     bool screenOpen() const { return screen_ != nullptr; }
     // A finger lifted at a design point while a screen is up.
@@ -52,6 +59,7 @@ private:
     Records records_;
     Clock today_;
     std::unique_ptr<Screen> screen_;
+    Everyone* everyone_ = nullptr;
     Banner banner_;
     std::string reported_;
 };

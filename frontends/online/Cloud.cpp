@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <thread>
 
 #include "Secret.h"
@@ -17,7 +18,7 @@ namespace online {
 namespace {
 
 constexpr const char* kTag = "online";
-constexpr int64_t kBoardFreshMs = 30'000;
+constexpr int64_t kBoardFreshMs = 30'000, kOfflineRetryMs = 5'000;
 constexpr int kMaxBackoffMs = 60'000;
 
 // What the player reads.
@@ -65,11 +66,19 @@ Cloud::~Cloud() {
     journal_.setWorker(nullptr);
 }
 
-void Cloud::beginSession(engine::Context& ctx) {
+void Cloud::starting(engine::Context& ctx, bool seedChosen) {
     endSession();
     ctx_ = &ctx;
     journal_.setWorker(&ctx.get<engine::Worker>());
+    if (redeemedProfile_ && !http_) {
+        putProfile(ctx.get<engine::storage::KeyValueStore>(), *redeemedProfile_);
+        redeemedProfile_.reset();
+    }
     if (!http_ || !token_) return;
+    if (seedChosen) {
+        engine::log::info(kTag, "a chosen seed: this session is not journaled");
+        return pumpUploads();
+    }
     if (journal_.stopped() != Stop::None) {
         if (!journal_.stopTold()) {
             tell(journal_.stopped() == Stop::ReadOnly ? kReadOnlyText : kRefusedText);
@@ -78,6 +87,11 @@ void Cloud::beginSession(engine::Context& ctx) {
         return;
     }
     auto& store = ctx.get<engine::storage::KeyValueStore>();
+    if (redeemedProfile_) {
+        // Carried here from another device: the server's profile is this device's now.
+        putProfile(store, *redeemedProfile_);
+        redeemedProfile_.reset();
+    }
     const engine::storage::StoreValues profile = valuesOf(readProfile(store));
     recorder_ = std::make_unique<SessionRecorder>(ctx);
     if (!journal_.player()) return registerPlayer(profile);
@@ -119,6 +133,12 @@ std::unique_ptr<engine::platform::NativeBridge> Cloud::wrapBridge(
     return recorder_ ? recorder_->wrapBridge(std::move(inner)) : std::move(inner);
 }
 
+void Cloud::touch(const frontend::Touch& t) {
+    static constexpr journal::JournalEvent::Kind kinds[] = {journal::JournalEvent::Down, journal::JournalEvent::Move,
+                                                            journal::JournalEvent::Up, journal::JournalEvent::Cancel};
+    touch(kinds[int(t.phase)], t.id, t.at.x, t.at.y);
+}
+
 void Cloud::touch(journal::JournalEvent::Kind phase, int finger, float x, float y) {
     if (recorder_) recorder_->touch(phase, finger, x, y);
 }
@@ -152,6 +172,7 @@ void Cloud::endSession() {
     expect_.reset();
     if (ctx_) {
         setStartRandomState(std::nullopt);
+        journal_.setWorker(nullptr);  // its writes are done before the context goes
         ctx_ = nullptr;
     }
 }
@@ -287,14 +308,17 @@ void Cloud::redeem(const std::string& code, std::function<void(bool, const std::
     });
 }
 
-std::optional<engine::storage::StoreValues> Cloud::takeRedeemedProfile() {
-    auto p = std::move(redeemedProfile_);
-    redeemedProfile_.reset();
-    return p;
-}
-
-std::vector<std::pair<std::string, int64_t>> Cloud::takeRedeemedAchievements() {
-    return std::exchange(redeemedAchievements_, {});
+std::vector<std::pair<std::string, std::string>> Cloud::takeCloudAchievements() {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const auto& [id, at] : std::exchange(redeemedAchievements_, {})) {
+        const std::time_t t = at;
+        std::tm day{};
+        localtime_r(&t, &day);
+        char buf[16];
+        std::strftime(buf, sizeof buf, "%Y/%m/%d", &day);
+        out.emplace_back(id, buf);
+    }
+    return out;
 }
 
 void Cloud::poll() {
@@ -324,18 +348,20 @@ const local::EveryoneBoard& Cloud::board(size_t board, bool week) {
     const int64_t now = nowMs();
     if (!c.asking && (c.askedMs < 0 || now - c.askedMs > kBoardFreshMs)) {
         c.asking = true;
-        c.askedMs = now;
-        if (c.board.state != local::EveryoneBoard::State::Shown) c.board.state = local::EveryoneBoard::State::Loading;
+        // What is shown stays until the answer (a board, or offline again) comes.
+        if (c.askedMs < 0 && c.board.state != local::EveryoneBoard::State::Offline)
+            c.board.state = local::EveryoneBoard::State::Loading;
         api_.board(board == 0 ? "price" : "total", week ? "week" : "all",
                    [this, key = std::make_pair(board, week)](std::optional<BoardAnswer> a, const ApiError& e) {
                        Cached& c = boards_[key];
                        c.asking = false;
+                       c.askedMs = nowMs();
                        ++version_;
                        if (!a) {
                            engine::log::info(kTag, "no board (" + e.code + "): " + e.reason);
                            c.board = {};
                            c.board.state = local::EveryoneBoard::State::Offline;
-                           c.askedMs = -1;  // asked again when shown again
+                           c.askedMs -= kBoardFreshMs - kOfflineRetryMs;  // asked again sooner
                            return;
                        }
                        local::EveryoneBoard b;
@@ -363,9 +389,15 @@ void Cloud::requestTransfer() {
         ++version_;
         return;
     }
-    if (!journal_.player() || journal_.stopped() == Stop::ReadOnly) {
+    if (!journal_.player()) {
+        // Not registered yet: the server has not been reached since the game started.
+        transfer_.state = local::TransferView::State::Offline;
+        ++version_;
+        return;
+    }
+    if (journal_.stopped() == Stop::ReadOnly) {
         transfer_.state = local::TransferView::State::Refused;
-        transfer_.why = journal_.player() ? kReadOnlyText : "まだサーバーに登録されていません";
+        transfer_.why = kReadOnlyText;
         ++version_;
         return;
     }

@@ -23,6 +23,7 @@
 #include "Http.h"
 #include "Journal.h"
 #include "SessionRecorder.h"
+#include "SessionWatch.h"
 
 namespace engine {
 class Context;
@@ -38,23 +39,28 @@ struct CloudSettings {
     std::string server;  // for the log and the transfer; the Http holds the way there
 };
 
-class Cloud : public local::Everyone {
+class Cloud : public local::Everyone, public frontend::SessionWatch {
 public:
     // `http` null: no way to the server (everything waits, offline).
     Cloud(CloudSettings settings, std::unique_ptr<Http> http);
     ~Cloud() override;
 
-    // ---- a session: the game started in `ctx` (before startGame) until it stops ----
-    // Sets where the session's draws start and watches it when the chain can vouch for it.
-    void beginSession(engine::Context& ctx);
+    // ---- a session (frontend::SessionWatch): the game started in `ctx` until it stops ----
+    // Sets where the session's draws start and watches it when the chain can vouch
+    // for it; a seed the front end chose leaves the session out of the chain.
+    void starting(engine::Context& ctx, bool seedChosen) override;
     // The recorder's bridge around `inner` (or `inner` itself when nothing is recorded).
-    std::unique_ptr<engine::platform::NativeBridge> wrapBridge(std::unique_ptr<engine::platform::NativeBridge> inner);
+    std::unique_ptr<engine::platform::NativeBridge> wrapBridge(
+        std::unique_ptr<engine::platform::NativeBridge> inner) override;
+    void touch(const frontend::Touch& touch) override;
     void touch(journal::JournalEvent::Kind phase, int finger, float x, float y);
-    void lifecycle(bool background);
+    void lifecycle(bool background) override;
     // After each call into the game: a save in it writes the session's piece and sends it.
-    void callEnded();
-    // The game stops: the recorder goes, the context may go.
+    void callEnded() override;
+    // The game stopped: the recorder goes, the context may go.
+    void stopped() override { endSession(); }
     void endSession();
+    local::Everyone* everyone() override { return this; }
     bool recording() const { return recorder_ != nullptr && seq_ > 0; }
     // A session that has run long enough that its piece nears the server's bounds:
     // the front end starts the game afresh at the next main menu.
@@ -62,20 +68,19 @@ public:
 
     // ---- a transfer to this device ----
     // Redeems `code` before the game starts: the server's profile and the chain's
-    // place come to this device. `done(ok, why)` runs in a later poll().
+    // place come to this device (the profile goes into the store as the next
+    // session starts, the cloud's achievements into the local records). `done(ok,
+    // why)` runs in a later poll(), `why` in the player's words.
     void redeem(const std::string& code, std::function<void(bool, const std::string&)> done);
-    // The profile a redeem brought, to be put in the store before the game reads it.
-    std::optional<engine::storage::StoreValues> takeRedeemedProfile();
-    // The achievements the cloud profile holds (id, Unix seconds), once after a redeem.
-    std::vector<std::pair<std::string, int64_t>> takeRedeemedAchievements();
+    std::vector<std::pair<std::string, std::string>> takeCloudAchievements() override;
 
     // ---- the network ----
-    void poll();
+    void poll() override;
     // Polls until nothing is on its way or `seconds` have passed (a program's end).
-    bool settle(double seconds);
+    bool settle(double seconds) override;
 
     // What the player should be told, once each (the chain refused, the device read-only).
-    std::optional<std::string> takeNotice();
+    std::optional<std::string> takeNotice() override;
 
     Journal& journal() { return journal_; }
     const std::optional<std::string>& token() const { return token_; }

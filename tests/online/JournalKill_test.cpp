@@ -86,14 +86,17 @@ TEST(JournalKill, AKillMidWriteLosesNoFinishedPiece) {
             recordForever(data, pipeFds[1]);
         }
         close(pipeFds[1]);
-        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(2'000, 60'000)(gen)));
+        // Once it has written something (however loaded the machine), at any moment after.
+        std::string said;
+        char buf[4096];
+        for (ssize_t n; said.find('\n') == std::string::npos && (n = read(pipeFds[0], buf, sizeof buf)) > 0;)
+            said.append(buf, size_t(n));
+        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 40'000)(gen)));
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status));
         // What it said it had finished, up to the kill.
-        std::string said;
-        char buf[4096];
         for (ssize_t n; (n = read(pipeFds[0], buf, sizeof buf)) > 0;) said.append(buf, size_t(n));
         close(pipeFds[0]);
         for (size_t at = 0, end; (end = said.find('\n', at)) != std::string::npos; at = end + 1) {

@@ -1,6 +1,7 @@
 // Local/: the screens of the desktop's own leaderboards and achievements, in the
-// menu's look: two framed windows with their title ribbons, the two board tabs
-// the banner a first unlock slides in at the top, and the desktop's pause sign.
+// menu's look: three framed windows with their title ribbons (the third the online
+// transfer's), the board tabs and the transfer button, a pale pill the small tabs
+// tint, the banner a first unlock slides in at the top, and the desktop's pause sign.
 #include <string>
 
 #include "tools/assetgen/common/Canvas.h"
@@ -22,6 +23,13 @@ bool window(const std::string& path, const std::string& title, Rgb frame) {
 bool tab(const std::string& path, const std::string& label, Rgb body) {
     Canvas c(220, 64);
     drawButton(c.cr(), 3, 3, 214, 58, label, ButtonLook{body, -1, 30, 5});
+    return c.save(path);
+}
+
+// A pale pill with no label: the screen tints it (picked or not) and writes on it.
+bool pill(const std::string& path) {
+    Canvas c(116, 46);
+    drawButton(c.cr(), 2, 2, 112, 42, "", ButtonLook{kWhite, -1, 0, 4});
     return c.save(path);
 }
 
@@ -68,8 +76,11 @@ int makeLocalImages(const std::string& out) {
     auto check = [&](bool ok) { failed += ok ? 0 : 1; };
     check(window(l + "RankingWindow.png", "ランキング", kPeachDeep));
     check(window(l + "AchievementWindow.png", "実績", kGoldDeep));
+    check(window(l + "TransferWindow.png", "引き継ぎ", kSkyDeep));
     check(tab(l + "TabPrice.png", "Price", kSkyDeep));
     check(tab(l + "TabTotal.png", "Total", kMintDeep));
+    check(tab(l + "TabTransfer.png", "引き継ぎ", kSkyDeep));
+    check(pill(l + "Pill.png"));
     check(banner(l + "Banner.png"));
     check(pauseSign(l + "Pause.png"));
     return failed;
