@@ -16,6 +16,7 @@ packages=(
   fonts-mplus fonts-motoya-l-maruberi
   emscripten chromium brotli
   firefox-esr webkit2gtk-driver pulseaudio
+  shellcheck desktop-file-utils appstream
   libcpp-httplib-dev libsqlite3-dev libpq-dev postgresql libqrencode-dev
 )
 

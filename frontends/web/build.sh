@@ -8,7 +8,9 @@ jobs=${2:-${FUWARIKA_JOBS:-$(nproc)}}
 # Debian's emcc finds Debian's acorn for its optimiser only through NODE_PATH.
 export NODE_PATH=/usr/share/nodejs
 mkdir -p "$out"
-emcmake cmake -S "$here" -B "$out" -DCMAKE_BUILD_TYPE=Release >"$out/configure.log" 2>&1 || {
+# FUWARIKA_WERROR=ON makes every warning an error here too (CI).
+emcmake cmake -S "$here" -B "$out" -DCMAKE_BUILD_TYPE=Release -DFUWARIKA_WERROR="${FUWARIKA_WERROR:-OFF}" \
+  >"$out/configure.log" 2>&1 || {
   cat "$out/configure.log"
   exit 1
 }

@@ -5,6 +5,7 @@
 # through X's own input path, and one more to close the first-time help, begin
 # the play.
 #   fullscreen_click.sh GAME
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 start_x 1024x768
 start_game "$1" --fullscreen --renderer cpu --verbose --frames 1800 --data-dir "$work/data"

@@ -4,16 +4,18 @@
 # Xvfb with no --resources and finds its assets from its own place; cpack makes
 # the .deb of the same files.
 #   install.sh BUILD_DIR
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 build=$(cd "$1" && pwd)
 prefix="$work/prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 for f in bin/fuwarika share/fuwarika/resources/Menu/BgMenu.png share/applications/fuwarika.desktop \
+         share/metainfo/com.tarnvex.fuwarika.metainfo.xml \
          share/icons/hicolor/16x16/apps/fuwarika.png share/icons/hicolor/512x512/apps/fuwarika.png; do
     [ -e "$prefix/$f" ] || { echo "not installed: $f"; exit 1; }
 done
 
-start_x
+start_x 1280x1024
 start_game "$prefix/bin/fuwarika" --verbose --frames 150 --data-dir "$work/data"
 wait_for "assets in $prefix/share/fuwarika/resources" 10
 wait_for "scene MainMenuScene" 20

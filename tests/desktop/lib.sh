@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the window tests: an X server of their own (Xvfb), the game in a
 # window, clicks through X's own input path (xdotool) at design points, and
 # pictures of the screen as X shows it (xwd).
@@ -8,8 +9,8 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 game_pid=""
 xvfb_pid=""
 cleanup() {
-    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    if [ -n "$game_pid" ]; then kill "$game_pid" 2>/dev/null || true; fi
+    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
     wait 2>/dev/null || true
     rm -rf "$work"
 }

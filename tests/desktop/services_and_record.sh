@@ -7,6 +7,7 @@
 # same event log as the desktop did (--log), line for line, and end on the final
 # record the recording closes with. Pictures go to $FUWARIKA_SHOTS when it is set.
 #   services_and_record.sh GAME HEADLESS
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 game=$1 headless=$2
 shots=${FUWARIKA_SHOTS:-$work}
@@ -15,7 +16,7 @@ mkdir -p "$work/data"
 printf 'fuwarika-store 1\nint LEVEL 9999\nbool HELP_0 true\nbool HELP_1 true\nbool HELP_2 true\nbool HELP_3 true\nend 5\n' \
     >"$work/data/profile.store"
 
-start_x
+start_x 1280x1024
 start_game "$game" --scale 1 --verbose --seed 5 --record "$work/session.txt" --log "$work/desktop.jsonl" --data-dir "$work/data"
 wait_for "scene MainMenuScene" 20
 click 170 380                                   # Start
@@ -59,7 +60,7 @@ game_exits 10
 
 fail() { echo "FAIL: $*"; cat "$work/session.txt"; exit 1; }
 price=$(awk '$1 == "score" && $2 == "com.tarnvex.fuwarika.Price" {print $3; exit}' "$work/data/records.txt")
-[ -n "$price" ] && [ "$price" -gt 0 ] || fail "no price on the Price board"
+if [ -z "$price" ] || [ "$price" -le 0 ]; then fail "no price on the Price board"; fi
 grep -q '^unlock CgkI000000000EAIQA ' "$work/data/records.txt" || fail "the first growth achievement is not recorded"
 downs=$(grep -c '^down ' "$work/session.txt")
 # Start, the 30 taps on the peach, the result's tap and back, the two service buttons.

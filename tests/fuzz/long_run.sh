@@ -20,7 +20,7 @@ run() {
     local t=$1 work=$build/long/$1
     mkdir -p "$work/corpus" && cp "$build/bin/fuzz_$t" "$work/"  # a rebuild must not swap it mid-run
     cd "$work"
-    LSAN_OPTIONS=suppressions=$here/lsan.supp ./fuzz_$t -fork=1 -ignore_crashes=1 -ignore_ooms=1 -ignore_timeouts=1 -max_total_time="$seconds" \
+    LSAN_OPTIONS=suppressions=$here/lsan.supp ./"fuzz_$t" -fork=1 -ignore_crashes=1 -ignore_ooms=1 -ignore_timeouts=1 -max_total_time="$seconds" \
         -max_len="${max_len[$t]}" -timeout=10 -rss_limit_mb=2048 corpus "$here/$t/corpus" > log.txt 2>&1 || true
 }
 for t in "${targets[@]}"; do
@@ -32,6 +32,9 @@ for t in "${targets[@]}"; do
     work=$build/long/$t
     execs=$(grep -o 'exec/s: [0-9]*' "$work/log.txt" | tail -1 || true)
     last=$(grep -E '^#[0-9]+' "$work/log.txt" | tail -1 | cut -c1-120 || true)
-    findings=$(ls "$work" | grep -cE '^(crash|leak|oom|timeout|slow-unit)-' || true)
+    findings=0
+    for f in "$work"/crash-* "$work"/leak-* "$work"/oom-* "$work"/timeout-* "$work"/slow-unit-*; do
+        if [ -e "$f" ]; then findings=$((findings + 1)); fi
+    done
     echo "$t: ${execs:-no exec/s line}, $findings findings; last: $last"
 done
