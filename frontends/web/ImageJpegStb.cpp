@@ -17,8 +17,8 @@
 
 // 1 when the page took the picture to encode and write, 0 to encode it here.
 EM_JS(int, fuwarika_encode_jpeg, (const char* path, const uint8_t* rgba, int width, int height, int quality), {
-    return Module.fuwarika && Module.fuwarika.encodeJpeg
-               ? Module.fuwarika.encodeJpeg(UTF8ToString(path), rgba, width, height, quality)
+    return Module.fuwarikaPage && Module.fuwarikaPage.encodeJpeg
+               ? Module.fuwarikaPage.encodeJpeg(UTF8ToString(path), rgba, width, height, quality)
                : 0;
 });
 

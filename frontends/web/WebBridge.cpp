@@ -12,7 +12,7 @@ EM_JS(void, fuwarika_open_tab, (const char* url), { window.open(UTF8ToString(url
 // The page shares the text with the picture where the browser shares files (a
 // phone's share sheet), else opens the web intent (page/game.js).
 EM_JS(void, fuwarika_share, (const char* text, const char* image, const char* intent),
-      { Module.fuwarika.share(UTF8ToString(text), UTF8ToString(image), UTF8ToString(intent)); });
+      { Module.fuwarikaPage.share(UTF8ToString(text), UTF8ToString(image), UTF8ToString(intent)); });
 
 namespace web {
 

@@ -18,10 +18,10 @@
 #include "game/app/LayerName.h"
 #include "game/host/HostMethods.h"
 
-// The page's side (page/game.js, Module.fuwarika): show a frame, keep the saves.
+// The page's side (page/game.js, Module.fuwarikaPage): show a frame, keep the saves.
 EM_JS(void, fuwarika_present, (const uint8_t* rgba, int width, int height),
-      { Module.fuwarika.present(rgba, width, height); });
-EM_JS(void, fuwarika_sync_saves, (), { Module.fuwarika.syncSaves(); });
+      { Module.fuwarikaPage.present(rgba, width, height); });
+EM_JS(void, fuwarika_sync_saves, (), { Module.fuwarikaPage.syncSaves(); });
 
 namespace web {
 

@@ -84,6 +84,7 @@
   resize();
 
   // ---- pointers: each finger (or the mouse's left button) is one touch ----
+  // The numbers are WebGame::Phase's (frontends/web/WebGame.h), which are the core's.
   const phases = { pointerdown: 0, pointermove: 1, pointerup: 2, pointercancel: 3 };
   function pointer(e) {
     if (!started || stopped) return;
@@ -194,7 +195,10 @@
       if (m) fill.style.width = (100 * Number(m[1])) / Number(m[2]) + "%";
     },
     onAbort: (what) => fail("エラーでゲームが止まりました。ページを読みなおしてください。(" + what + ")"),
-    fuwarika: { present, syncSaves, share, encodeJpeg },
+    // What the module calls on the page (WebGame.cpp's, WebBridge.cpp's and
+    // ImageJpegStb.cpp's EM_JS); window.fuwarika below is the other way round, the
+    // tests' and the benchmark's hold on the game.
+    fuwarikaPage: { present, syncSaves, share, encodeJpeg },
   };
 
   // For tests and the benchmark: frames on demand, the game's state and picture.

@@ -3,6 +3,12 @@
 // help guide and the options window. It saves the profile only when the options
 // window closes with a switch changed, and changes scene only through the scene
 // changer.
+//
+// The scene's work is spread by concern: MainMenuScene.cpp (build, entry and exit
+// with the music and the banners, the eight buttons), StatusWindows.cpp (the
+// producer's window counting up to the profile, the peach's window),
+// OptionWindow.cpp (the options window and its switches). The help pages are
+// HelpScene, a scene of their own.
 #pragma once
 
 #include "engine/core/Ref.h"

@@ -2,6 +2,13 @@
 // and slides that raise the play status's growth, the letters, hearts and gauge
 // that answer them, and the hand-over to the result at time over. It never saves
 // the profile and never changes scene except through the scene changer.
+//
+// The scene's work is spread by concern: GameScene.cpp (build, entry, the frame's
+// order, count-down, time over and the screenshot), GameSceneTouch.cpp (taps,
+// slides, the growth they bring, the guide's request), GameSceneAnim.cpp (the
+// peach's movements, its twitch and bubble, water drops, hearts),
+// GameSceneMoji.cpp (the letters and their cooldowns), GameSceneStatus.cpp (the
+// gauge, its glow and the two labels).
 #pragma once
 
 #include "engine/armature/Armature.h"

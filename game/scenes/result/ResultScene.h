@@ -4,6 +4,12 @@
 // through back credits the profile once, saves it and submits two scores; the scene
 // never changes the play status beyond the fields it owns (lastExpGain, the ad
 // counter) and never leaves except through the scene changer.
+//
+// The scene's work is spread by concern: ResultScene.cpp (build, the phases and
+// the rows' reveal, the growth achievements, the frame and the touch),
+// ResultValuation.cpp (sugar, weight and price from the growth and the
+// qualities), ResultFinish.cpp (the rewarded-video offer, the tweet and back
+// buttons, the crediting when the player leaves).
 #pragma once
 
 #include <string>
