@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "PauseSign.h"
-#include "Services.h"
-#include "ServicesBridge.h"
 #include "engine/audio/Mixer.h"
 #include "engine/core/Director.h"
 #include "engine/core/View.h"
@@ -13,6 +10,9 @@
 #include "engine/platform/Log.h"
 #include "engine/render/PictureSet.h"
 #include "engine/render/Renderer.h"
+#include "frontends/local/PauseSign.h"
+#include "frontends/local/Services.h"
+#include "frontends/local/ServicesBridge.h"
 #include "game/app/GameApplication.h"
 #include "game/app/RandomSeed.h"
 #include "game/app/StartHook.h"

@@ -1,6 +1,6 @@
 #include "DesktopBridge.h"
 
-#include "WebAddress.h"
+#include "frontends/common/WebAddress.h"
 #include "game/host/HostMethods.h"
 
 #include <spawn.h>

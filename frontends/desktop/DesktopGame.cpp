@@ -10,16 +10,8 @@
 
 #include "AudioOutput.h"
 #include "DesktopBridge.h"
-#include "GameEvents.h"
-#include "GameHost.h"
-#include "GameRecords.h"
-#ifdef FUWARIKA_GPU
-#include "GpuPresenter.h"
-#endif
 #include "RaiseRequests.h"
-#include "SceneWatch.h"
 #include "ScriptRecorder.h"
-#include "Services.h"
 #include "Window.h"
 #include "engine/core/Director.h"
 #include "engine/core/View.h"
@@ -28,6 +20,14 @@
 #include "engine/platform/FolderLock.h"
 #include "engine/platform/WriteFile.h"
 #include "engine/storage/KeyValueStore.h"
+#include "frontends/common/GameHost.h"
+#ifdef FUWARIKA_GPU
+#include "frontends/common/GpuPresenter.h"
+#endif
+#include "frontends/headless/GameEvents.h"
+#include "frontends/headless/GameRecords.h"
+#include "frontends/headless/SceneWatch.h"
+#include "frontends/local/Services.h"
 #include "game/app/GameApplication.h"
 #include "game/app/LayerName.h"
 

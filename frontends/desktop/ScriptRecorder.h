@@ -9,8 +9,8 @@
 #include <map>
 #include <string>
 
-#include "Script.h"
 #include "engine/storage/StoreFormat.h"
+#include "frontends/headless/Script.h"
 
 namespace desktop {
 

@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <string>
 
-#include "CommandLine.h"
 #include "DesktopGame.h"
 #include "engine/platform/Log.h"
+#include "frontends/common/CommandLine.h"
 
 namespace {
 

@@ -1,6 +1,14 @@
 // fuwarika-headless: the real game with no window and no audio device, at exactly
 // 1/60 s a frame, as fast as the machine allows; driven by a script, writing an
-// event log. See frontends/headless/README.md.
+// event log. See frontends/headless/README.md. The command line is the desktop
+// game's (frontends/common/CommandLine).
+//
+// Features:
+//  [x] scripts: touches, taps, presses of named nodes, waits, the lifecycle, screenshots, node dumps
+//  [x] the event log (JSON Lines), the same as the desktop's --log
+//  [x] host answers and unbound methods chosen per run (--host, --unbound)
+//  [x] the real mixer without a device (--mixer), no drawing (--no-draw), no worker (--no-workers)
+//  [ ] a window, a sound device, real time (the desktop game has them)
 #include <cstdio>
 #include <memory>
 #include <string>

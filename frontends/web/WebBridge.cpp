@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "WebAddress.h"
+#include "frontends/common/WebAddress.h"
 #include "game/host/HostMethods.h"
 
 // A new tab with no way back to this page (noopener); the page's popup rules apply.

@@ -8,13 +8,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "Services.h"
 #include "WebBridge.h"
 #include "engine/audio/Mixer.h"
 #include "engine/core/Director.h"
 #include "engine/nodes/NoticeBoard.h"
 #include "engine/render/Renderer.h"
 #include "engine/storage/KeyValueStore.h"
+#include "frontends/local/Services.h"
 #include "game/app/LayerName.h"
 #include "game/host/HostMethods.h"
 

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "GameHost.h"
+#include "frontends/common/GameHost.h"
 
 namespace web {
 

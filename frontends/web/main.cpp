@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "CommandLine.h"
 #include "WebGame.h"
+#include "frontends/common/CommandLine.h"
 
 namespace {
 
