@@ -113,8 +113,10 @@ void Api::registerPlayer(const engine::storage::StoreValues& profile, Done<Regis
         std::move(r), 201,
         [](const HttpResponse& res, std::string& why) {
             return readJson<Registered>(res.body, why, [&](const Json& j) {
-                Registered out{player(j), uint32_t(j.at("seed").get<uint64_t>()), res.status == 201};
-                return out;
+                const Json& seed = j.at("seed");
+                if (!seed.is_number_unsigned() || seed.get<uint64_t>() > UINT32_MAX)
+                    throw std::string("seed: not a 32-bit seed");
+                return Registered{player(j), uint32_t(seed.get<uint64_t>()), res.status == 201};
             });
         },
         std::move(done));
@@ -165,9 +167,11 @@ std::optional<BoardAnswer> Api::readBoard(const std::string& body, std::string& 
         BoardAnswer b;
         b.players = j.at("players").get<int64_t>();
         for (const Json& row : j.at("top")) b.top.push_back(entry(row));
+        // The player's own: its standing, and its rank and score once it is on the board.
         if (j.contains("me") && !j["me"].is_null()) {
-            b.me = entry(j["me"]);
-            if (j["me"].contains("standing")) b.standing = text(j["me"], "standing", 32);
+            const Json& me = j["me"];
+            if (me.contains("standing")) b.standing = text(me, "standing", 32);
+            if (me.contains("rank") && !me["rank"].is_null()) b.me = entry(me);
         }
         if (j.contains("around"))
             for (const Json& row : j["around"]) b.around.push_back(entry(row));

@@ -70,56 +70,53 @@ void Cloud::starting(engine::Context& ctx, bool seedChosen) {
     endSession();
     ctx_ = &ctx;
     journal_.setWorker(&ctx.get<engine::Worker>());
-    if (redeemedProfile_ && !http_) {
-        putProfile(ctx.get<engine::storage::KeyValueStore>(), *redeemedProfile_);
-        redeemedProfile_.reset();
-    }
     if (!http_ || !token_) return;
-    if (seedChosen) {
-        engine::log::info(kTag, "a chosen seed: this session is not journaled");
-        return pumpUploads();
+    if (seedChosen && journal_.player() && journal_.stopped() == Stop::None) {
+        // Draws the chain never saw: what this session saves can never be the server's.
+        engine::log::error(kTag, "a chosen seed: this profile leaves its journal");
+        journal_.stop(Stop::Refused, "played with a chosen seed");
     }
     if (journal_.stopped() != Stop::None) {
         if (!journal_.stopTold()) {
             tell(journal_.stopped() == Stop::ReadOnly ? kReadOnlyText : kRefusedText);
             journal_.setStopTold();
         }
-        return;
+        return pumpUploads();
     }
+    if (seedChosen) return;  // not registered, and not from this session
+
     auto& store = ctx.get<engine::storage::KeyValueStore>();
-    if (redeemedProfile_) {
-        // Carried here from another device: the server's profile is this device's now.
-        putProfile(store, *redeemedProfile_);
-        redeemedProfile_.reset();
+    engine::storage::StoreValues profile = valuesOf(readProfile(store));
+    if (journal_.player()) {
+        const ChainPoint head = *journal_.head();
+        if (!journal_.pastBase() && head.seq == 0 && head.profile != profile) {
+            // Played outside the chain before its first piece (the registration came
+            // too late for that session): the server's player can never be this
+            // profile. A new secret, so the new registration is a player of its own.
+            engine::log::info(kTag, "the profile moved on before its first piece; registering afresh");
+            journal_.forget();
+            std::string why;
+            token_ = Secret::replace(settings_.dataDir, why);
+            if (!token_) {
+                engine::log::error(kTag, "no new secret: " + why);
+                return;
+            }
+            api_.setToken(*token_);
+        } else if (head.profile != profile) {
+            // The profile is the chain's head, which is what the server holds or will:
+            // the one carried from another device, or after a save that outran its
+            // piece (a crash between the two writes) or a file changed outside the game.
+            if (journal_.carried() && !journal_.pastBase())
+                engine::log::info(kTag, "the profile carried from another device is this device's now");
+            else engine::log::error(kTag, "the profile differs from the journal's; it goes back to the journal's");
+            putProfile(store, head.profile);
+            profile = head.profile;
+        }
     }
-    const engine::storage::StoreValues profile = valuesOf(readProfile(store));
+    // Only now: the profile's own fixing is no save of the session.
     recorder_ = std::make_unique<SessionRecorder>(ctx);
     if (!journal_.player()) return registerPlayer(profile);
-
     const ChainPoint head = *journal_.head();
-    if (!journal_.pastBase() && head.seq == 0 && head.profile != profile) {
-        // Played outside the chain before its first piece (the registration came too
-        // late for that session): the server's player can never be this profile. A
-        // new secret, so the new registration is a player of its own.
-        engine::log::info(kTag, "the profile moved on before its first piece; registering afresh");
-        journal_.forget();
-        std::string why;
-        token_ = Secret::replace(settings_.dataDir, why);
-        if (!token_) {
-            engine::log::error(kTag, "no new secret: " + why);
-            recorder_.reset();
-            return;
-        }
-        api_.setToken(*token_);
-        return registerPlayer(profile);
-    }
-    if (head.profile != profile) {
-        // The last save outran its piece (a crash between the two writes) or the file
-        // was changed outside the game: the profile is the chain's head, which is what
-        // the server will hold.
-        engine::log::error(kTag, "the profile differs from the journal's; it goes back to the journal's");
-        putProfile(store, head.profile);
-    }
     seq_ = head.seq + 1;
     expect_ = head.random;
     if (head.random.seed) setFixedRandomSeed(*head.random.seed);
@@ -298,8 +295,8 @@ void Cloud::redeem(const std::string& code, std::function<void(bool, const std::
             engine::log::info(kTag, "transfer not redeemed (" + e.code + "): " + e.reason);
             return done(false, why);
         }
-        journal_.begin(me->player, ChainPoint{me->seq, me->profile, journal::ChainRandom{std::nullopt, me->random}});
-        redeemedProfile_ = me->profile;
+        journal_.begin(me->player, ChainPoint{me->seq, me->profile, journal::ChainRandom{std::nullopt, me->random}},
+                       true);
         redeemedAchievements_ = me->achievements;
         name_ = me->player.name;
         standing_ = me->player.standing;

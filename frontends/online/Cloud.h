@@ -123,7 +123,6 @@ private:
     int64_t retryAtMs_ = 0;
     int backoffMs_ = 0;
 
-    std::optional<engine::storage::StoreValues> redeemedProfile_;
     std::vector<std::pair<std::string, int64_t>> redeemedAchievements_;
 
     struct Cached {

@@ -120,6 +120,7 @@ void Journal::load() {
             stop_ = stop == "refused" ? Stop::Refused : stop == "read-only" ? Stop::ReadOnly : Stop::None;
             stopReason_ = j.at("why").get<std::string>();
             stopTold_ = j.at("told").get<bool>();
+            carried_ = j.value("carried", false);
             player_ = p;
             base_ = b;
         } catch (const std::string& w) {
@@ -176,6 +177,7 @@ std::string Journal::chainText() const {
     j["stop"] = stop_ == Stop::Refused ? "refused" : stop_ == Stop::ReadOnly ? "read-only" : "";
     j["why"] = stopReason_;
     j["told"] = stopTold_;
+    j["carried"] = carried_;
     return j.dump() + "\n";
 }
 
@@ -204,7 +206,7 @@ void Journal::remove(const std::string& path) {
 
 void Journal::writeChain() { write(dir_ + "/" + kChainFile, chainText()); }
 
-void Journal::begin(Player player, ChainPoint base) {
+void Journal::begin(Player player, ChainPoint base, bool carried) {
     for (const auto& [seq, kept] : pieces_) remove(piecePath(seq));
     pieces_.clear();
     player_ = std::move(player);
@@ -215,6 +217,7 @@ void Journal::begin(Player player, ChainPoint base) {
     stop_ = Stop::None;
     stopReason_.clear();
     stopTold_ = false;
+    carried_ = carried;
     writeChain();
 }
 
@@ -226,6 +229,7 @@ void Journal::forget() {
     takenSeq_ = takenSaves_ = 0;
     live_ = 0;
     stop_ = Stop::None;
+    carried_ = false;
     remove(dir_ + "/" + kChainFile);
 }
 

@@ -69,8 +69,10 @@ public:
 
     const std::optional<Player>& player() const { return player_; }
     // A new chain: `player` from `base` on (a registration, or a transfer to this
-    // device). The pieces kept before are removed; the chain runs again.
-    void begin(Player player, ChainPoint base);
+    // device, `carried`). The pieces kept before are removed; the chain runs again.
+    void begin(Player player, ChainPoint base, bool carried = false);
+    // The base came from another device (its profile is the server's, not yet this device's).
+    bool carried() const { return carried_; }
     // No player any more (the server forgot it): everything is removed.
     void forget();
 
@@ -134,6 +136,7 @@ private:
     Stop stop_ = Stop::None;
     std::string stopReason_;
     bool stopTold_ = false;
+    bool carried_ = false;
     std::string problem_;
 };
 

@@ -129,9 +129,11 @@ bool isScreenText(const std::string& lit) {
 // which is harmless).
 TEST_F(FontCoverage, textsInGameSourcesAreCovered) {
     auto statements = testsupport::scanStatements(testsupport::sourceDir() + "/game");
-    // The local services' screens draw with the game's fonts too.
-    for (auto& st : testsupport::scanStatements(testsupport::sourceDir() + "/frontends/local"))
-        statements.push_back(std::move(st));
+    // The local services' screens draw with the game's fonts too, and show the online
+    // service's notices and the players' names the server makes.
+    for (const char* dir : {"/frontends/local", "/frontends/online", "/server"})
+        for (auto& st : testsupport::scanStatements(testsupport::sourceDir() + dir))
+            statements.push_back(std::move(st));
     std::map<std::string, std::set<std::string>> fontsOfFile;
     for (const auto& st : statements)
         for (const auto& lit : st.literals)

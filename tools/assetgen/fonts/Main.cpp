@@ -46,7 +46,8 @@ const char* const kRoundTexts[] = {
     "成長率%.2f%%　価格%d円の桃が出来たよ!\n#ふわりか！",
     // The desktop's own leaderboard and achievement screens (frontends/local).
     "まだ記録がありません %d位 達成 未達成 実績解除! お知らせ 記録を保存できませんでした 記録を読めませんでした",
-    "記録をバックアップから復元しました 読めなかった記録をとばしました ログを保存できませんでした ゲームはすでに開いています",
+    "記録をバックアップから復元しました 読めなかった記録をとばしました ログを保存できませんでした "
+    "ゲームはすでに開いています",
     "すくすく育った! ぐんぐん育った! ふわりか名人 交配の才能 交配の達人 交配の神様",
     "成長率100%を超える桃を育てる かんたんで5000円を賭けて大当たり 一時停止中 クリックで再開",
     // The online service on those screens and in its notices (frontends/local, frontends/online).
@@ -57,6 +58,10 @@ const char* const kRoundTexts[] = {
     "記録がサーバーに認められませんでした この端末のデータは別の端末に引き継がれました",
     "まだサーバーに登録されていません 引き継ぎコードを発行できませんでした コードの有効期限が切れています",
     "この端末で発行したコードです しばらくしてからお試しください コードが見つかりません",
+    "この端末にはすでに別のデータがあります",
+    // The players' names on everyone's boards: server/Names.cpp's words (the kana are all in).
+    "桃 白桃 黄桃 水蜜桃 桃の実 桃の花 桃の葉 桃の種 果実 果汁 若葉 花びら 農園 畑 苗木 小枝 実り 朝露",
+    "陽だまり そよ風 木陰 桃色 #",
     // The notices over the game (game/app/PlayerNotices.h).
     kNoticeSaveFailed,
     kNoticeRestoredFromBackup,
