@@ -158,6 +158,33 @@ TEST_F(StoreHazards, StrayTemporariesOfGoneProcessesAreSweptAtStart) {
     EXPECT_TRUE(log.errors.empty()) << log.all();
 }
 
+// Two processes saving one folder at the same moment (what the folder lock keeps
+// games from; a tool might still) never meet at a temporary name: every save of
+// both is made, and the file left is one whole save of one of them.
+TEST_F(StoreHazards, TwoProcessesSavingAtOnceNeverMeet) {
+    ASSERT_TRUE(saveProfile(dir, 1));
+    constexpr int kSaves = 40;
+    pid_t children[2];
+    for (int c = 0; c < 2; ++c) {
+        children[c] = fork();
+        if (children[c] == 0) {
+            int failed = 0;
+            for (int i = 0; i < kSaves; ++i) failed += saveProfile(dir, 1000 * (c + 1) + i) ? 0 : 1;
+            _exit(failed);
+        }
+        ASSERT_GT(children[c], 0);
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "saves that failed in process " << child;
+    }
+    const std::optional<int32_t> last = counterIn(main);
+    ASSERT_TRUE(last.has_value()) << "the file is one whole save";
+    EXPECT_TRUE(*last == 1000 + kSaves - 1 || *last == 2000 + kSaves - 1) << *last;
+}
+
 // A whole file (its checksum good) with a value that fails its type or its range:
 // that key alone is lost from the file, the backup's value stands in for it when
 // the backup has one, the player is told which of the two happened, the file's
