@@ -11,12 +11,8 @@ namespace {
 
 // Slack for layers laid exactly on the design area's edges (float sums).
 constexpr float kEdge = 1e-3f;
-// Mirrored copies a layer takes at most on each side (a band wider than the layer
-// itself needs more than one).
-constexpr int kMaxCopies = 8;
-
-AffineTransform mirrorY(float at) { return AffineTransform::make(1, 0, 0, -1, 0, 2 * at); }
-AffineTransform mirrorX(float at) { return AffineTransform::make(-1, 0, 0, 1, 2 * at, 0); }
+// Steps a pixel of the grid turned quads' corners are put on.
+constexpr float kGrid = 16;
 
 uint16_t texelIndex(int i) { return uint16_t(std::clamp(i, 0, 65535)); }
 
@@ -89,40 +85,29 @@ void GpuFrame::add(const TexturedQuad& q) {
 }
 
 void GpuFrame::carry(const TexturedQuad& q, const Rect& box, const PixelRect& region) {
-    emit(q, q.toTarget, region, Clip::Surface);
+    const AffineTransform& t = q.toTarget;
     // A turned layer (the play's glow) is big enough to reach into the bands by itself.
-    if (q.toTarget.b != 0 || q.toTarget.c != 0) return;
+    if (t.b != 0 || t.c != 0) return emit(q, t, region, Clip::Surface);
+    // Upright: made longer to the surface's edges along the bands, its texels
+    // clamped to its frame, so that its edge texels carry it on.
     const float h = placement_.designHeight, w = placement_.designWidth;
+    float x0 = 0, x1 = q.width, y0 = 0, y1 = q.height;
     if (visible_.size.height > h && box.minY() <= kEdge && box.maxY() >= h - kEdge) {
-        const float span = box.size.height;
-        AffineTransform t = q.toTarget;
-        float edge = box.minY();
-        for (int k = 0; k < kMaxCopies && edge > visible_.minY(); ++k, edge -= span) {
-            t = mirrorY(edge) * t;
-            emit(q, t, region, Clip::Surface);
-        }
-        t = q.toTarget;
-        edge = box.maxY();
-        for (int k = 0; k < kMaxCopies && edge < visible_.maxY(); ++k, edge += span) {
-            t = mirrorY(edge) * t;
-            emit(q, t, region, Clip::Surface);
-        }
+        const float a = (visible_.minY() - t.ty) / t.d, b = (visible_.maxY() - t.ty) / t.d;
+        y0 = std::min(y0, std::min(a, b));
+        y1 = std::max(y1, std::max(a, b));
     }
     if (visible_.size.width > w && box.minX() <= kEdge && box.maxX() >= w - kEdge) {
-        const float span = box.size.width;
-        AffineTransform t = q.toTarget;
-        float edge = box.minX();
-        for (int k = 0; k < kMaxCopies && edge > visible_.minX(); ++k, edge -= span) {
-            t = mirrorX(edge) * t;
-            emit(q, t, region, Clip::Surface);
-        }
-        t = q.toTarget;
-        edge = box.maxX();
-        for (int k = 0; k < kMaxCopies && edge < visible_.maxX(); ++k, edge += span) {
-            t = mirrorX(edge) * t;
-            emit(q, t, region, Clip::Surface);
-        }
+        const float a = (visible_.minX() - t.tx) / t.a, b = (visible_.maxX() - t.tx) / t.a;
+        x0 = std::min(x0, std::min(a, b));
+        x1 = std::max(x1, std::max(a, b));
     }
+    TexturedQuad longer = q;
+    longer.toTarget = t * AffineTransform::translation(x0, y0);
+    longer.toTexel = q.toTexel * AffineTransform::translation(x0, y0);
+    longer.width = x1 - x0;
+    longer.height = y1 - y0;
+    emit(longer, longer.toTarget, region, Clip::Surface);
 }
 
 void GpuFrame::emit(const TexturedQuad& q, const AffineTransform& toDesign, const PixelRect& region, Clip clip) {
@@ -148,7 +133,17 @@ void GpuFrame::emit(const TexturedQuad& q, const AffineTransform& toDesign, cons
                            float((double(surface[i].y) - toSurface.ty) / toSurface.d));
         }
     } else {
-        for (int i = 0; i < 4; ++i) surface[i] = toSurface.apply(quad[i]);
+        // Turned: corners on a grid of 1/16 pixel, the coarsest a GPU may snap
+        // them to, and their texels where the quad's own mapping puts them there.
+        // The GPU then moves no corner, and the texels it interpolates between
+        // them are the quad's own at every pixel (the mapping is affine), whatever
+        // its sub-pixel precision; only an edge may move, by 1/32 pixel at most.
+        const AffineTransform back = toSurface.inverted();
+        for (int i = 0; i < 4; ++i) {
+            const Vec2 p = toSurface.apply(quad[i]);
+            surface[i] = Vec2(std::round(p.x * kGrid) / kGrid, std::round(p.y * kGrid) / kGrid);
+            quad[i] = back.apply(surface[i]);
+        }
     }
 
     const bool textured = q.texture && !q.texture->empty();

@@ -3,10 +3,11 @@
 // texture, a blend pair and a clip, so that a frame takes a handful of draw calls.
 // Where the surface is taller or wider than the design area, the bands beside it
 // show the scene carried on: the layers that span the design area (backdrops,
-// veils, full-width bands) are carried into them, mirrored about their own edges
-// so that their pictures continue, and everything else is cut at the design area
-// (what the game keeps out of sight off the screen stays out of sight). No GL
-// here: the back end in render/gl only uploads and draws what this made.
+// veils, full-width bands) are carried into them, their edge texels drawn on to
+// the surface's edges (a sky goes on as sky, a floor as floor), and everything
+// else is cut at the design area (what the game keeps out of sight off the
+// screen stays out of sight). No GL here: the back end in render/gl only uploads
+// and draws what this made.
 #pragma once
 
 #include <cstdint>

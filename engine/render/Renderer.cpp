@@ -34,15 +34,18 @@ Renderer::~Renderer() {
 void Renderer::setGatherOnly(bool on) {
     if (on == gatherOnly_) return;
     gatherOnly_ = on;
-    if (!on && !gathered_.empty()) {
-        // Back on the CPU (the GPU gone): the framebuffer shows the last frame at
-        // once, not the one before the GPU took over.
-        DrawList last(kWidth, kHeight);
-        last.setBackground(Color4B(0, 0, 0, 255));
-        for (const TexturedQuad& q : gathered_.quads()) last.add(q);
-        last.draw(framebuffer_);
-    }
+    // Back on the CPU (the GPU gone): the framebuffer shows the last frame at
+    // once, not the one before the GPU took over.
+    if (!on && !gathered_.empty()) drawGathered(framebuffer_);
     gathered_.clear();
+}
+
+void Renderer::drawGathered(Image& picture) const {
+    if (picture.width() != kWidth || picture.height() != kHeight) picture = Image(kWidth, kHeight);
+    DrawList list(kWidth, kHeight);
+    list.setBackground(Color4B(0, 0, 0, 255));
+    for (const TexturedQuad& q : gathered_.quads()) list.add(q);
+    list.draw(picture);
 }
 
 void Renderer::drawFrame(Node* scene, Color4B fade, Node* overlay) {

@@ -51,6 +51,9 @@ public:
     // The last frame's quads in framebuffer pixels, in drawing order, the fade's
     // veil and the overlay included, over opaque black; empty unless gatherOnly().
     const QuadList& gathered() const { return gathered_; }
+    // The CPU's picture of the last gathered frame (what drawFrame would have
+    // drawn), into `picture` (made 640 x 960).
+    void drawGathered(Image& picture) const;
 
     // Draws `root` and its subtree as they stand (its parents' transforms, colours
     // and opacities included) into `target`, whose pixels cover the design

@@ -27,7 +27,7 @@ public:
     bool ready() const { return gl_.ready(); }
     const std::string& why() const { return gl_.why(); }
     // The GL in use, for the log.
-    std::string description() const { return gl_.description(); }
+    const std::string& description() const { return gl_.description(); }
 
     void present(const Frame& frame) override;
 

@@ -11,6 +11,7 @@
 #include "WebBridge.h"
 #include "engine/audio/Mixer.h"
 #include "engine/core/Director.h"
+#include "engine/core/View.h"
 #include "engine/nodes/NoticeBoard.h"
 #include "engine/render/Renderer.h"
 #include "engine/storage/KeyValueStore.h"
@@ -22,6 +23,8 @@
 EM_JS(void, fuwarika_present, (const uint8_t* rgba, int width, int height),
       { Module.fuwarikaPage.present(rgba, width, height); });
 EM_JS(void, fuwarika_sync_saves, (), { Module.fuwarikaPage.syncSaves(); });
+// Which renderer shows the game: the page sizes the canvas for it (1: the GPU).
+EM_JS(void, fuwarika_renderer, (int gpu), { Module.fuwarikaPage.renderer(gpu ? "gl" : "cpu"); });
 
 namespace web {
 
@@ -78,14 +81,20 @@ WebGame::WebGame(const WebOptions& options)
     start.seed = options_.seed;
     start.host = std::make_unique<WebBridge>();
     start.wrapBridge = [](auto bridge) { return std::make_unique<RecordsSyncBridge>(std::move(bridge)); };
-    host_.setPresenter(this);
+    if (options_.gpu) {
+        std::string why;
+        gpu_ = WebGpu::create(host_.context().get<engine::render::Renderer>(), why);
+        if (!gpu_) std::printf("fuwarika: drawing on the CPU: %s\n", why.c_str());
+    }
+    fuwarika_renderer(gpu_ != nullptr);
+    host_.setPresenter(gpu_ ? &gpu_->presenter() : static_cast<frontend::Presenter*>(this));
     host_.start(std::move(start));
 }
 
 void WebGame::resize(int width, int height) {
     if (width <= 0 || height <= 0) return;
     host_.view()->setFrameSize(engine::Size(float(width), float(height)));
-    host_.present();
+    show();
 }
 
 void WebGame::touch(Phase phase, int id, float x, float y) {
@@ -107,7 +116,7 @@ void WebGame::displayFrame(double millis) {
 
 void WebGame::step(int frames) {
     runFrames(frames);
-    host_.present();
+    show();
 }
 
 void WebGame::runFrames(int n) {
@@ -129,6 +138,43 @@ void WebGame::present(const frontend::Frame& frame) {
     fuwarika_present(reinterpret_cast<const uint8_t*>(shown_.data()), picture.width(), picture.height());
 }
 
+void WebGame::show() {
+    if (gpu_ && !gpu_->usable(emscripten_get_now())) {
+        std::printf("fuwarika: the WebGL context did not come back; drawing on the CPU\n");
+        gpu_.reset();  // the renderer draws again, from the last frame
+        host_.setPresenter(this);
+        fuwarika_renderer(0);  // a canvas of its own for the CPU's picture, which presents
+        return;
+    }
+    host_.present();
+}
+
+WebGame::~WebGame() {
+    host_.setPresenter(nullptr);
+    gpu_.reset();
+}
+
+const std::vector<uint8_t>& WebGame::gpuPixels(int& width, int& height) {
+    static const std::vector<uint8_t> none;
+    width = height = 0;
+    if (!gpu_) return none;
+    return gpu_->drawAndRead(host_.frame(), width, height);
+}
+
+std::string WebGame::gpuStats() const { return gpu_ ? gpu_->stats() : "null"; }
+
+std::string WebGame::designArea() {
+    const engine::View* view = host_.view();
+    if (!view) return "null";
+    const engine::Rect r = view->getViewportRect();
+    nlohmann::json j;
+    j["x"] = r.minX();
+    j["y"] = view->getFrameSize().height - r.maxY();
+    j["width"] = r.size.width;
+    j["height"] = r.size.height;
+    return j.dump();
+}
+
 void WebGame::pullAudio(float* out, int frames) { host_.mixer().pull(out, size_t(frames)); }
 
 std::string WebGame::status() {
@@ -137,6 +183,7 @@ std::string WebGame::status() {
     j["scene"] = scene_;
     j["entered"] = entered_;
     j["serviceScreen"] = host_.services()->screenOpen();
+    j["renderer"] = gpu_ ? "gl" : "cpu";
     j["notice"] = host_.context().get<engine::nodes::NoticeBoard>().current();
     nlohmann::json values = nlohmann::json::object();
     for (const auto& [key, value] : host_.context().get<engine::storage::KeyValueStore>().values()) {
@@ -146,6 +193,11 @@ std::string WebGame::status() {
     return j.dump();
 }
 
-const uint8_t* WebGame::pixels() { return host_.frame().renderer->pixels(); }
+const uint8_t* WebGame::pixels() {
+    engine::render::Renderer& renderer = *host_.frame().renderer;
+    if (!renderer.gatherOnly()) return renderer.pixels();
+    renderer.drawGathered(cpuPicture_);
+    return cpuPicture_.data();
+}
 
 }  // namespace web

@@ -5,7 +5,10 @@
 // achievements are the local services', shown over the frozen game.
 //
 // Features (of what a browser can give the game):
-//  [x] the picture on a canvas at any size and device pixel ratio (show-all)
+//  [x] the picture drawn by the GPU (WebGL 1) at the canvas's own pixels, the canvas
+//      the window's CSS box times its device pixel ratio, the bands beside the design
+//      area carrying the scene on; the CPU's 640x960 picture letterboxed without WebGL,
+//      with ?renderer=cpu, or after a lost context that is not back within a second
 //  [x] pointers: mouse, touch and pen, several at once
 //  [x] the background when the page is hidden (tab switched, phone locked)
 //  [x] sound through Web Audio (an audio worklet pulling the mixer)
@@ -13,7 +16,6 @@
 //  [x] web pages and the tweet intent in a new tab
 //  [x] local leaderboards and achievements
 //  [ ] ads and the rewarded video (no host in a page: the game's defaults apply)
-//  [ ] the picture at the screen's own pixels (the page scales the 640x960 frame)
 #pragma once
 
 #include <cstdint>
@@ -23,6 +25,8 @@
 #include <vector>
 
 #include "frontends/common/GameHost.h"
+#include "WebGpu.h"
+#include "engine/render/Image.h"
 
 namespace web {
 
@@ -31,6 +35,7 @@ struct WebOptions {
     std::string dataDir = "/data";  // IndexedDB-backed; read back before start
     std::optional<unsigned> seed;
     bool manualClock = false;  // frames run only through step() (tests, benchmark)
+    bool gpu = true;           // --renderer gl (the default) or cpu
 };
 
 class WebGame : public frontend::Presenter {
@@ -39,6 +44,7 @@ public:
     enum class Phase { Down = 0, Move = 1, Up = 2, Cancel = 3 };
 
     explicit WebGame(const WebOptions& options);
+    ~WebGame() override;
 
     // The canvas's size in device pixels.
     void resize(int width, int height);
@@ -62,13 +68,25 @@ public:
     // A line of JSON: frame, scene, whether its entry has finished, the notice up,
     // the saved values.
     std::string status();
+    // The CPU's picture of the last frame, 640 x 960 RGBA, whichever renderer shows it.
     const uint8_t* pixels();
+    // The GPU's: the frame drawn now and read back (empty with the CPU renderer).
+    const std::vector<uint8_t>& gpuPixels(int& width, int& height);
+    std::string gpuStats() const;
+    // The design area on the canvas (the view's viewport, y from the top) as JSON.
+    std::string designArea();
 
     void present(const frontend::Frame& frame) override;
 
 private:
+    // Presents, after falling back to the CPU when the GPU's context has been
+    // gone too long.
+    void show();
+
     WebOptions options_;
     frontend::GameHost host_;
+    std::unique_ptr<WebGpu> gpu_;  // null: the CPU renderer
+    engine::render::Image cpuPicture_;
     frontend::SoftwareFrame picture_;
     std::vector<uint32_t> shown_;  // the picture as the page shows it
     std::string scene_ = "none";

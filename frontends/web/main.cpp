@@ -57,6 +57,22 @@ EMSCRIPTEN_KEEPALIVE const char* fuwarika_status() {
     return lastStatus.c_str();
 }
 EMSCRIPTEN_KEEPALIVE const uint8_t* fuwarika_pixels() { return game->pixels(); }
+// The GPU's picture of the frame now, read back: RGBA pixels of the canvas's
+// size, valid until the next call (0 with the CPU renderer); its last figures.
+EMSCRIPTEN_KEEPALIVE const uint8_t* fuwarika_gpu_pixels() {
+    int width = 0, height = 0;
+    const std::vector<uint8_t>& pixels = game->gpuPixels(width, height);
+    return pixels.empty() ? nullptr : pixels.data();
+}
+// Where the design area lies on the canvas, in its pixels from the top left: {"x","y","width","height"}.
+EMSCRIPTEN_KEEPALIVE const char* fuwarika_design_area() {
+    lastStatus = game->designArea();
+    return lastStatus.c_str();
+}
+EMSCRIPTEN_KEEPALIVE const char* fuwarika_gpu_stats() {
+    lastStatus = game->gpuStats();
+    return lastStatus.c_str();
+}
 // Runs frames without showing them; the milliseconds they took (the benchmark).
 EMSCRIPTEN_KEEPALIVE double fuwarika_time_frames(int frames) {
     double start = emscripten_get_now();
@@ -66,13 +82,17 @@ EMSCRIPTEN_KEEPALIVE double fuwarika_time_frames(int frames) {
 
 }  // extern "C"
 
-// Arguments come from the page's address: --seed N, --manual-clock.
+// Arguments come from the page's address: --seed N, --manual-clock, --renderer gl|cpu.
 int main(int argc, char** argv) {
     web::WebOptions options;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--manual-clock") {
             options.manualClock = true;
+        } else if (arg == "--renderer" && i + 1 < argc) {
+            const std::string v = argv[++i];
+            if (v == "gl" || v == "cpu") options.gpu = v == "gl";
+            else std::fprintf(stderr, "fuwarika: --renderer takes gl or cpu, not %s\n", v.c_str());
         } else if (arg == "--seed" && i + 1 < argc) {
             std::string v = argv[++i];
             unsigned seed = 0;

@@ -2,7 +2,7 @@
 # --fullscreen drawn by the GPU (OpenGL ES 2 through Mesa under Xvfb) on a
 # landscape X screen: the design area at the screen's own pixels in the middle
 # (512x768 from x = 256), the bands beside it not black but the menu's backdrop
-# carried on, mirrored about the design area's edges; then a click on Start
+# carried on to the screen's edges by its edge texels; then a click on Start
 # through X's own input path reaches the game through the same transform, and
 # one more closes the first-time help and begins the play; the game ends by
 # itself (--frames) with status 0.
@@ -23,12 +23,12 @@ from xwd2png import read
 width, height, rows = read(sys.argv[2])
 def at(x, y):
     return rows[y][3 * x:3 * x + 3]
-# Rows where only the backdrop meets the design area's edges: the column k to
-# the left of x = 256 shows the column k inside it, and so on the right (x = 768).
-bad = [(x, y) for y in (100, 300, 620) for k in range(12)
-       for x, mirror in ((255 - k, 256 + k), (768 + k, 767 - k)) if at(x, y) != at(mirror, y)]
+# Rows where only the backdrop meets the design area's edges: each band's row
+# is the backdrop's edge texel all the way to the screen's edge, not black.
+bad = [(x, y) for y in (100, 300, 620) for x0, x1 in ((0, 256), (768, 1024)) for x in range(x0, x1)
+       if at(x, y) != at(x0, y) or at(x, y) == b"\0\0\0"]
 if bad:
-    sys.exit("the bands do not mirror the backdrop at %s" % bad[:5])
+    sys.exit("the bands do not carry the backdrop on at %s" % bad[:5])
 PY
 view_x=256 view_percent=80
 click 170 380                                   # Start

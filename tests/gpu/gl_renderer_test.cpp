@@ -1,8 +1,8 @@
 // The GL back end's own behaviour: textures go to the GPU once and again only
 // when their pixels change, a lost context is made anew with every texture sent
 // again and the same picture, frames of more quads than 16-bit indices reach are
-// drawn whole, and the bands beside the design area show the backdrop mirrored
-// and nothing of what waits off the design area.
+// drawn whole, and the bands beside the design area show the backdrop carried
+// on by its edge texels and nothing of what waits off the design area.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -133,7 +133,7 @@ TEST_F(Gl, MoreQuadsThanOneDrawCallReachesAreAllDrawn) {
     EXPECT_EQ(gputest::compare(gpu, cpu(quads, 160, 130)).largest, 0);
 }
 
-TEST_F(Gl, BandsShowTheBackdropMirroredAndNothingOffTheDesignArea) {
+TEST_F(Gl, BandsCarryTheBackdropOnAndShowNothingOffTheDesignArea) {
     // A design area of 64 x 96 pixels (scale 1) on a taller surface: 20 rows above, 24 below.
     ScreenPlacement tall;
     tall.width = 64;
@@ -147,13 +147,13 @@ TEST_F(Gl, BandsShowTheBackdropMirroredAndNothingOffTheDesignArea) {
         quadOf(sprite, 40, -15, 10, 10),                             // wholly above: waiting out of sight
     };
     const Image picture = draw(quads, tall);
-    for (int k = 1; k <= 20; ++k) {
-        // The k-th row above the design area is its (k-1)-th row, mirrored.
-        EXPECT_EQ(picture.pixel(30, 20 - k), picture.pixel(30, 20 + k - 1)) << "row " << k << " above";
-        EXPECT_EQ(picture.pixel(45, 20 - k), Color4B(uint8_t(k - 1), 135, uint8_t(255 - (k - 1)), 255));
+    // Every row above the design area is the backdrop's first row, every row
+    // below its last (stripes: row y is the colour of its number).
+    for (int y = 0; y < 20; ++y) {
+        EXPECT_EQ(picture.pixel(30, y), Color4B(0, 90, 255, 255)) << "row " << y;
+        EXPECT_EQ(picture.pixel(45, y), Color4B(0, 135, 255, 255)) << "row " << y;  // not the sprite waiting there
     }
-    for (int k = 1; k <= 24; ++k)
-        EXPECT_EQ(picture.pixel(30, 116 + k - 1), picture.pixel(30, 116 - k)) << "row " << k << " below";
+    for (int y = 116; y < 140; ++y) EXPECT_EQ(picture.pixel(30, y), Color4B(95, 90, 160, 255)) << "row " << y;
     EXPECT_EQ(picture.pixel(15, 22), Color4B(255, 255, 0, 255));  // the sprite inside
     EXPECT_NE(picture.pixel(15, 18), Color4B(255, 255, 0, 255));  // not above the edge
 }

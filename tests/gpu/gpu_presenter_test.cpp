@@ -4,7 +4,7 @@
 // again from the last frame.
 #include <gtest/gtest.h>
 
-#include "GpuPresenter.h"
+#include "frontends/common/GpuPresenter.h"
 #include "PictureDiff.h"
 #include "SurfacelessGl.h"
 #include "engine/core/HeadlessDriver.h"

@@ -90,6 +90,8 @@ GlRenderer::~GlRenderer() { release(); }
 
 bool GlRenderer::make() {
     why_.clear();
+    // Errors from before (a call into a lost context records one) are not ours.
+    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {}
     Gl& g = *gl_;
     const GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader, why_);
     const GLuint fs = vs ? compile(GL_FRAGMENT_SHADER, kFragmentShader, why_) : 0;
@@ -146,6 +148,11 @@ bool GlRenderer::make() {
         why_ = "GL error " + std::to_string(e) + " while setting up";
         return false;
     }
+    auto text = [](GLenum what) {
+        const auto* s = reinterpret_cast<const char*>(glGetString(what));
+        return std::string(s ? s : "?");
+    };
+    description_ = text(GL_VERSION) + ", " + text(GL_RENDERER);
     return true;
 }
 
@@ -319,15 +326,7 @@ void GlRenderer::draw(const GpuFrame& frame, bool opaqueAlpha) {
     forgetUnused();
 }
 
-std::string GlRenderer::description() const {
-    auto text = [](GLenum what) {
-        const auto* s = reinterpret_cast<const char*>(glGetString(what));
-        return std::string(s ? s : "?");
-    };
-    return text(GL_VERSION) + ", " + text(GL_RENDERER);
-}
-
-void GlRenderer::readPixels(Image& image) const {
+void GlRenderer::readPixels(Image& image) {
     if (image.empty()) return;
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glReadPixels(0, 0, image.width(), image.height(), GL_RGBA, GL_UNSIGNED_BYTE, image.data());

@@ -45,11 +45,12 @@ public:
     // With the new context current: makes the program and buffers again.
     bool restore();
 
-    // The GL implementation, e.g. "OpenGL ES 2.0 Mesa 22.3.6, llvmpipe (LLVM 15.0.6, 256 bits)".
-    std::string description() const;
+    // The GL implementation, e.g. "OpenGL ES 3.2 Mesa 22.3.6, llvmpipe (LLVM 15.0.6, 256 bits)",
+    // as it was when the back end was made.
+    const std::string& description() const { return description_; }
 
     // The bound framebuffer's pixels into image (its size), top row first.
-    void readPixels(Image& image) const;
+    static void readPixels(Image& image);
 
     struct Stats {
         int drawCalls = 0;
@@ -81,7 +82,7 @@ private:
 
     std::unique_ptr<Gl> gl_;
     bool ready_ = false;
-    std::string why_;
+    std::string why_, description_;
     std::unordered_map<const Texture*, HeldTexture> textures_;
     uint64_t frame_ = 0;
     int maxTextureSize_ = 0;

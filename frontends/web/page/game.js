@@ -4,7 +4,7 @@
 "use strict";
 
 (function () {
-  const canvas = document.getElementById("game");
+  let canvas = document.getElementById("game");  // a fresh one if the GPU's is given up
   const loading = document.getElementById("loading");
   const fill = document.getElementById("fill");
 
@@ -43,14 +43,20 @@
   const args = [];
   if (query.has("seed")) args.push("--seed", query.get("seed"));
   if (query.get("clock") === "manual") args.push("--manual-clock");
+  // ?renderer=cpu draws on the CPU; gl (the default) with WebGL where the browser has it.
+  if (["gl", "cpu"].includes(query.get("renderer"))) args.push("--renderer", query.get("renderer"));
 
   let started = false;
   let hidden = document.hidden;
 
-  // ---- the picture: the 640x960 framebuffer is the canvas; the page scales the
-  // canvas to the largest box of its shape the window holds (show-all), placed on
-  // whole device pixels, and the compositor does the scaling ----
-  const screen = canvas.getContext("2d", { alpha: false });
+  // ---- the picture. With the GPU (the game says which, renderer()) the canvas
+  // is the whole window at its device pixels and the game draws it all, the
+  // design area shown whole in the middle. On the CPU the 640x960 framebuffer is
+  // the canvas; the page scales the canvas to the largest box of its shape the
+  // window holds (show-all), placed on whole device pixels, and the compositor
+  // does the scaling ----
+  let mode = "cpu";
+  let screen = null;  // the CPU's 2D context, made when first needed
   let image = null;
 
   function present(pointer, width, height) {
@@ -59,17 +65,50 @@
       canvas.height = height;
       resize();
     }
+    screen ||= canvas.getContext("2d", { alpha: false });
     // A view straight onto the wasm memory; made again when the memory grows.
     if (!image || image.data.buffer !== HEAPU8.buffer || image.pointer !== pointer) {
       image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pointer, width * height * 4), width, height);
       image.pointer = pointer;
     }
     screen.putImageData(image, 0, 0);
+    shown();
+  }
+  function shown() {
     if (loading.style.display !== "none") loading.style.display = "none";
+  }
+
+  // The game's choice, at its start, and the CPU's again when a lost WebGL
+  // context does not come back (that canvas can never hold a 2D context).
+  function renderer(kind) {
+    if (kind === "cpu" && mode === "gl") {
+      const fresh = canvas.cloneNode(false);
+      canvas.replaceWith(fresh);
+      canvas = Module.canvas = fresh;
+      listen(canvas);
+      canvas.width = 640;
+      canvas.height = 960;
+    }
+    mode = kind;
+    resize();
   }
 
   function resize() {
     const ratio = window.devicePixelRatio || 1;
+    if (mode === "gl") {
+      // The CSS box (the window) times the device pixel ratio.
+      canvas.style.left = canvas.style.top = "0px";
+      canvas.style.width = "100vw";
+      canvas.style.height = "100vh";
+      const box = canvas.getBoundingClientRect();
+      const w = Math.max(1, Math.round(box.width * ratio)), h = Math.max(1, Math.round(box.height * ratio));
+      if (canvas.width !== w || canvas.height !== h) {
+        canvas.width = w;
+        canvas.height = h;
+      }
+      if (started && !stopped) Module._fuwarika_resize(w, h);
+      return;
+    }
     const W = window.innerWidth * ratio, H = window.innerHeight * ratio;
     const scale = Math.min(W / canvas.width, H / canvas.height);
     const w = Math.round(canvas.width * scale), h = Math.round(canvas.height * scale);
@@ -81,6 +120,13 @@
   canvas.width = 640;
   canvas.height = 960;
   window.addEventListener("resize", resize);
+  // A new device pixel ratio (the page zoomed, the window moved to another screen).
+  (function ratioChanges() {
+    matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`).addEventListener("change", () => {
+      resize();
+      ratioChanges();
+    }, { once: true });
+  })();
   resize();
 
   // ---- pointers: each finger (or the mouse's left button) is one touch ----
@@ -99,8 +145,11 @@
     const y = (e.clientY - box.top) * (canvas.height / box.height);
     Module._fuwarika_touch(phases[e.type], e.pointerId, x, y);
   }
-  for (const type of Object.keys(phases)) canvas.addEventListener(type, pointer, { passive: false });
-  canvas.addEventListener("contextmenu", (e) => e.preventDefault());
+  function listen(c) {
+    for (const type of Object.keys(phases)) c.addEventListener(type, pointer, { passive: false });
+    c.addEventListener("contextmenu", (e) => e.preventDefault());
+  }
+  listen(canvas);
   window.addEventListener("keydown", () => audio.unlock());
 
   // ---- the background: a hidden page (tab switched, phone locked) ----
@@ -198,7 +247,7 @@
     // What the module calls on the page (WebGame.cpp's, WebBridge.cpp's and
     // ImageJpegStb.cpp's EM_JS); window.fuwarika below is the other way round, the
     // tests' and the benchmark's hold on the game.
-    fuwarikaPage: { present, syncSaves, share, encodeJpeg },
+    fuwarikaPage: { present, shown, renderer, syncSaves, share, encodeJpeg },
   };
 
   // For tests and the benchmark: frames on demand, the game's state and picture.
@@ -207,6 +256,20 @@
     step: (n) => Module._fuwarika_step(n),
     status: () => JSON.parse(UTF8ToString(Module._fuwarika_status())),
     pixels: () => HEAPU8.slice(Module._fuwarika_pixels(), Module._fuwarika_pixels() + 640 * 960 * 4),
+    renderer: () => mode,
+    // Where the game's design area lies on the page, in CSS pixels (for input in design points).
+    designArea: () => {
+      const a = JSON.parse(UTF8ToString(Module._fuwarika_design_area()));
+      const box = canvas.getBoundingClientRect(), k = box.width / canvas.width;
+      return { left: box.left + a.x * k, top: box.top + a.y * k, width: a.width * k, height: a.height * k };
+    },
+    // The GPU's picture of the frame now, { width, height, pixels } (null on the CPU).
+    gpuPixels: () => {
+      const at = Module._fuwarika_gpu_pixels();
+      const width = canvas.width, height = canvas.height;  // the drawing buffer's
+      return at ? { width, height, pixels: HEAPU8.slice(at, at + width * height * 4) } : null;
+    },
+    gpuStats: () => JSON.parse(UTF8ToString(Module._fuwarika_gpu_stats())),
     touch: (phase, id, x, y) => Module._fuwarika_touch(phase, id, x, y),
     time: (n) => Module._fuwarika_time_frames(n),
     audio,

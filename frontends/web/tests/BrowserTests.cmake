@@ -41,3 +41,5 @@ foreach(test ${web_tests})
     TIMEOUT 600 LABELS web FIXTURES_REQUIRED "web_site;web_node"
     ENVIRONMENT "FUWARIKA_SITE=${web_build}/site;FUWARIKA_HEADLESS=$<TARGET_FILE:fuwarika-headless>;FUWARIKA_RESOURCES=${CMAKE_SOURCE_DIR}/resources;FUWARIKA_CHROMIUM=${FUWARIKA_CHROMIUM_PROGRAM}")
 endforeach()
+# The GPU's pictures, its lost context and its fallback are the GPU tests' too.
+set_property(TEST web.gpu APPEND PROPERTY LABELS gpu)

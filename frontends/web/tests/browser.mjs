@@ -21,13 +21,15 @@ export function chromiumPath() {
 }
 
 // A fresh profile each time; the network beyond 127.0.0.1 is closed here, so
-// nothing of Chromium's own may try to reach it.
-export async function launch() {
+// nothing of Chromium's own may try to reach it. WebGL comes from SwiftShader
+// (no GPU process, --disable-gpu; asked for by name, or Chromium warns that the
+// software fallback is going away); `extra` adds switches (--disable-webgl).
+export async function launch(extra = []) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "fuwarika-chromium-"));
   const args = [
-    "--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-    "--disable-component-update", "--disable-sync", "--autoplay-policy=no-user-gesture-required",
-    `--user-data-dir=${profile}`,
+    "--headless", "--disable-gpu", "--enable-unsafe-swiftshader", "--disable-quic", "--no-first-run",
+    "--disable-background-networking", "--disable-component-update", "--disable-sync",
+    "--autoplay-policy=no-user-gesture-required", `--user-data-dir=${profile}`, ...extra,
   ];
   if (process.getuid?.() === 0) args.push("--no-sandbox");  // Chromium refuses to start as root otherwise
   const browser = await puppeteer.launch({ executablePath: chromiumPath(), headless: true, args, protocolTimeout: 120000 });
@@ -135,11 +137,11 @@ export const siteDir = () => process.env.FUWARIKA_SITE || new URL("../../../buil
 
 // The built site (or `site`) on a server of the test's own, and a browser; both
 // closed by stop().
-export async function startSite({ site = siteDir(), counting = false } = {}) {
+export async function startSite({ site = siteDir(), counting = false, browserArgs = [] } = {}) {
   const server = await startServer(site);
   let proxy = null;
   if (counting) proxy = await countingProxy(server.url);
-  const browser = await launch();
+  const browser = await launch(browserArgs);
   let open = true;
   const closeServer = async () => {
     if (!open) return;

@@ -1,15 +1,12 @@
 // Plays a runner script (wait, until, tap, down, move, up) in the page with the
-// manual clock, the touches as real touch events at the canvas's letterboxed
-// place, so the browser's game meets exactly the input the runner's does.
+// manual clock, the touches as real touch events where the game shows the design
+// area, so the browser's game meets exactly the input the runner's does.
 import { stepUntil } from "./browser.mjs";
 
 export async function playScript(page, script) {
   const cdp = await page.createCDPSession();
-  const box = await page.evaluate(() => {
-    const r = document.getElementById("game").getBoundingClientRect();
-    return { left: r.left, top: r.top, width: r.width, height: r.height };
-  });
-  // Design points (y up) to CSS pixels on the letterboxed canvas.
+  const box = await page.evaluate(() => window.fuwarika.designArea());
+  // Design points (y up) to CSS pixels on the design area.
   const at = (x, y) => ({ x: box.left + (x * box.width) / 640, y: box.top + ((960 - y) * box.height) / 960 });
   const fingers = new Map();
   const send = (type) =>

@@ -1,6 +1,7 @@
 // The page starts the game as every front end does: the logo, then the menu; and
 // what the canvas shows is the runner's framebuffer of the same frame, pixel for
-// pixel (within one level: the canvas's own rounding), at 640x960 on a 1x screen.
+// pixel (within one level: the canvas's own rounding), at 640x960 on a 1x screen,
+// with the CPU renderer (?renderer=cpu; the GPU's picture is gpu.test.mjs's).
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { openPage, startSite, started, status, stepUntil } from "./browser.mjs";
@@ -9,7 +10,7 @@ import { runScript } from "./runner.mjs";
 test("the logo, then the menu, drawn exactly as the runner draws it", async () => {
   const site = await startSite();
   try {
-    const page = await openPage(site.browser, site.url + "?seed=7&clock=manual");
+    const page = await openPage(site.browser, site.url + "?seed=7&clock=manual&renderer=cpu");
     await started(page);
     await page.evaluate(() => window.fuwarika.step(1));
     assert.equal((await status(page)).scene, "LogoScene");

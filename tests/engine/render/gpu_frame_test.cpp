@@ -177,41 +177,55 @@ TEST(GpuFrame, BandsCarryTheLayersThatSpanTheDesignArea) {
     const RefPtr<Texture> back = texture(640, 960), sprite = texture(40, 40);
     TexturedQuad turned = quad(sprite, 0, 0, 1000, 1000, BlendFunc::additive());
     turned.toTarget = AffineTransform::make(0.8f, 0.6f, -0.6f, 0.8f, 200, -300);
+    // Nothing drawn; cut at the design area; carried to the surface's edges; drawn as it is.
+    enum Shown { Nothing, Cut, Carried, AsItIs };
     struct Case {
         const char* name;
         ScreenPlacement placement;
         TexturedQuad quad;
-        uint32_t quads;  // the quad and its mirrored copies
-        bool clipped;    // cut at the design area
+        Shown shown;
     };
     const Case cases[] = {
-        {"backdrop on a tall screen: mirrored above and below", tall, quad(back, 0, 0, 640, 960), 3, false},
-        {"backdrop on a wide screen: mirrored left and right", wide, quad(back, 0, 0, 640, 960), 3, false},
-        {"veil", tall, quad(nullptr, 0, 0, 640, 960), 3, false},
-        {"a full-width band on a wide screen", wide, quad(nullptr, 0, 400, 640, 80), 3, false},
-        {"a full-width band on a tall screen stays where it is", tall, quad(nullptr, 0, 400, 640, 80), 1, false},
-        {"a sprite across the top edge is cut", tall, quad(sprite, 300, -20, 40, 40), 1, true},
-        {"a sprite off the top waits out of sight", tall, quad(sprite, 300, -100, 40, 40), 0, false},
-        {"a turned layer over everything reaches the bands itself", tall, turned, 1, false},
+        {"backdrop on a tall screen", tall, quad(back, 0, 0, 640, 960), Carried},
+        {"backdrop on a wide screen", wide, quad(back, 0, 0, 640, 960), Carried},
+        {"veil", tall, quad(nullptr, 0, 0, 640, 960), Carried},
+        {"a full-width band on a wide screen", wide, quad(nullptr, 0, 400, 640, 80), Carried},
+        {"a full-width band on a tall screen stays where it is", tall, quad(nullptr, 0, 400, 640, 80), AsItIs},
+        {"a sprite across the top edge is cut", tall, quad(sprite, 300, -20, 40, 40), Cut},
+        {"a sprite off the top waits out of sight", tall, quad(sprite, 300, -100, 40, 40), Nothing},
+        {"a turned layer over everything reaches the bands itself", tall, turned, AsItIs},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const GpuFrame f = frameOf({c.quad}, c.placement);
-        EXPECT_EQ(f.quads(), c.quads);
-        for (const GpuBatch& b : f.batches()) EXPECT_EQ(b.clipToDesign, c.clipped);
+        ASSERT_EQ(f.quads(), c.shown == Nothing ? 0u : 1u);
+        if (c.shown == Nothing) continue;
+        EXPECT_EQ(f.batches()[0].clipToDesign, c.shown == Cut);
+        float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+        for (const GpuVertex& v : f.vertices()) {
+            x0 = std::min(x0, v.x);
+            y0 = std::min(y0, v.y);
+            x1 = std::max(x1, v.x);
+            y1 = std::max(y1, v.y);
+        }
+        const bool reachesEdges = c.placement.top > 0 ? y0 <= 0 && y1 >= float(c.placement.height)
+                                                      : x0 <= 0 && x1 >= float(c.placement.width);
+        EXPECT_EQ(reachesEdges, c.shown == Carried);
     }
-    // The copy above the backdrop shows its top rows again, mirrored: the band's
-    // row k above the design area is the backdrop's row k - 1 (texel v = k at the
-    // boundary k rows up), cut at the surface's first row.
+    // The backdrop made longer keeps its texels where they were: the band above
+    // reads texel rows above the frame (v < 0), which the shader clamps to its
+    // first row, and the band below rows past its last.
     const GpuFrame f = frameOf({quad(back, 0, 0, 640, 960)}, tall);
     const std::vector<GpuVertex>& v = f.vertices();
-    ASSERT_EQ(v.size(), 12u);
-    const GpuVertex* top = v[4].y < v[6].y ? &v[4] : &v[6];
-    const GpuVertex* bottom = top == &v[4] ? &v[6] : &v[4];
-    EXPECT_EQ(top->y, -1);
-    EXPECT_NEAR(top->v, 214, 1e-3);
-    EXPECT_EQ(bottom->y, 213);
-    EXPECT_NEAR(bottom->v, 0, 1e-3);
+    ASSERT_EQ(v.size(), 4u);
+    const GpuVertex& top = v[0].y < v[2].y ? v[0] : v[2];
+    const GpuVertex& bottom = v[0].y < v[2].y ? v[2] : v[0];
+    EXPECT_EQ(top.y, 0);
+    EXPECT_NEAR(top.v, -213, 1e-3);
+    EXPECT_EQ(bottom.y, 1386);
+    EXPECT_NEAR(bottom.v, 1173, 1e-3);
+    EXPECT_EQ(top.region[1], 0);
+    EXPECT_EQ(top.region[3], 960);
 }
 
 TEST(GpuFrame, PlacementIsTheTransformTouchesGoThrough) {
