@@ -4,12 +4,19 @@
 // privacy page of the site itself.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { quick, startSite, started, status } from "./browser.mjs";
+import { idle, quick, startSite, started, status } from "./browser.mjs";
 import { playScript } from "./play.mjs";
 
-const toTweet = ["until MainMenuScene", "tap 170 372", "until HelpScene", "tap 320 480", "until GameScene", "wait 190",
-                 ...Array(30).fill("tap 330 300\nwait 3"), "until HelpScene", "tap 320 480", "until ResultScene",
-                 "wait 130", "tap 320 480", "wait 40", "tap 448 96", "wait 5"].join("\n") + "\n";
+const toResult = ["until MainMenuScene", "tap 170 372", "until HelpScene", "tap 320 480", "until GameScene", "wait 190",
+                  ...Array(30).fill("tap 330 300\nwait 3"), "until HelpScene", "tap 320 480", "until ResultScene",
+                  "wait 130", "tap 320 480", "wait 40"].join("\n") + "\n";
+// The tweet button, once the play's screenshot is written: with the manual clock
+// the frames to here take less time than the browser's JPEG encoder may.
+async function toTweet(page) {
+  await playScript(page, toResult);
+  await idle(page);
+  await playScript(page, "tap 448 96\nwait 5\n");
+}
 
 // What the page hands the browser, recorded by stubs in place of the real calls.
 function stubs(canShareFiles) {
@@ -41,7 +48,7 @@ for (const canShareFiles of [true, false]) {
       await page.setViewport({ width: 640, height: 960 });
       await page.goto(site.url + "?seed=3&clock=manual");
       await started(page);
-      await playScript(page, toTweet);
+      await toTweet(page);
       assert.equal((await status(page)).scene, "ResultScene");
       await page.waitForFunction(() => window.shared.length + window.opened.length > 0, { timeout: 10000 });
       const { shared, opened, screenshot } = await page.evaluate(() => ({
