@@ -6,7 +6,7 @@
 namespace local {
 
 namespace {
-constexpr float kRowStep = 50, kEveryoneStep = 45;
+constexpr float kRowStep = 50, kEveryoneStep = 45, kMineStep = 44;
 const char* const kTabImages[2] = {"Local/TabPrice.png", "Local/TabTotal.png"};
 const engine::Color3B kDimTab(150, 150, 160);  // the board not shown
 // The small tabs are a pale pill, tinted.
@@ -14,7 +14,9 @@ const engine::Color3B kPicked(236, 112, 146), kUnpicked(248, 232, 238);
 const engine::Color3B kPickedText(255, 255, 255), kUnpickedText(160, 120, 132);
 const engine::Color3B kMineRow(255, 232, 150);
 const engine::Color3B kWarning(200, 70, 90);
-constexpr size_t kRows = 10;
+// Everyone's rows, and the player's own ten best; one fewer when a line about the
+// player's standing takes the bottom.
+constexpr size_t kEveryoneRows = 9, kMineRows = 10;
 
 // "1,234,567円"
 std::string yen(int64_t v) {
@@ -68,24 +70,25 @@ void RankingScreen::show() {
     const BoardInfo& info = boards()[board_];
     if (!everyone_) {
         label(rows_, info.caption, {320, 752}, {0.5f, 0.5f});
-        return showMine(690);
+        return showMine(690, kMineRows);
     }
     label(rows_, info.caption, {320, 708}, {0.5f, 0.5f}, 0.9f);
     const std::string name = everyone_->playerName();
     if (!name.empty()) label(rows_, "あなた: " + name, {70, 204}, {0, 0.5f}, 0.66f);
     const std::string standing = everyone_->standing();
-    if (auto* l = standing.empty() ? nullptr : label(rows_, standing, {320, 256}, {0.5f, 0.5f}, 0.66f))
+    if (auto* l = standing.empty() ? nullptr : label(rows_, standing, {320, 254}, {0.5f, 0.5f}, 0.66f))
         l->setColor(kWarning);
-    if (mine_) showMine(656);
-    else showEveryone(656);
+    const size_t lessRows = standing.empty() ? 0 : 1;
+    if (mine_) showMine(656, kMineRows - lessRows);
+    else showEveryone(656, kEveryoneRows - lessRows);
     shownVersion_ = everyone_->version();
 }
 
-void RankingScreen::showMine(float top) {
+void RankingScreen::showMine(float top, size_t rows) {
     const auto& scores = records_.board(boards()[board_].key);
     if (scores.empty()) label(rows_, "まだ記録がありません", {320, top - 2 * kRowStep}, {0.5f, 0.5f}, 0.9f);
-    const float step = everyone_ ? kEveryoneStep : kRowStep;
-    for (size_t i = 0; i < scores.size(); ++i) {
+    const float step = everyone_ ? kMineStep : kRowStep;
+    for (size_t i = 0; i < scores.size() && i < rows; ++i) {
         const float y = top - step * float(i);
         label(rows_, std::to_string(i + 1) + "位", {80, y}, {0, 0.5f}, 0.9f);
         label(rows_, std::to_string(scores[i].value) + "円", {410, y}, {1, 0.5f});
@@ -93,7 +96,7 @@ void RankingScreen::showMine(float top) {
     }
 }
 
-void RankingScreen::showEveryone(float top) {
+void RankingScreen::showEveryone(float top, size_t kRows) {
     const EveryoneBoard& b = everyone_->board(board_, week_);
     if (b.state == EveryoneBoard::State::Loading) {
         label(rows_, "読み込み中…", {320, top - 3 * kEveryoneStep}, {0.5f, 0.5f}, 0.9f);
@@ -110,7 +113,7 @@ void RankingScreen::showEveryone(float top) {
         label(rows_, "まだ記録がありません", {320, top - 2 * kEveryoneStep}, {0.5f, 0.5f}, 0.9f);
         return;
     }
-    // The top ten, or, when the player is below them, the first ranks, a gap and the player among its neighbours.
+    // The first ranks, or, when the player is below them, fewer, a gap and the player among its neighbours.
     std::vector<const EveryoneRow*> lines;
     bool mineInTop = false;
     for (size_t i = 0; i < b.top.size() && i < kRows; ++i) mineInTop = mineInTop || b.top[i].mine;
@@ -136,9 +139,6 @@ void RankingScreen::showEveryone(float top) {
         label(rows_, row->name, {150, y}, {0, 0.5f}, 0.72f);
         label(rows_, yen(row->score), {572, y}, {1, 0.5f}, 0.8f);
     }
-    if (b.unverified)
-        if (auto* l = label(rows_, "このデータのスコアはランキングに載りません", {320, 256}, {0.5f, 0.5f}, 0.66f))
-            l->setColor(kWarning);
 }
 
 void RankingScreen::tick() {

@@ -29,8 +29,8 @@ public:
 
 private:
     void show();
-    void showMine(float top);
-    void showEveryone(float top);
+    void showMine(float top, size_t rows);
+    void showEveryone(float top, size_t rows);
 
     const Records& records_;
     Everyone* everyone_;

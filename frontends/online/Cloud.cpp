@@ -418,6 +418,7 @@ void Cloud::requestTransfer() {
 std::string Cloud::standing() const {
     if (journal_.stopped() == Stop::ReadOnly) return kReadOnlyText;
     if (journal_.stopped() == Stop::Refused) return kRefusedText;
+    // A profile older than its journal: its scores are kept and shown to nobody.
     if (standing_ == "unverified") return "このデータのスコアはランキングに載りません";
     return {};
 }
