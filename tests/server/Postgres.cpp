@@ -88,7 +88,13 @@ bool Postgres::start() {
 bool Postgres::stop() { return run(bin_ + "/pg_ctl -D " + dir_ + " -m fast -w stop"); }
 
 Postgres::~Postgres() {
-    if (port_ > 0) stop();
+    if (port_ > 0 && stop()) {
+        // A cluster is 40 MB to well over a gigabyte (the benchmark's million
+        // players) and every test program makes one: unlike the small folders
+        // tests keep for inspection, it goes once stopped; its commands' log stays.
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
 }
 
 std::string Postgres::newDatabase() {

@@ -1,6 +1,6 @@
 // A PostgreSQL cluster of the test's own, from Debian's postgresql package: a
 // temporary directory, initdb, pg_ctl on a free port of 127.0.0.1 (and a socket in
-// that directory), stopped at the end. As root (CI) it runs as the package's
+// that directory), stopped and removed at the end. As root (CI) it runs as the package's
 // `postgres` user, since initdb refuses root.
 #pragma once
 
