@@ -21,6 +21,11 @@ inline constexpr const char kAchievementMatingEasy[] = "CgkI000000000EAIQD";
 inline constexpr const char kAchievementMatingNormal[] = "CgkI000000000EAIQE";
 inline constexpr const char kAchievementMatingHard[] = "CgkI000000000EAIQF";
 
+// The online service (everyone's boards, the journal of plays, transfers): its
+// address for the desktop game; empty, no service, the local boards alone. The
+// browser game asks its own origin; a release sets this.
+inline constexpr const char kOnlineServiceUrl[] = "";
+
 // Web pages opened in the browser. The privacy page ships with the game
 // (resources/privacy.html) and is named, not addressed: each front end opens its
 // own copy (the site's page, the desktop's file, the phone's asset folder).

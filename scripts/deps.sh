@@ -17,7 +17,7 @@ packages=(
   emscripten chromium brotli
   firefox-esr webkit2gtk-driver pulseaudio
   shellcheck desktop-file-utils appstream
-  libcpp-httplib-dev libsqlite3-dev libpq-dev postgresql libqrencode-dev
+  libcpp-httplib-dev libsqlite3-dev libpq-dev postgresql libqrencode-dev curl
 )
 
 # Checkouts installing at the same moment take turns rather than fail on dpkg's lock.

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "AudioOutput.h"
+#include "Cloud.h"
 #include "DesktopBridge.h"
 #include "RaiseRequests.h"
 #include "ScriptRecorder.h"
@@ -51,6 +52,8 @@ headless::Touch scriptTouch(const frontend::Touch& t) {
 
 class Game : public frontend::Presenter {
 public:
+    static constexpr double kTransferSeconds = 15, kQuitSeconds = 2;
+
     Game(const DesktopOptions& o, const std::string& lockKey)
         : options_(o),
           raiseRequests_(lockKey),
@@ -83,6 +86,8 @@ public:
         noteFailedWrites();
         scenes_.detach();
         host_.stop();
+        // What the last save sent may still be on its way: a moment for it (else it goes next time).
+        if (cloud_) cloud_->settle(kQuitSeconds);
         audio_.close();
         // A bug report that could not be written whole must not pass for one.
         return failedWrites_.empty() ? 0 : 1;
@@ -132,7 +137,9 @@ private:
                         layerName(scene).c_str());
             std::fflush(stdout);
         });
+        if (!options_.server.empty()) takePart();
         frontend::GameStart start;
+        start.watch = cloud_.get();
         // A recorded session needs its seed, so it is fixed (to the time, as the logo would).
         start.seed = options_.seed;
         if (!options_.record.empty() && !start.seed) start.seed = static_cast<unsigned>(std::time(nullptr));
@@ -162,6 +169,29 @@ private:
         host_.setPresenter(gpu_ ? static_cast<frontend::Presenter*>(gpu_.get()) : this);
         host_.start(std::move(start));
         return true;
+    }
+
+    // The online service: the journal of every session, everyone's boards, and a
+    // transfer code taken before the game starts (a wait of seconds at most, before
+    // any frame; the outcome is told over the game).
+    void takePart() {
+        cloud_ = std::make_unique<online::Cloud>(online::CloudSettings{options_.dataDir, options_.server},
+                                                 online::makeHttp(options_.server));
+        if (options_.transfer.empty()) return;
+        bool done = false, taken = false;
+        std::string why;
+        cloud_->redeem(options_.transfer, [&](bool ok, const std::string& w) {
+            done = true;
+            taken = ok;
+            why = w;
+        });
+        cloud_->settle(kTransferSeconds);
+        if (!done) why = "サーバーにつながりません";
+        std::printf(
+            "fuwarika: transfer %s%s\n",
+            taken ? "taken: this computer plays the carried profile now" : "not taken: ", taken ? "" : why.c_str());
+        std::fflush(stdout);
+        if (auto* services = host_.services()) services->notify(taken ? "引き継ぎが完了しました" : why);
     }
 
     void noteBackground(bool background) {
@@ -299,6 +329,7 @@ private:
     DesktopOptions options_;
     RaiseRequests raiseRequests_;
     Window window_;
+    std::unique_ptr<online::Cloud> cloud_;  // the online service; outlives the game the host runs
     frontend::GameHost host_;
     AudioOutput audio_;                             // pulls the host's mixer, so it closes first
     headless::EventLog log_;                        // --log

@@ -13,6 +13,7 @@
 //  [x] web pages and the tweet intent in the user's browser
 //  [x] local leaderboards and achievements, saves in the user's data folder
 //  [x] --record and --log: the session as a headless script and event log
+//  [x] everyone's boards and the journal with --server URL (frontends/online), a transfer with --transfer CODE
 //  [ ] ads and the rewarded video (answered by --host, shown nowhere)
 //  [ ] the keyboard (any key only brings the game back from a pause)
 #pragma once
@@ -36,6 +37,8 @@ struct DesktopOptions {
     std::string record;    // write the session as a headless script here
     std::string log;       // write the headless runner's event log here
     bool force = false;    // --record and --log may replace files that are there
+    std::string server;    // the online service's address; empty: offline, as before the service
+    std::string transfer;  // a transfer code to take before the game starts
 };
 
 // Runs until the window closes (or --frames); returns the process exit status.

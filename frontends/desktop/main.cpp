@@ -9,7 +9,9 @@
 
 #include "DesktopGame.h"
 #include "engine/platform/Log.h"
+#include "Http.h"
 #include "frontends/common/CommandLine.h"
+#include "game/Config.h"
 
 namespace {
 
@@ -79,7 +81,19 @@ int main(int argc, char** argv) {
     cl.flag("--force", "let --record and --log replace files that are there (never through a link)",
             [&] { o.force = true; });
     cl.flag("--verbose", "print host calls and scene changes", [&] { o.verbose = true; });
+    o.server = kOnlineServiceUrl;
+    cl.option("--server", "URL",
+              "the online service (everyone's boards, the journal of plays, transfers); "
+              "default: the release's, if any",
+              [&](const std::string& v) {
+                  o.server = v;
+                  return online::isServerAddress(v) ? std::string()
+                                                    : "--server takes http://HOST[:PORT] or https://...";
+              });
+    cl.flag("--offline", "no online service: the local boards alone", [&] { o.server.clear(); });
+    cl.text("--transfer", "CODE", o.transfer, "carry the profile of a transfer code (引き継ぎ) to this computer first");
     if (auto exit = cl.parse(argc, argv)) return *exit;
+    if (!o.transfer.empty() && o.server.empty()) return cl.usageError("--transfer needs the online service (--server)");
     if (!o.record.empty() && o.record == o.log) return cl.usageError("--record and --log name the same file");
 
     if (noDisplay()) {

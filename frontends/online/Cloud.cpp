@@ -71,10 +71,17 @@ void Cloud::starting(engine::Context& ctx, bool seedChosen) {
     ctx_ = &ctx;
     journal_.setWorker(&ctx.get<engine::Worker>());
     if (!http_ || !token_) return;
-    if (seedChosen && journal_.player() && journal_.stopped() == Stop::None) {
-        // Draws the chain never saw: what this session saves can never be the server's.
-        engine::log::error(kTag, "a chosen seed: this profile leaves its journal");
-        journal_.stop(Stop::Refused, "played with a chosen seed");
+    auto& store = ctx.get<engine::storage::KeyValueStore>();
+    engine::storage::StoreValues profile = valuesOf(readProfile(store));
+    if (journal_.player() && journal_.stopped() == Stop::None && journal_.outside() &&
+        (journal_.pastBase() || journal_.head()->seq > 0)) {
+        // A session ran outside the chain: if it saved, the profile left the chain.
+        if (journal_.head()->profile != profile) {
+            engine::log::info(kTag, "a session with a chosen seed saved; this profile leaves its journal");
+            journal_.stop(Stop::Refused, "played outside the journal");
+        } else {
+            journal_.setOutside(false);
+        }
     }
     if (journal_.stopped() != Stop::None) {
         if (!journal_.stopTold()) {
@@ -83,10 +90,12 @@ void Cloud::starting(engine::Context& ctx, bool seedChosen) {
         }
         return pumpUploads();
     }
-    if (seedChosen) return;  // not registered, and not from this session
-
-    auto& store = ctx.get<engine::storage::KeyValueStore>();
-    engine::storage::StoreValues profile = valuesOf(readProfile(store));
+    if (seedChosen) {
+        // Draws the chain never saw: nothing of this session can be the server's.
+        engine::log::info(kTag, "a chosen seed: this session is not journaled");
+        if (journal_.player()) journal_.setOutside(true);
+        return pumpUploads();
+    }
     if (journal_.player()) {
         const ChainPoint head = *journal_.head();
         if (!journal_.pastBase() && head.seq == 0 && head.profile != profile) {

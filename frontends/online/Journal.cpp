@@ -121,6 +121,7 @@ void Journal::load() {
             stopReason_ = j.at("why").get<std::string>();
             stopTold_ = j.at("told").get<bool>();
             carried_ = j.value("carried", false);
+            outside_ = j.value("outside", false);
             player_ = p;
             base_ = b;
         } catch (const std::string& w) {
@@ -178,6 +179,7 @@ std::string Journal::chainText() const {
     j["why"] = stopReason_;
     j["told"] = stopTold_;
     j["carried"] = carried_;
+    j["outside"] = outside_;
     return j.dump() + "\n";
 }
 
@@ -218,6 +220,7 @@ void Journal::begin(Player player, ChainPoint base, bool carried) {
     stopReason_.clear();
     stopTold_ = false;
     carried_ = carried;
+    outside_ = false;
     writeChain();
 }
 
@@ -296,6 +299,12 @@ void Journal::stop(Stop why, const std::string& reason) {
     stop_ = why;
     stopReason_ = reason;
     stopTold_ = false;
+    writeChain();
+}
+
+void Journal::setOutside(bool outside) {
+    if (outside_ == outside) return;
+    outside_ = outside;
     writeChain();
 }
 

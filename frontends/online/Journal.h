@@ -73,6 +73,10 @@ public:
     void begin(Player player, ChainPoint base, bool carried = false);
     // The base came from another device (its profile is the server's, not yet this device's).
     bool carried() const { return carried_; }
+    // A session runs (or ran) outside the chain on this device (a seed the front end
+    // chose): if it saved, the profile is no longer the chain's, and the next start says so.
+    void setOutside(bool outside);
+    bool outside() const { return outside_; }
     // No player any more (the server forgot it): everything is removed.
     void forget();
 
@@ -137,6 +141,7 @@ private:
     std::string stopReason_;
     bool stopTold_ = false;
     bool carried_ = false;
+    bool outside_ = false;
     std::string problem_;
 };
 

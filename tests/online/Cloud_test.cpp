@@ -65,7 +65,7 @@ private:
 };
 
 headless::RunResult play(online::Cloud& cloud, const std::string& dir, const std::string& script,
-                         std::function<void(long)> onFrame = nullptr) {
+                         std::function<void(long)> onFrame = nullptr, std::optional<unsigned> seed = std::nullopt) {
     headless::RunnerOptions o;
     o.resources = testsupport::resourcesDir();
     o.dataDir = dir;
@@ -74,6 +74,7 @@ headless::RunResult play(online::Cloud& cloud, const std::string& dir, const std
     o.draw = false;
     o.keepLog = false;
     o.watch = &cloud;
+    o.seed = seed;
     if (onFrame) o.onFrame = [onFrame](long frame, double, const std::string&) { onFrame(frame); };
     return headless::Runner(o).run();
 }
@@ -131,6 +132,41 @@ TEST(Cloud, AnAnswerThatIsNotTheApisLeavesThePlayerUnregistered) {
         EXPECT_EQ(r.exitCode, 0) << r.error;
         EXPECT_FALSE(cloud.journal().player());
     }
+}
+
+const std::string kRoulette = e2e::restart() +
+                              "press NODE_MENU/2\nuntil MatingScene\nwait 30\npress LEVEL_BTN/0\nwait 120\n"
+                              "down 0 320 105.6\nup 0 320 105.6\nwait 150\n";
+
+TEST(Cloud, ASessionWithAChosenSeedIsLeftOutAndTheChainEndsOnlyIfItSaved) {
+    const std::string dir = testsupport::makeTempDir("cloud-seed");
+    auto server = [] { return std::make_unique<ScriptedServer>(); };
+    {
+        online::Cloud cloud({dir, "http://test"}, server());
+        ASSERT_EQ(play(cloud, dir, e2e::firstSession()).exitCode, 0);
+        ASSERT_EQ(cloud.journal().head()->seq, 1);
+    }
+    {
+        online::Cloud cloud({dir, "http://test"}, server());
+        ASSERT_EQ(play(cloud, dir, e2e::restart(), nullptr, 7u).exitCode, 0);  // saved nothing
+    }
+    {
+        online::Cloud cloud({dir, "http://test"}, server());
+        ASSERT_EQ(play(cloud, dir, kRoulette).exitCode, 0);
+        EXPECT_EQ(cloud.journal().stopped(), online::Stop::None) << "nothing left the chain";
+        EXPECT_EQ(cloud.journal().head()->seq, 2);
+    }
+    {
+        online::Cloud cloud({dir, "http://test"}, server());
+        ASSERT_EQ(play(cloud, dir, kRoulette, nullptr, 7u).exitCode, 0);  // a roulette turn from seed 7
+        EXPECT_EQ(cloud.journal().head()->seq, 2);
+    }
+    online::Cloud cloud({dir, "http://test"}, server());
+    ASSERT_EQ(play(cloud, dir, e2e::restart()).exitCode, 0);
+    EXPECT_EQ(cloud.journal().stopped(), online::Stop::Refused);
+    EXPECT_EQ(cloud.journal().stopReason(), "played outside the journal");
+    EXPECT_TRUE(cloud.journal().stopTold());
+    EXPECT_NE(testsupport::readFile(dir + "/profile.store").size(), 0u) << "the profile stays the player's";
 }
 
 }  // namespace
