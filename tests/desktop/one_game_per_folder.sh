@@ -6,7 +6,7 @@
 #   one_game_per_folder.sh GAME HEADLESS
 source "$(dirname "$0")/lib.sh"
 game=$1 headless=$2
-start_x
+start_x 1280x1024
 start_game "$game" --scale 0.5 --verbose --data-dir "$work/data"
 wait_for "playing" 20
 
@@ -23,8 +23,9 @@ set +e
 runner=$("$headless" --no-draw --data-dir "$work/data" --frames 10 2>&1)
 rc=$?
 set -e
-[ $rc -eq 2 ] && grep -q "another game is using the data folder" <<<"$runner" \
-    || { echo "FAIL the runner beside the game: exit $rc: $runner"; exit 1; }
+if [ $rc -ne 2 ] || ! grep -q "another game is using the data folder" <<<"$runner"; then
+    echo "FAIL the runner beside the game: exit $rc: $runner"; exit 1
+fi
 
 kill "$game_pid"
 wait "$game_pid" || true

@@ -6,7 +6,7 @@
 #   record_files.sh GAME
 source "$(dirname "$0")/lib.sh"
 game=$1
-start_x
+start_x 1280x1024
 failed=0
 run() {  # run WANT_STATUS SAID ARGS...: the game for 120 frames
     local want=$1 said=$2; shift 2
@@ -30,9 +30,10 @@ run 2 "name the same file" --record "$work/same.txt" --log "$work/same.txt"
 run 2 "name the same file" --force --record "$work/same.txt" --log "$work/./same.txt"
 run 0 "playing" --force --record "$work/there.txt"
 # 1 KiB blocks: the log passes 2 KiB within the first two seconds.
-(ulimit -f 2; trap '' XFSZ; run 1 "cannot write the log .*the session goes on without it" \
-    --record "$work/full.txt" --log "$work/full.jsonl")
-[ $? -eq 0 ] || failed=1
+if ! (ulimit -f 2; trap '' XFSZ; run 1 "cannot write the log .*the session goes on without it" \
+    --record "$work/full.txt" --log "$work/full.jsonl"); then
+    failed=1
+fi
 set -e
 
 [ "$(cat "$work/target")" = "not yours" ] || { echo "FAIL the link was followed"; failed=1; }
