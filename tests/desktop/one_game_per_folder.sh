@@ -11,7 +11,7 @@ start_game "$game" --scale 0.5 --verbose --data-dir "$work/data"
 wait_for "playing" 20
 
 set +e
-second=$(SDL_AUDIODRIVER=dummy timeout 30 "$game" --data-dir "$work/data" 2>&1)
+second=$(SDL_AUDIODRIVER=dummy timeout 30 "$game" --renderer cpu --data-dir "$work/data" 2>&1)
 rc=$?
 set -e
 [ $rc -eq 2 ] || { echo "FAIL the second game: exit $rc"; echo "$second"; exit 1; }

@@ -11,7 +11,7 @@ failed=0
 run() {  # run WANT_STATUS SAID ARGS...: the game for 120 frames
     local want=$1 said=$2; shift 2
     SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 \
-        timeout 60 "$game" --scale 0.5 --frames 120 --data-dir "$work/data" "$@" >"$work/out.log" 2>&1
+        timeout 60 "$game" --renderer cpu --scale 0.5 --frames 120 --data-dir "$work/data" "$@" >"$work/out.log" 2>&1
     local rc=$?
     if [ $rc -ne "$want" ] || ! grep -q -- "$said" "$work/out.log"; then
         echo "FAIL $*: exit $rc, wanted $want and \"$said\""; cat "$work/out.log"; failed=1
