@@ -92,3 +92,28 @@ test("an update fetches only what changed and is taken at the menu", { skip: qui
     fs.rmSync(copy.dir, { recursive: true, force: true });
   }
 });
+
+test("another site cannot frame the game", async () => {
+  const site = await startSite();
+  const http = await import("node:http");
+  const other = http.createServer((req, res) => {
+    res.writeHead(200, { "Content-Type": "text/html" }).end(`<iframe src="${site.url}" width="640" height="960"></iframe>`);
+  });
+  await new Promise((r) => other.listen(0, "127.0.0.1", r));
+  try {
+    const page = await site.browser.newPage();
+    const refused = [];
+    page.on("console", (m) => refused.push(m.text()));
+    await page.goto(`http://127.0.0.1:${other.address().port}/`);
+    await new Promise((r) => setTimeout(r, 1500));
+    const frame = page.frames().find((f) => f !== page.mainFrame());
+    assert.ok(frame, "the frame is there");
+    const ran = await frame.evaluate(() => !!window.fuwarika).catch(() => false);
+    assert.equal(ran, false, "the game did not run inside another site's page");
+    assert.ok(refused.some((l) => /frame-ancestors|X-Frame-Options/.test(l)), refused.join("\n"));
+  } finally {
+    other.closeAllConnections?.();
+    await new Promise((r) => other.close(r));
+    await site.stop();
+  }
+});

@@ -110,7 +110,7 @@ test("the tab closed the moment the result's back button is released keeps that 
 });
 
 // Storage the page cannot use: the game plays to a result and back, and the player
-// is told once; a profile that could not be read is never written over.
+// is told once.
 const blocked = [
   { name: "no IndexedDB", notice: "このブラウザではデータが保存されません", atStart: true,
     setup: () => Object.defineProperty(window, "indexedDB", { get: () => undefined }) },
@@ -141,10 +141,9 @@ for (const c of blocked) {
       };
       await watch(30);
       assert.deepEqual(notices, c.atStart ? [c.notice] : [], "told at the start, or at the first save");
+      // A first play saves twice (the options, then the result): told once.
       await playScript(page, playAndSave({ first: true, taps: 20 }));
       await watch(30);
-      await playScript(page, playAndSave({ first: false, taps: 20 }));
-      await watch(40);
       const s = await status(page);
       assert.equal(s.scene, "MainMenuScene");
       assert.ok(s.store.MONEY > 1000, "the plays were credited");
@@ -154,3 +153,30 @@ for (const c of blocked) {
     }
   });
 }
+
+test("saves that cannot be read are never written over", { skip: quick && "quick" }, async () => {
+  const site = await startSite();
+  try {
+    const url = site.url + "?seed=5&clock=manual";
+    let page = await openPage(site.browser, url);
+    await started(page);
+    await playScript(page, playAndSave({ first: true, taps: 20 }));
+    await idle(page);
+    const kept = await stored(page, "profile.store");
+    await page.close();
+
+    // The next visit cannot read them (a browser refusing the cursor); it plays on.
+    page = await site.browser.newPage();
+    await page.evaluateOnNewDocument(() => {
+      IDBObjectStore.prototype.openCursor = () => { throw new DOMException("unreadable", "UnknownError"); };
+    });
+    await page.goto(url);
+    await started(page);
+    await playScript(page, playAndSave({ first: true, taps: 20 }));
+    assert.ok((await status(page)).store.MONEY > 1000, "the play was credited");
+    assert.deepEqual(await page.evaluate(() => window.fuwarika.notices()), ["このブラウザではデータが保存されません"]);
+    assert.deepEqual(await stored(page, "profile.store"), kept, "the saves as they were");
+  } finally {
+    await site.stop();
+  }
+});
