@@ -7,7 +7,8 @@
 // showing it); the browser's compositing is left out, and so is the wait for the
 // display (frames run back to back on the manual clock). Prints per scene the
 // frames, the median and the worst frame with its number; a 60 Hz frame has
-// 16.7 ms, and a frame over 33 ms is a skipped frame a player sees.
+// 16.7 ms, and a frame over 33 ms is a skipped frame a player sees. The first
+// frame, the game's start behind the loading bar, is told apart.
 // Last line: "web session: worst W ms at 4x".
 //   build/bin/bench_web_session, or node bench/web/bench_web_session.mjs [BUILD_DIR]
 //   FUWARIKA_BENCH_SLOWDOWN (default 4), FUWARIKA_BENCH_RUNS (default 3: each
@@ -90,10 +91,16 @@ const runs = Math.max(1, Number(process.env.FUWARIKA_BENCH_RUNS) || 3);
 const results = [];
 for (let r = 0; r < runs; ++r) {
   const frames = await run();
-  const worst = frames.reduce((a, b) => (b[2] > a[2] ? b : a));
-  console.log(`run ${r + 1}: ${frames.length} frames, worst ${worst[2].toFixed(1)} ms (frame ${worst[0]}, ${worst[1]})`);
+  const worst = frames.slice(1).reduce((a, b) => (b[2] > a[2] ? b : a));
+  console.log(`run ${r + 1}: ${frames.length} frames, start ${frames[0][2].toFixed(1)} ms, then worst ` +
+              `${worst[2].toFixed(1)} ms (frame ${worst[0]}, ${worst[1]})`);
   results.push(frames);
 }
+// The first frame is the start: the game built and its first files read while the
+// loading bar still shows, before any picture. It is told apart from the session's.
+const first = Math.min(...results.map((frames) => frames[0][2]));
+console.log(`start: the first frame (before the first picture) ${first.toFixed(1)} ms`);
+for (const frames of results) frames.shift();
 const rows = new Map();
 for (const frames of results) {
   const byScene = new Map();

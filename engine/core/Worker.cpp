@@ -108,7 +108,7 @@ void Worker::setEnabled(bool on) {
 
 void Worker::wakeLocked() {
 #if FUWARIKA_HAS_WORKERS
-    if (inFrame_ || queue_.empty()) return;
+    if (!enabled_ || inFrame_ || queue_.empty()) return;  // off: runAhead's queue, if anyone's
     if (!thread_.joinable()) thread_ = std::thread([this] { loop(); });
     wake_.notify_one();
 #endif
@@ -132,6 +132,22 @@ void Worker::loop() {
     }
 }
 
+bool Worker::runAhead() {
+    std::shared_ptr<Job> job;
+    for (;;) {
+        {
+            std::lock_guard lock(mutex_);
+            if (queue_.empty()) return false;
+            job = std::move(queue_.front());
+            queue_.pop_front();
+        }
+        if (job->claim()) break;
+    }
+    job->run();
+    job->complete();
+    return true;
+}
+
 std::vector<std::string> Worker::misses() const {
     std::lock_guard lock(mutex_);
     return misses_;
@@ -150,8 +166,11 @@ std::shared_ptr<Job> Worker::lastWrite(const std::string& key) const {
 void Worker::begin(Write write) {
     write.settleFrame = frame_ + kWriteSettleFrames;
     std::shared_ptr<Job> job = write.job;
+    const Settle when = write.when;
     writes_.push_back(std::move(write));
-    if (!enabled_) {
+    // Off, a write that settles after frames (a screenshot) waits for runAhead
+    // when files are read ahead between frames; the others are made at once.
+    if (!enabled_ && !(aheadBetweenFrames_ && when == Settle::AfterFrames)) {
         // Written here and now; the result is still settled in the same frame as
         // with the worker on.
         job->finish();

@@ -11,7 +11,9 @@
 // One background thread. Off (no thread, jobs are not even made ahead: every file is read
 // where it is asked for, as if there were no worker) with FUWARIKA_WORKERS=0 in the
 // environment, setEnabled(false), or in a build without threads (FUWARIKA_WORKERS
-// off in CMake; the web build without pthreads).
+// off in CMake; the web build without pthreads). Off, a front end whose frames
+// leave time may still have files read ahead between its frames, on its own thread
+// (setAheadBetweenFrames, runAhead: the web page, which has no other thread).
 #pragma once
 
 #include <atomic>
@@ -109,7 +111,7 @@ public:
     // names. Nothing when off or when the key is there already.
     template <class T>
     void prefetch(const std::string& key, std::function<T()> work, bool next = false) {
-        if (!enabled_) return;
+        if (!enabled_ && !aheadBetweenFrames_) return;
         auto task = std::make_shared<Task<T>>(std::move(work));
         std::lock_guard lock(mutex_);
         if (stopping_ || prefetched_.count(key)) return;
@@ -135,6 +137,17 @@ public:
         }
         return std::dynamic_pointer_cast<Task<T>>(job);
     }
+    // Off, files asked for ahead are still queued, and runAhead() runs the first one
+    // here and now (a job whose taker began it already is passed over): the front
+    // end calls it between frames, one job at a time, so that a scene's files are
+    // read over the frames before it (a fade, a help picture) rather than all in
+    // the frame that builds it. So is a write that settles after frames (the
+    // screenshot's drawing and encoding, after the frame that took it); a save's
+    // writes are made at once as when off.
+    void setAheadBetweenFrames(bool on) { aheadBetweenFrames_ = on; }
+    // Whether a job ran; false when none was queued.
+    bool runAhead();
+
     // Keys taken without a prefetch while on, once each, in order (what a scene's
     // file list forgot).
     std::vector<std::string> misses() const;
@@ -198,6 +211,7 @@ private:
     void loop();
 
     std::atomic<bool> enabled_;
+    std::atomic<bool> aheadBetweenFrames_{false};
     uint64_t frame_ = 0;
     std::vector<Write> writes_;  // frame thread only
 

@@ -12,6 +12,7 @@
 #include "engine/audio/Mixer.h"
 #include "engine/core/Director.h"
 #include "engine/core/View.h"
+#include "engine/core/Worker.h"
 #include "engine/nodes/NoticeBoard.h"
 #include "engine/render/Renderer.h"
 #include "engine/storage/KeyValueStore.h"
@@ -55,6 +56,9 @@ private:
 
 WebGame::WebGame(const WebOptions& options)
     : options_(options), host_({.resources = options.resources, .dataDir = options.dataDir, .localServices = true}) {
+    // The page has one thread: the files a scene asks for ahead are read between
+    // frames, one after each (see runFrames).
+    host_.context().get<engine::Worker>().setAheadBetweenFrames(true);
     // Every save reaches IndexedDB; so does what the first read did (a damaged
     // file set aside), which is why the store is read here, before the game asks.
     auto& store = host_.context().get<engine::storage::KeyValueStore>();
@@ -120,7 +124,20 @@ void WebGame::step(int frames) {
 }
 
 void WebGame::runFrames(int n) {
-    for (int i = 0; i < n; ++i) host_.runFrame();
+    engine::Worker& worker = host_.context().get<engine::Worker>();
+    for (int i = 0; i < n; ++i) {
+        const double start = emscripten_get_now();
+        host_.runFrame();
+        // The first frame is the start, shown after the loading bar: the first files
+        // its scene asked for ahead (the letter sheet, the largest) are read in it
+        // too, for as long as a start may take, rather than in the logo's frames.
+        if (host_.director().getTotalFrames() == 1)
+            while (emscripten_get_now() - start < kAheadAtStartMs && worker.runAhead()) {}
+        // One file ahead after a frame that left most of its time: a scene's files
+        // are read over the frames before it (its fade, a help picture), not all in
+        // the frame that builds it, and a heavy frame (time over) gets none.
+        if (emscripten_get_now() - start < kAheadAfterFramesUnderMs) worker.runAhead();
+    }
 }
 
 void WebGame::present(const frontend::Frame& frame) {

@@ -82,6 +82,11 @@ private:
     // Presents, after falling back to the CPU when the GPU's context has been
     // gone too long.
     void show();
+    // A file is read ahead after a frame that took less than this (milliseconds):
+    // a third of a 60 Hz frame, so that the frame and the file fit in one.
+    static constexpr double kAheadAfterFramesUnderMs = 5.5;
+    // Files are read ahead in the first frame until it has taken this long.
+    static constexpr double kAheadAtStartMs = 100;
 
     WebOptions options_;
     frontend::GameHost host_;

@@ -77,6 +77,32 @@ TEST(Worker, OffItPrefetchesNothingAndEveryFileIsReadWhereItIsAsked) {
     EXPECT_FALSE(ran);
 }
 
+TEST(Worker, OffWithFilesAheadBetweenFramesEachRunsInTurnWhereRunAheadIsCalled) {
+    HeadlessDriver driver;
+    Worker& worker = driver.context().get<Worker>();
+    worker.setEnabled(false);
+    worker.setAheadBetweenFrames(true);
+    std::vector<std::string> ran;
+    for (const char* key : {"image:a", "image:b", "image:c"}) {
+        worker.prefetch<ThreadId>(key, [&ran, key] {
+            ran.push_back(key);
+            return std::this_thread::get_id();
+        });
+    }
+    EXPECT_TRUE(ran.empty()) << "nothing runs until asked, and no thread takes them";
+    auto b = worker.take<ThreadId>("image:b");  // the game asks for b first: it runs where asked
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->get(), std::this_thread::get_id());
+    EXPECT_TRUE(worker.runAhead());
+    EXPECT_TRUE(worker.runAhead()) << "b, begun by its taker, is passed over";
+    EXPECT_FALSE(worker.runAhead());
+    EXPECT_EQ(ran, (std::vector<std::string>{"image:b", "image:a", "image:c"}));
+    auto c = worker.take<ThreadId>("image:c");
+    ASSERT_TRUE(c);
+    EXPECT_TRUE(c->done());
+    EXPECT_EQ(c->get(), std::this_thread::get_id());
+}
+
 // A write that fails, with the worker on and off: reported on the same frame,
 // the fixed number of frames after it began, unless someone waits for it sooner.
 class WorkerWrites : public ::testing::TestWithParam<bool> {};
