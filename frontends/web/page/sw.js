@@ -28,19 +28,15 @@ async function sha256(bytes) {
 }
 
 // The file as this build made it: from the HTTP cache when it holds this version,
-// else from the server. What is kept carries the server's headers (the policy,
-// the type) but no encoding: the body is kept decoded.
+// else from the server. What is kept is the server's answer itself (its address,
+// its headers: some browsers refuse a worklet from an answer made up here).
 async function fetchFile(name) {
   for (const mode of ["force-cache", "no-cache"]) {
     // The page itself was fetched as the scope's address, which is what the HTTP cache knows it by.
     const url = name === "index.html" ? scope : new URL(name, scope);
     const response = await fetch(new Request(url, { cache: mode }));
     if (!response.ok) throw new Error(`${name}: ${response.status}`);
-    const body = await response.arrayBuffer();
-    if ((await sha256(body)) !== FILES[name]) continue;
-    const headers = new Headers(response.headers);
-    for (const h of ["Content-Encoding", "Content-Length", "Transfer-Encoding", "ETag", "Vary"]) headers.delete(h);
-    return new Response(body, { status: 200, headers });
+    if ((await sha256(await response.clone().arrayBuffer())) === FILES[name]) return response;
   }
   throw new Error(`${name}: the server has another build`);
 }
