@@ -84,23 +84,42 @@ void submit(SqlTx& tx, int64_t board, int64_t period, int64_t player, int64_t sc
     move(tx, board, period, old, score);
 }
 
-int64_t playersAbove(SqlTx& tx, int64_t board, int64_t period, int64_t score) {
-    // At each level, the siblings after the score's own prefix under the same parent.
-    std::string sql = "SELECT COALESCE(SUM(count), 0) FROM score_tree WHERE board = $1 AND period = $2 AND (";
-    std::vector<SqlValue> params(2 + 2 * kLevels);
+std::vector<int64_t> playersAboveEach(SqlTx& tx, int64_t board, int64_t period, const std::vector<int64_t>& scores) {
+    // For each score, at each level, the siblings after the score's own prefix
+    // under the same parent: one range of the primary key each, in one statement
+    // (a UNION ALL, which both engines plan as index ranges; an OR of the ranges is
+    // planned as a scan).
+    std::vector<int64_t> out(scores.size(), 0);
+    if (scores.empty()) return out;
+    std::string sql;
+    std::vector<SqlValue> params(2 + 2 * kLevels * scores.size());
     params[0] = board;
     params[1] = period;
-    for (int level = 0; level < kLevels; ++level) {
-        const int64_t p = prefixAt(std::max<int64_t>(score, 0), level);
-        const int64_t last = p | ((int64_t(1) << kBitsPerLevel) - 1);
-        if (level) sql += " OR ";
-        sql += "(level = " + std::to_string(level) + " AND prefix > $" + std::to_string(3 + 2 * level) +
-               " AND prefix <= $" + std::to_string(4 + 2 * level) + ")";
-        params[size_t(2 + 2 * level)] = p;
-        params[size_t(3 + 2 * level)] = last;
+    size_t next = 2;
+    for (size_t i = 0; i < scores.size(); ++i) {
+        if (i) sql += " UNION ALL ";
+        sql += "SELECT " + std::to_string(i) + ", COALESCE(SUM(c), 0) FROM (";
+        for (int level = 0; level < kLevels; ++level) {
+            const int64_t p = prefixAt(std::max<int64_t>(scores[i], 0), level);
+            const int64_t last = p | ((int64_t(1) << kBitsPerLevel) - 1);
+            if (level) sql += " UNION ALL ";
+            sql += "SELECT count AS c FROM score_tree WHERE board = $1 AND period = $2 AND level = " +
+                   std::to_string(level) + " AND prefix > $" + std::to_string(next + 1) + " AND prefix <= $" +
+                   std::to_string(next + 2);
+            params[next++] = p;
+            params[next++] = last;
+        }
+        sql += ") AS s" + std::to_string(i);
     }
-    sql += ")";
-    return asInt(tx.query(sql, params).at(0).at(0));
+    for (const SqlRow& r : tx.query(sql, params)) {
+        const int64_t i = asInt(r.at(0));
+        if (i >= 0 && size_t(i) < out.size()) out[size_t(i)] = asInt(r.at(1));
+    }
+    return out;
+}
+
+int64_t playersAbove(SqlTx& tx, int64_t board, int64_t period, int64_t score) {
+    return playersAboveEach(tx, board, period, {score}).at(0);
 }
 
 int64_t players(SqlTx& tx, int64_t board, int64_t period) {
@@ -132,35 +151,132 @@ std::optional<Entry> entryOf(SqlTx& tx, int64_t board, int64_t period, int64_t p
 }
 
 std::vector<Row> around(SqlTx& tx, int64_t board, int64_t period, int64_t player, const Entry& own, int each) {
-    const std::string select =
-        "SELECT s.player_id, p.name, s.score FROM scores s JOIN players p ON p.id = s.player_id"
+    // One statement of four parts, each nearest first: the same score listed
+    // earlier, higher scores, the same score listed later, lower scores. A part's
+    // rows past `each` on its side are dropped here.
+    const std::string from =
+        "SELECT s.player_id, p.name, s.score, s.at FROM scores s JOIN players p ON p.id = s.player_id"
         " WHERE s.board = $1 AND s.period = $2 AND ";
-    const std::vector<SqlValue> params = {board, period, own.score, own.at, player, int64_t(each)};
-    // Above: the same score listed earlier, then higher scores from the nearest up.
-    std::vector<Row> above = rows(tx.query(select + "s.score = $3 AND (s.at < $4 OR (s.at = $4 AND s.player_id < $5))"
-                                                    " ORDER BY s.at DESC, s.player_id DESC LIMIT $6",
-                                           params));
-    if (int(above.size()) < each) {
-        std::vector<SqlValue> more = params;
-        more[5] = int64_t(each - int(above.size()));
-        for (Row& r :
-             rows(tx.query(select + "s.score > $3 ORDER BY s.score, s.at DESC, s.player_id DESC LIMIT $6", more)))
-            above.push_back(r);
+    const std::string parts[] = {
+        "s.score = $3 AND (s.at < $4 OR (s.at = $4 AND s.player_id < $5)) ORDER BY s.at DESC, s.player_id DESC",
+        "s.score > $3 ORDER BY s.score, s.at DESC, s.player_id DESC",
+        "s.score = $3 AND (s.at > $4 OR (s.at = $4 AND s.player_id > $5)) ORDER BY s.at, s.player_id",
+        "s.score < $3 ORDER BY s.score DESC, s.at, s.player_id",
+    };
+    std::string sql;
+    for (int i = 0; i < 4; ++i) {
+        if (i) sql += " UNION ALL ";
+        sql += "SELECT " + std::to_string(i) + " AS part, player_id, name, score, at FROM (" + from + parts[i] +
+               " LIMIT $6) AS p" + std::to_string(i);
     }
-    std::vector<Row> below = rows(tx.query(select + "s.score = $3 AND (s.at > $4 OR (s.at = $4 AND s.player_id > $5))"
-                                                    " ORDER BY s.at, s.player_id LIMIT $6",
-                                           params));
-    if (int(below.size()) < each) {
-        std::vector<SqlValue> more = params;
-        more[5] = int64_t(each - int(below.size()));
-        for (Row& r : rows(tx.query(select + "s.score < $3 ORDER BY s.score DESC, s.at, s.player_id LIMIT $6", more)))
-            below.push_back(r);
-    }
-    std::vector<Row> out(above.rbegin(), above.rend());
+    // A union's rows come in no promised order: each side sorted here, nearest first.
+    struct Near {
+        Row row;
+        int64_t at;
+    };
+    std::vector<Near> side[2];
+    for (const SqlRow& r : tx.query(sql, {board, period, own.score, own.at, player, int64_t(each)}))
+        side[asInt(r[0]) < 2 ? 0 : 1].push_back({{0, asInt(r[1]), asText(r[2]), asInt(r[3])}, asInt(r[4])});
+    std::sort(side[0].begin(), side[0].end(), [](const Near& a, const Near& b) {
+        return std::tuple(a.row.score, -a.at, -a.row.player) < std::tuple(b.row.score, -b.at, -b.row.player);
+    });
+    std::sort(side[1].begin(), side[1].end(), [](const Near& a, const Near& b) {
+        return std::tuple(-a.row.score, a.at, a.row.player) < std::tuple(-b.row.score, b.at, b.row.player);
+    });
+    for (auto& s : side)
+        if (int(s.size()) > each) s.resize(size_t(each));
+    std::vector<Row> out;
+    for (auto it = side[0].rbegin(); it != side[0].rend(); ++it) out.push_back(it->row);
     out.push_back({0, player, {}, own.score});  // the caller names its own row
-    out.insert(out.end(), below.begin(), below.end());
-    for (Row& r : out) r.rank = 1 + playersAbove(tx, board, period, r.score);
+    for (const Near& n : side[1]) out.push_back(n.row);
+    std::vector<int64_t> scores;
+    for (const Row& r : out) scores.push_back(r.score);
+    const std::vector<int64_t> counts = playersAboveEach(tx, board, period, scores);
+    for (size_t i = 0; i < out.size(); ++i) out[i].rank = 1 + counts[i];
     return out;
+}
+
+namespace {
+
+// The number of players above the score in `column`, as an SQL expression: at each
+// level the up to 15 siblings after its prefix, each level one index range.
+std::string aboveExpression(const std::string& column) {
+    std::string sql = "(";
+    for (int level = 0; level < kLevels; ++level) {
+        const std::string prefix = "(" + column + " >> " + std::to_string(kBitsPerLevel * level) + ")";
+        if (level) sql += " + ";
+        sql +=
+            "(SELECT COALESCE(SUM(t.count), 0) FROM score_tree t WHERE t.board = $1 AND t.period = $2 AND t.level = " +
+            std::to_string(level) + " AND t.prefix > " + prefix + " AND t.prefix <= (" + prefix + " | 15))";
+    }
+    return sql + ")";
+}
+
+}  // namespace
+
+View view(SqlTx& tx, int64_t board, int64_t period, int limit, int64_t player, const std::optional<Entry>& own,
+          int each) {
+    // Parts: 0-3 the neighbours (the same score earlier, higher, the same score
+    // later, lower; each nearest first, at most `each`), 4 the player's own row, 5
+    // the top, 6 the number of players. Rows: part, player, name, score, at, above.
+    const std::string scores =
+        "SELECT s.player_id, p.name, s.score, s.at FROM scores s JOIN players p ON p.id = "
+        "s.player_id WHERE s.board = $1 AND s.period = $2";
+    std::string sql =
+        "SELECT 6, 0, '', 0, 0, COALESCE(SUM(count), 0) FROM score_tree WHERE board = $1 AND period = $2"
+        " AND level = " +
+        std::to_string(kLevels - 1) + " UNION ALL SELECT 5, player_id, name, score, at, 0 FROM (" + scores +
+        " ORDER BY s.score DESC, s.at, s.player_id LIMIT $3) AS t";
+    std::vector<SqlValue> params = {board, period, int64_t(limit)};
+    if (own) {
+        const std::string parts[] = {
+            " AND s.score = $4 AND (s.at < $5 OR (s.at = $5 AND s.player_id < $6)) ORDER BY s.at DESC, s.player_id "
+            "DESC",
+            " AND s.score > $4 ORDER BY s.score, s.at DESC, s.player_id DESC",
+            " AND s.score = $4 AND (s.at > $5 OR (s.at = $5 AND s.player_id > $6)) ORDER BY s.at, s.player_id",
+            " AND s.score < $4 ORDER BY s.score DESC, s.at, s.player_id",
+        };
+        for (int i = 0; i < 4; ++i)
+            sql += " UNION ALL SELECT " + std::to_string(i) + ", player_id, name, score, at, " +
+                   aboveExpression("score") + " FROM (" + scores + parts[i] + " LIMIT $7) AS n" + std::to_string(i);
+        sql += " UNION ALL SELECT 4, $6, '', $4, $5, " + aboveExpression("$4");
+        params.insert(params.end(), {own->score, own->at, player, int64_t(each)});
+    }
+    struct Near {
+        Row row;
+        int64_t at;
+    };
+    std::vector<Near> side[2], top;
+    View v;
+    for (const SqlRow& r : tx.query(sql, params)) {
+        const int64_t part = asInt(r[0]);
+        Near n{{1 + asInt(r[5]), asInt(r[1]), asText(r[2]), asInt(r[3])}, asInt(r[4])};
+        if (part == 6) v.players = asInt(r[5]);
+        else if (part == 5) top.push_back(n);
+        else if (part == 4) v.rank = n.row.rank;
+        else side[part < 2 ? 0 : 1].push_back(n);
+    }
+    // A union's rows come in no promised order: each list sorted here.
+    std::sort(top.begin(), top.end(), [](const Near& a, const Near& b) {
+        return std::tuple(-a.row.score, a.at, a.row.player) < std::tuple(-b.row.score, b.at, b.row.player);
+    });
+    for (size_t i = 0; i < top.size(); ++i) {
+        top[i].row.rank = i > 0 && top[i].row.score == top[i - 1].row.score ? top[i - 1].row.rank : int64_t(i) + 1;
+        v.top.push_back(top[i].row);
+    }
+    if (!own) return v;
+    std::sort(side[0].begin(), side[0].end(), [](const Near& a, const Near& b) {
+        return std::tuple(a.row.score, -a.at, -a.row.player) < std::tuple(b.row.score, -b.at, -b.row.player);
+    });
+    std::sort(side[1].begin(), side[1].end(), [](const Near& a, const Near& b) {
+        return std::tuple(-a.row.score, a.at, a.row.player) < std::tuple(-b.row.score, b.at, b.row.player);
+    });
+    for (auto& s : side)
+        if (int(s.size()) > each) s.resize(size_t(each));
+    for (auto it = side[0].rbegin(); it != side[0].rend(); ++it) v.around.push_back(it->row);
+    v.around.push_back({v.rank, player, {}, own->score});
+    for (const Near& n : side[1]) v.around.push_back(n.row);
+    return v;
 }
 
 void removePlayer(SqlTx& tx, int64_t player) {

@@ -27,8 +27,9 @@ std::string weekStartText(int64_t weekStart);
 // Raises the player's score to `score` when it is higher than the one kept (or
 // none is), at time `at`; the tree follows. Scores below 0 are not kept.
 void submit(SqlTx& tx, int64_t board, int64_t period, int64_t player, int64_t score, int64_t at);
-// The number of players with a score strictly above `score`.
+// The number of players with a score strictly above `score`; of each score at once.
 int64_t playersAbove(SqlTx& tx, int64_t board, int64_t period, int64_t score);
+std::vector<int64_t> playersAboveEach(SqlTx& tx, int64_t board, int64_t period, const std::vector<int64_t>& scores);
 int64_t players(SqlTx& tx, int64_t board, int64_t period);
 
 struct Row {
@@ -45,6 +46,18 @@ std::vector<Row> top(SqlTx& tx, int64_t board, int64_t period, int limit);
 std::optional<Entry> entryOf(SqlTx& tx, int64_t board, int64_t period, int64_t player);
 // Up to `each` rows above and below the player's own, in board order, with theirs.
 std::vector<Row> around(SqlTx& tx, int64_t board, int64_t period, int64_t player, const Entry& own, int each);
+
+// A board as a player reads it, in one statement: its top `limit`, its number of
+// players, and (with a player's entry) that player's row with `each` rows above
+// and below, every row ranked.
+struct View {
+    std::vector<Row> top;
+    int64_t players = 0;
+    std::vector<Row> around;  // the player's own row among them (named by the caller)
+    int64_t rank = 0;         // the player's, when it has an entry
+};
+View view(SqlTx& tx, int64_t board, int64_t period, int limit, int64_t player, const std::optional<Entry>& own,
+          int each);
 
 // Every score of the player gone, and its counts from the tree.
 void removePlayer(SqlTx& tx, int64_t player);

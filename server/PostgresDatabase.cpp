@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -34,6 +35,14 @@ public:
         }
         PQsetNoticeProcessor(
             conn_, [](void*, const char*) {}, nullptr);
+        // Our statements are short and many: JIT compiling one (PostgreSQL does for
+        // any plan that looks costly, such as a board's read at a million players)
+        // takes a hundred times what running it does. An engine without the
+        // setting (a distributed one) refuses it, which changes nothing.
+        PQclear(PQexec(conn_, "SET jit = off"));
+        // A plan for the values at hand each time: a generic plan of the board's read
+        // (its ranges bounded by parameters) scans where the custom one seeks.
+        PQclear(PQexec(conn_, "SET plan_cache_mode = force_custom_plan"));
     }
     ~Connection() {
         if (conn_) PQfinish(conn_);
@@ -55,8 +64,23 @@ public:
             }
             values[i] = std::holds_alternative<std::monostate>(params[i]) ? nullptr : texts[i].c_str();
         }
-        PGresult* res =
-            PQexecParams(conn_, sql.c_str(), int(params.size()), types.data(), values.data(), nullptr, nullptr, 0);
+        // Each statement is parsed and planned once per connection (the rank query's
+        // ranges cost more to plan than to run).
+        PGresult* res = nullptr;
+        auto prepared = statements_.find(sql);
+        if (prepared == statements_.end() && !params.empty() && statements_.size() < 256) {
+            const std::string name = "s" + std::to_string(statements_.size());
+            PGresult* made = PQprepare(conn_, name.c_str(), sql.c_str(), int(params.size()), types.data());
+            const bool ok = PQresultStatus(made) == PGRES_COMMAND_OK;
+            PQclear(made);
+            if (ok) prepared = statements_.emplace(sql, name).first;
+        }
+        if (prepared != statements_.end())
+            res =
+                PQexecPrepared(conn_, prepared->second.c_str(), int(params.size()), values.data(), nullptr, nullptr, 0);
+        else
+            res =
+                PQexecParams(conn_, sql.c_str(), int(params.size()), types.data(), values.data(), nullptr, nullptr, 0);
         const ExecStatusType status = PQresultStatus(res);
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
             const char* state = PQresultErrorField(res, PG_DIAG_SQLSTATE);
@@ -95,6 +119,7 @@ public:
 
 private:
     PGconn* conn_;
+    std::map<std::string, std::string> statements_;  // SQL to its prepared name
 };
 
 class Tx : public SqlTx {
@@ -118,10 +143,18 @@ public:
     explicit PostgresDatabase(std::string uri) : uri_(std::move(uri)) {}
     const char* engine() const override { return "postgresql"; }
 
-    void transact(const std::function<void(SqlTx&)>& work, bool) override {
+    void transact(const std::function<void(SqlTx&)>& work, bool write) override {
         for (int attempt = 0;; ++attempt) {
             std::unique_ptr<Connection> c = take();
             try {
+                if (!write) {
+                    // Reads only: under READ COMMITTED a transaction would give each
+                    // statement its own snapshot all the same, at two round trips more.
+                    Tx tx(*c);
+                    work(tx);
+                    give(std::move(c));
+                    return;
+                }
                 c->run("BEGIN", {}, nullptr);
                 try {
                     Tx tx(*c);

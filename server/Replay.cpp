@@ -79,6 +79,7 @@ ReplayOutcome runGame(const GameRun& run, const ReplaySettings& settings, GameRu
         o.mixer = false;
         o.workers = false;
         o.keepLog = false;
+        o.pictures = false;
         o.unbound = run.unbound;
         o.host = run.host;
         if (run.start.random.seed) o.seed = *run.start.random.seed;

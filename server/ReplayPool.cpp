@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -102,6 +103,9 @@ ReplayPool::Worker ReplayPool::spawn() {
         dup2(to[0], 0);
         dup2(from[1], 1);
         prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlives the server
+        // Replays are throughput, the requests' own work is latency: a board read
+        // waits for no replay on a busy core.
+        setpriority(PRIO_PROCESS, 0, 10);
         if (getppid() != parent) _exit(1);
         close_range(3, ~0U, 0);  // no socket of the server's stays open in it
         execv(argv[0], argv.data());

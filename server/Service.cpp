@@ -360,34 +360,47 @@ Reply Service::board(const std::string& tokenHash, const std::string& which, con
     Reply reply;
     db_.transact(
         [&](SqlTx& tx) {
-            std::optional<PlayerRow> me;
+            // The caller and its entry in one look, the board in one more.
+            struct Me {
+                int64_t id;
+                std::string name, standing;
+                std::optional<boards::Entry> entry;
+            };
+            std::optional<Me> me;
             if (!tokenHash.empty()) {
-                if (auto device = loadDevice(tx, tokenHash)) me = loadPlayer(tx, device->player);
+                auto r = tx.query(
+                    "SELECT p.id, p.name, p.standing, s.score, s.at FROM devices d"
+                    " JOIN players p ON p.id = d.player_id"
+                    " LEFT JOIN scores s ON s.player_id = p.id AND s.board = $2 AND s.period = $3"
+                    " WHERE d.token_hash = $1",
+                    {tokenHash, board, period});
+                if (!r.empty()) {
+                    me = Me{asInt(r[0][0]), asText(r[0][1]), asText(r[0][2]), std::nullopt};
+                    if (auto score = asOptionalInt(r[0][3])) me->entry = boards::Entry{*score, asInt(r[0][4])};
+                }
             }
+            const boards::View v =
+                boards::view(tx, board, period, limit, me ? me->id : 0, me ? me->entry : std::nullopt, config_.around);
             auto rowJson = [&](const boards::Row& r) {
-                json j = {{"rank", r.rank}, {"name", r.name}, {"score", r.score}};
+                json j = {{"rank", r.rank}, {"name", me && r.player == me->id ? me->name : r.name}, {"score", r.score}};
                 if (me && r.player == me->id) j["me"] = true;
                 return j;
             };
-            json top = json::array();
-            for (const boards::Row& r : boards::top(tx, board, period, limit)) top.push_back(rowJson(r));
-            json mine = nullptr, around = json::array();
+            json top = json::array(), around = json::array(), mine = nullptr;
+            for (const boards::Row& r : v.top) top.push_back(rowJson(r));
             if (me) {
                 mine = {{"rank", nullptr}, {"score", nullptr}, {"standing", me->standing}};
-                if (auto entry = boards::entryOf(tx, board, period, me->id)) {
-                    mine["rank"] = 1 + boards::playersAbove(tx, board, period, entry->score);
-                    mine["score"] = entry->score;
-                    for (boards::Row r : boards::around(tx, board, period, me->id, *entry, config_.around)) {
-                        if (r.player == me->id) r.name = me->name;
-                        around.push_back(rowJson(r));
-                    }
+                if (me->entry) {
+                    mine["rank"] = v.rank;
+                    mine["score"] = me->entry->score;
+                    for (const boards::Row& r : v.around) around.push_back(rowJson(r));
                 }
             }
             reply = Reply{200,
                           {{"board", which},
                            {"span", span},
                            {"since", span == "week" ? json(boards::weekStartText(week)) : json()},
-                           {"players", boards::players(tx, board, period)},
+                           {"players", v.players},
                            {"top", top},
                            {"me", mine},
                            {"around", around}}};

@@ -182,6 +182,7 @@ void Worker::begin(Write write) {
 }
 
 void Worker::writeFile(const std::string& path, std::function<std::string()> write) {
+    if (skipFileWrites_) write = [] { return std::string(); };
     writeFiles<std::string>(path, std::move(write), [path](std::string& failure) {
         if (!failure.empty()) log::error("files", "cannot save " + path + ": " + failure);
     });

@@ -182,6 +182,10 @@ public:
     // One file, whose write answers its failure (empty when the file is whole); a
     // failure is logged when it settles.
     void writeFile(const std::string& path, std::function<std::string()> write);
+    // With skipped on, writeFile's jobs (the pictures the game saves: the play's
+    // screenshot, drawn and encoded) are dropped as if written, and no file is
+    // made: for a process that replays games for their figures alone (the server).
+    void setFileWritesSkipped(bool skipped) { skipFileWrites_ = skipped; }
     // Whether every write of key is done (nothing to wait for).
     bool fileReady(const std::string& key) const;
     // Waits for the writes of key and settles them.
@@ -212,6 +216,7 @@ private:
 
     std::atomic<bool> enabled_;
     std::atomic<bool> aheadBetweenFrames_{false};
+    bool skipFileWrites_ = false;
     uint64_t frame_ = 0;
     std::vector<Write> writes_;  // frame thread only
 

@@ -419,6 +419,7 @@ RunResult Runner::run() {
     {
         Session session(*this, o);
         if (!options_.workers) session.driver.context().get<engine::Worker>().setEnabled(false);
+        session.driver.context().get<engine::Worker>().setFileWritesSkipped(!options_.pictures);
         session.install();
         // The profile a recorded session started from, before the game reads it.
         auto& store = session.driver.context().get<engine::storage::KeyValueStore>();

@@ -63,7 +63,8 @@ struct RunnerOptions {
     // background or back), once the saves it made are settled: the frames run and
     // the inputs (touches and trips) handed in so far.
     std::function<void(long frames, long inputs)> afterCall;
-    bool keepLog = true;  // false: without logPath the records go to onEvent only
+    bool keepLog = true;   // false: without logPath the records go to onEvent only
+    bool pictures = true;  // false: the game's pictures (the play's screenshot) are neither drawn nor written
 
     // Hears the session as a front end's does (the online journal, frontends/online):
     // the game's start, its bridge, each input and the end of each call. The runner

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,7 +27,8 @@ void drain(int fd, std::string& into) {
 
 }  // namespace
 
-ServerProcess::ServerProcess(std::vector<std::string> args, std::map<std::string, std::string> env) {
+ServerProcess::ServerProcess(std::vector<std::string> args, std::map<std::string, std::string> env,
+                             std::vector<int> cpus) {
     bool hasPort = false;
     for (const auto& a : args) hasPort = hasPort || a == "--port";
     if (!hasPort && !env.count("FUWARIKA_WEB_PORT")) {
@@ -39,8 +41,12 @@ ServerProcess::ServerProcess(std::vector<std::string> args, std::map<std::string
     unlink(errName);
     int out[2];
     if (errFile < 0 || pipe2(out, O_CLOEXEC) != 0) return;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (int c : cpus) CPU_SET(c, &set);
     pid_ = fork();
     if (pid_ == 0) {
+        if (!cpus.empty()) sched_setaffinity(0, sizeof set, &set);
         dup2(out[1], 1);
         dup2(errFile, 2);
         unsetenv("FUWARIKA_WEB_PORT");

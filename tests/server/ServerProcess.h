@@ -19,7 +19,9 @@ public:
     // Starts the server with `args` (plus --port 0 unless a port is given) and
     // waits for its "listening" line; port() is 0 and output() says why when it
     // did not come.
-    explicit ServerProcess(std::vector<std::string> args, std::map<std::string, std::string> env = {});
+    // `cpus`: the cores it (and its replay workers) may run on, none: any.
+    explicit ServerProcess(std::vector<std::string> args, std::map<std::string, std::string> env = {},
+                           std::vector<int> cpus = {});
     ~ServerProcess();
 
     int port() const { return port_; }
