@@ -84,7 +84,13 @@ void GameHost::fitPictures(float devicePixelsPerPoint) {
     const int wanted = engine::render::PictureSet::forScreen(devicePixelsPerPoint);
     if (wanted == picturesAsked_) return;
     picturesAsked_ = wanted;
+    picturesArrived();
+}
+
+void GameHost::picturesArrived() {
     auto& pictures = ctx_->get<engine::render::PictureSet>();
+    const int wanted = picturesWanted();
+    if (!pictures.available(wanted)) return;  // still on its way, or not made for this platform
     // A scene shows the pictures it was made with to its end.
     if (app_) pictures.useFromNextScene(wanted);
     else pictures.use(wanted);

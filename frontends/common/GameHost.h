@@ -105,8 +105,13 @@ public:
     // The picture set for a frame drawn at that many device pixels a design point
     // (the view's scale under a GPU presenter, 1 for the CPU's picture): 2x above
     // 1.25 (engine::render::PictureSet). Before the start at once; later (a window
-    // moved to a denser screen, a resize) from the next scene on.
+    // moved to a denser screen, a resize) from the next scene on. A set that is
+    // not there yet is only wanted: the game goes on with the one it has.
     void fitPictures(float devicePixelsPerPoint);
+    // The set the screen wants, which a front end may fetch (the browser's
+    // download) and then say has arrived: it is taken up from the next scene on.
+    int picturesWanted() const { return picturesAsked_ ? picturesAsked_ : 1; }
+    void picturesArrived();
 
     // ---- frames: one rule for every front end ----
     // The whole frames of 1/60 s due at a display frame shown at `nanos` of a

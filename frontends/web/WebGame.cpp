@@ -93,11 +93,18 @@ WebGame::WebGame(const WebOptions& options)
     fuwarika_renderer(gpu_ != nullptr);
     host_.setPresenter(gpu_ ? &gpu_->presenter() : static_cast<frontend::Presenter*>(this));
     host_.start(std::move(start));
+    fitPictures();
+}
+
+void WebGame::fitPictures() {
+    // The GPU draws at the canvas's own pixels, the CPU its 640x960 picture.
+    host_.fitPictures(options_.pictures > 0 ? float(options_.pictures) : gpu_ ? host_.view()->getScale() : 1.0f);
 }
 
 void WebGame::resize(int width, int height) {
     if (width <= 0 || height <= 0) return;
     host_.view()->setFrameSize(engine::Size(float(width), float(height)));
+    fitPictures();
     show();
 }
 
@@ -160,6 +167,7 @@ void WebGame::show() {
         std::printf("fuwarika: the WebGL context did not come back; drawing on the CPU\n");
         gpu_.reset();  // the renderer draws again, from the last frame
         host_.setPresenter(this);
+        fitPictures();
         fuwarika_renderer(0);  // a canvas of its own for the CPU's picture, which presents
         return;
     }
@@ -202,6 +210,7 @@ std::string WebGame::status() {
     j["serviceScreen"] = host_.services()->screenOpen();
     j["renderer"] = gpu_ ? "gl" : "cpu";
     j["notice"] = host_.context().get<engine::nodes::NoticeBoard>().current();
+    j["pictures"] = host_.context().paths().pictureScale;
     nlohmann::json values = nlohmann::json::object();
     for (const auto& [key, value] : host_.context().get<engine::storage::KeyValueStore>().values()) {
         std::visit([&, k = key](auto v) { values[k] = v; }, value);

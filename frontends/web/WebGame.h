@@ -9,6 +9,9 @@
 //      the window's CSS box times its device pixel ratio, the bands beside the design
 //      area carrying the scene on; the CPU's 640x960 picture letterboxed without WebGL,
 //      with ?renderer=cpu, or after a lost context that is not back within a second
+//  [x] the 2x pictures where the GPU draws above 1.25 pixels a point, downloaded
+//      once the game runs (the page, fuwarika_pictures_wanted) and taken up from
+//      the next scene
 //  [x] pointers: mouse, touch and pen, several at once
 //  [x] the background when the page is hidden (tab switched, phone locked)
 //  [x] sound through Web Audio (an audio worklet pulling the mixer)
@@ -36,6 +39,9 @@ struct WebOptions {
     std::optional<unsigned> seed;
     bool manualClock = false;  // frames run only through step() (tests, benchmark)
     bool gpu = true;           // --renderer gl (the default) or cpu
+    // The picture set asked for whatever the renderer draws at (?pictures=N): 0
+    // leaves it to the renderer (the CPU's 640x960 picture wants the 1x set).
+    int pictures = 0;
 };
 
 class WebGame : public frontend::Presenter {
@@ -63,10 +69,15 @@ public:
     // Runs them without showing them.
     void runFrames(int frames);
 
+    // The picture set the screen wants (the page fetches the 2x pictures for 2),
+    // and the word that they are in the file system: taken up from the next scene.
+    int picturesWanted() const { return host_.picturesWanted(); }
+    void picturesArrived() { host_.picturesArrived(); }
+
     // Fills `frames` stereo frames at 48 kHz.
     void pullAudio(float* out, int frames);
     // A line of JSON: frame, scene, whether its entry has finished, the notice up,
-    // the saved values.
+    // the picture set in use, the saved values.
     std::string status();
     // The CPU's picture of the last frame, 640 x 960 RGBA, whichever renderer shows it.
     const uint8_t* pixels();
@@ -79,6 +90,8 @@ public:
     void present(const frontend::Frame& frame) override;
 
 private:
+    // The picture set for what draws the frame now (or the one ?pictures asked for).
+    void fitPictures();
     // Presents, after falling back to the CPU when the GPU's context has been
     // gone too long.
     void show();

@@ -73,6 +73,11 @@ EMSCRIPTEN_KEEPALIVE const char* fuwarika_gpu_stats() {
     lastStatus = game->gpuStats();
     return lastStatus.c_str();
 }
+// The picture set the screen wants: the page fetches the 2x pictures for 2 and
+// says when they are in the file system.
+EMSCRIPTEN_KEEPALIVE int fuwarika_pictures_wanted() { return game->picturesWanted(); }
+EMSCRIPTEN_KEEPALIVE void fuwarika_pictures_arrived() { game->picturesArrived(); }
+
 // Runs frames without showing them; the milliseconds they took (the benchmark).
 EMSCRIPTEN_KEEPALIVE double fuwarika_time_frames(int frames) {
     double start = emscripten_get_now();
@@ -82,7 +87,8 @@ EMSCRIPTEN_KEEPALIVE double fuwarika_time_frames(int frames) {
 
 }  // extern "C"
 
-// Arguments come from the page's address: --seed N, --manual-clock, --renderer gl|cpu.
+// Arguments come from the page's address: --seed N, --manual-clock, --renderer gl|cpu,
+// --pictures N.
 int main(int argc, char** argv) {
     web::WebOptions options;
     for (int i = 1; i < argc; ++i) {
@@ -93,6 +99,10 @@ int main(int argc, char** argv) {
             const std::string v = argv[++i];
             if (v == "gl" || v == "cpu") options.gpu = v == "gl";
             else std::fprintf(stderr, "fuwarika: --renderer takes gl or cpu, not %s\n", v.c_str());
+        } else if (arg == "--pictures" && i + 1 < argc) {
+            const std::string v = argv[++i];
+            if (v == "1" || v == "2") options.pictures = v[0] - '0';
+            else std::fprintf(stderr, "fuwarika: --pictures takes 1 or 2, not %s\n", v.c_str());
         } else if (arg == "--seed" && i + 1 < argc) {
             std::string v = argv[++i];
             unsigned seed = 0;

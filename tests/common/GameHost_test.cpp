@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "game/scenes/common/TouchLayer.h"
 #include "support/GameHarness.h"
 #include "support/Paths.h"
+#include "support/RenderTestKit.h"
 
 namespace {
 
@@ -206,6 +208,33 @@ TEST(GameHostPictures, TheSetFitsThePixelsTheFrameIsDrawnAt) {
     host.runFrame();
     host.view()->setFrameSize(engine::Size(1280, 1920));
     host.fitPictures(host.view()->getScale());
+    host.runFrame();
+    EXPECT_EQ(host.context().paths().pictureScale, 1) << "not within the scene";
+    host.director().replaceScene(testsupport::standIn("next"));
+    host.runFrame();
+    EXPECT_EQ(host.context().paths().pictureScale, 2);
+}
+
+// A set that is not there yet (the browser downloads it while the game runs) is
+// only wanted, said nowhere; once it has arrived it is taken up between scenes.
+TEST(GameHostPictures, ASetOnItsWayIsTakenUpWhenItHasArrived) {
+    testsupport::GameGlobals globals;
+    scenes::factories().logo = [] { return TouchLayer::createSceneWith<TouchLog>(); };
+    const std::string resources =
+        testsupport::resourcesWithout("frontend-later", [](const std::string&) { return false; });
+    frontend::GameHost host{{.resources = resources, .dataDir = testsupport::makeTempDir("frontend-later-data")}};
+    frontend::GameStart start;
+    start.surface = engine::Size(1170, 2532);  // 390 x 844 at 3
+    start.drawnAtSurface = true;
+    testsupport::ErrorLog log;
+    host.start(std::move(start));
+    host.runFrame();
+    EXPECT_EQ(host.picturesWanted(), 2);
+    EXPECT_EQ(host.context().paths().pictureScale, 1);
+    EXPECT_TRUE(log.errors().empty()) << log.errors().front();
+
+    std::filesystem::create_directory_symlink(testsupport::resourcesDir() + "-2x", resources + "-2x");
+    host.picturesArrived();
     host.runFrame();
     EXPECT_EQ(host.context().paths().pictureScale, 1) << "not within the scene";
     host.director().replaceScene(testsupport::standIn("next"));

@@ -45,6 +45,8 @@
   if (query.get("clock") === "manual") args.push("--manual-clock");
   // ?renderer=cpu draws on the CPU; gl (the default) with WebGL where the browser has it.
   if (["gl", "cpu"].includes(query.get("renderer"))) args.push("--renderer", query.get("renderer"));
+  // ?pictures=2 asks for the 2x pictures whatever the renderer draws at (tests, the benchmark).
+  if (query.has("pictures")) args.push("--pictures", query.get("pictures"));
 
   let started = false;
   let hidden = document.hidden;
@@ -106,7 +108,10 @@
         canvas.width = w;
         canvas.height = h;
       }
-      if (started && !stopped) Module._fuwarika_resize(w, h);
+      if (started && !stopped) {
+        Module._fuwarika_resize(w, h);
+        fetchPictures();  // a denser screen may want the 2x pictures now
+      }
       return;
     }
     const W = window.innerWidth * ratio, H = window.innerHeight * ratio;
@@ -222,6 +227,12 @@
         visibility(document.hidden);
         audio.start();
         offline();
+        // A returning visit has them in the offline cache; a first one fetches them
+        // once it has reached the menu, which it does as fast as a 1x visit.
+        if (navigator.serviceWorker && navigator.serviceWorker.controller) {
+          pictures.allowed = true;
+          fetchPictures();
+        }
         for (const fn of untilStart.splice(0)) fn();
         if (sessionStorage.getItem("fuwarika-updated")) {
           sessionStorage.removeItem("fuwarika-updated");
@@ -280,6 +291,35 @@
     notices: () => notices.slice(),
   };
 
+  // ---- the 2x pictures: a package of their own, fetched only for a screen that
+  // wants them (the game says, from the pixels its renderer draws at), after the
+  // game has started on the 1x ones; written into the file system whole and then
+  // taken up by the game from its next scene on. Without them the game plays on
+  // with the 1x pictures. ----
+  const pictures = { allowed: false, arrived: false, fetching: false };
+  function fetchPictures() {
+    if (!pictures.allowed || pictures.arrived || pictures.fetching || Module._fuwarika_pictures_wanted() < 2) return;
+    pictures.fetching = true;
+    const body = (name, how) => fetch(name).then((r) => (r.ok ? r[how]() : Promise.reject(new Error(name + ": " + r.status))));
+    Promise.all([body("fuwarika-2x.json", "json"), body("fuwarika-2x.data", "arrayBuffer")])
+      .then(([index, data]) => {
+        // Under another name until every file is in: the game takes a folder that is there as whole.
+        const root = "/resources-2x", part = root + ".part";
+        for (const f of index.files) {
+          if (!f.filename.startsWith(root + "/") || f.end > data.byteLength) throw new Error("bad index: " + f.filename);
+          const name = part + f.filename.slice(root.length);
+          FS.mkdirTree(name.slice(0, name.lastIndexOf("/")));
+          FS.writeFile(name, new Uint8Array(data, f.start, f.end - f.start));
+        }
+        FS.rename(part, root);
+        pictures.arrived = true;
+        Module._fuwarika_pictures_arrived();
+        console.log("fuwarika: 2x pictures arrived");
+      })
+      .catch((e) => console.warn("fuwarika: no 2x pictures, playing with the 1x ones:", e))
+      .finally(() => (pictures.fetching = false));
+  }
+
   // ---- the offline cache and updates (sw.js) ----
   // Registered once the game runs, when the browser's HTTP cache holds every file
   // the page fetched: the worker's first fill takes them from there, so a first
@@ -309,6 +349,10 @@
   }
   function sceneEntered(name) {
     scene = name;
+    if (name === "MainMenuScene") {
+      pictures.allowed = true;
+      fetchPictures();
+    }
     if (name !== "MainMenuScene" || !waiting || updating) return;
     updating = true;
     afterSaves(() => {

@@ -10,6 +10,9 @@ importScripts("simd.js");
 const FILES = {
 @FILES@};
 const CACHE = "fuwarika-files";
+// Fetched only by a page whose screen wants them, and kept once it has: a first
+// visit to a 1x screen never downloads the 2x pictures.
+const ON_USE = new Set(["fuwarika-2x.data", "fuwarika-2x.json"]);
 
 const scope = new URL(self.registration.scope);
 const keyOf = (name) => new URL(name + "?sha256=" + FILES[name], scope).href;
@@ -46,7 +49,7 @@ self.addEventListener("install", (event) => {
     const cache = await caches.open(CACHE);
     // Of the game's two builds, the one this browser loads (the page's choice).
     const unused = self.FuwarikaSimd.supported() ? "fuwarika-baseline.wasm" : "fuwarika.wasm";
-    await Promise.all(Object.keys(FILES).filter((name) => name !== unused).map(async (name) => {
+    await Promise.all(Object.keys(FILES).filter((name) => name !== unused && !ON_USE.has(name)).map(async (name) => {
       if (!(await cache.match(keyOf(name)))) await cache.put(keyOf(name), await fetchFile(name));
     }));
     if (!self.registration.active) await self.skipWaiting();  // nothing older to wait for
@@ -73,5 +76,17 @@ self.addEventListener("fetch", (event) => {
   if (event.request.method !== "GET") return;
   const name = fileOf(event.request);
   if (!name) return;
-  event.respondWith(caches.open(CACHE).then((cache) => cache.match(keyOf(name))).then((hit) => hit || fetch(event.request)));
+  event.respondWith((async () => {
+    const cache = await caches.open(CACHE);
+    const hit = await cache.match(keyOf(name));
+    if (hit) return hit;
+    if (!ON_USE.has(name)) return fetch(event.request);
+    try {
+      const response = await fetchFile(name);
+      await cache.put(keyOf(name), response.clone());
+      return response;
+    } catch (e) {
+      return fetch(event.request);  // another build on the server: the page's own answer
+    }
+  })());
 });
