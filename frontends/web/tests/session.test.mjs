@@ -27,7 +27,8 @@ test("a session with touches on a phone ends with the runner's money and menu", 
 
   const site = await startSite();
   try {
-    const page = await openPage(site.browser, site.url + "?seed=11&clock=manual",
+    // The 1x pictures, as the runner draws (a phone's screen would take up the 2x ones).
+    const page = await openPage(site.browser, site.url + "?seed=11&clock=manual&pictures=1",
                                 { width: 390, height: 844, scale: 3, touch: true });
     await started(page);
     await playScript(page, script);
