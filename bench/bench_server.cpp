@@ -35,6 +35,7 @@
 #include "Postgres.h"
 #include "Secrets.h"
 #include "ServerProcess.h"
+#include "ServiceFixture.h"
 #include "engine/render/TextureCache.h"
 #include "support/Paths.h"
 
@@ -64,20 +65,6 @@ std::string token(uint64_t i) {
     char t[33];
     std::snprintf(t, sizeof t, "%016llx%016llx", 0xbe9c4000ull + (unsigned long long)(i >> 32), (unsigned long long)i);
     return t;
-}
-
-// One play, as a player of the desktop or the page makes it: into a normal play,
-// taps and slides for the 20 seconds, the result, back to the menu (no video bonus).
-std::string onePlay() {
-    std::string s = "until MainMenuScene\npress NODE_MENU/0\nuntil HelpScene\ntap 320 480\nuntil GameScene\nwait 190\n";
-    for (int i = 0; i < 150; ++i) {
-        s += "tap 330 300\nwait 3\n";
-        if (i % 25 == 24)
-            s += "down 0 320 300\nmove 0 360 300\nmove 0 400 300\nmove 0 280 300\nup 0 280 300\nwait 10\n";
-    }
-    s += "until HelpScene\ntap 320 480\nuntil ResultScene\nwait 130\ntap 320 480\nwait 40\ntap 544 96\nuntil "
-         "MainMenuScene\n";
-    return s;
 }
 
 // The boards as a million players would have left them: players, their price
@@ -260,7 +247,7 @@ int main(int argc, char** argv) {
                 return 1;
             }
             server::SessionToRecord r;
-            r.script = onePlay();
+            r.script = servertest::onePlayScript(true);
             r.start = {server::defaultProfile(),
                        server::ChainRandom{nlohmann::json::parse(joined.body)["seed"].get<uint32_t>(), {}}};
             server::RecordedSession rec = server::recordSession(r, rs);

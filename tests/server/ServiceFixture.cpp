@@ -90,4 +90,23 @@ server::RecordedSession rouletteSessionAfter(const server::Piece& before, const 
     return server::recordSession(s, replaySettings());
 }
 
+std::string onePlayScript(bool firstTime) {
+    const std::string help = firstTime ? "until HelpScene\ntap 320 480\n" : "";
+    std::string s = "until MainMenuScene\npress NODE_MENU/0\n" + help + "until GameScene\nwait 190\n";
+    for (int i = 0; i < 150; ++i) {
+        s += "tap 330 300\nwait 3\n";
+        if (i % 25 == 24)
+            s += "down 0 320 300\nmove 0 360 300\nmove 0 400 300\nmove 0 280 300\nup 0 280 300\nwait 10\n";
+    }
+    return s + help + "until ResultScene\nwait 130\ntap 320 480\nwait 40\ntap 544 96\nuntil MainMenuScene\n";
+}
+
+server::RecordedSession playSessionAfter(const server::Piece& before, const server::RecordedSession& ended) {
+    server::SessionToRecord s;
+    s.script = onePlayScript(false);
+    s.seq = before.seq + 1;
+    s.start = {before.saves.back().values, server::ChainRandom{std::nullopt, ended.endRandom}};
+    return server::recordSession(s, replaySettings());
+}
+
 }  // namespace servertest

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
@@ -73,6 +74,12 @@ std::string newToken();
 server::RecordedSession firstSessionFrom(uint32_t seed, const std::string& dataDir = "");
 // A short later session (a roulette turn) from where `before` ended.
 server::RecordedSession rouletteSessionAfter(const server::Piece& before, const server::RecordedSession& ended);
+// One play as a player of the desktop or the page makes it (into a normal play, taps
+// and slides for its 20 seconds, the result, back to the menu, no video bonus), and
+// that session from where `before` ended.
+// `firstTime`: the first-time help pages of the play and the result come up too.
+std::string onePlayScript(bool firstTime);
+server::RecordedSession playSessionAfter(const server::Piece& before, const server::RecordedSession& ended);
 server::ReplaySettings replaySettings();
 
 }  // namespace servertest
