@@ -26,6 +26,9 @@ file(GLOB_RECURSE FUWARIKA_GAME_SOURCES CONFIGURE_DEPENDS ${FUWARIKA_ROOT}/game/
 # The front-end core and the local services, which every front end but Android's runs.
 file(GLOB FUWARIKA_FRONTEND_SOURCES CONFIGURE_DEPENDS ${FUWARIKA_ROOT}/frontends/common/*.cpp)
 file(GLOB FUWARIKA_LOCAL_SOURCES CONFIGURE_DEPENDS ${FUWARIKA_ROOT}/frontends/local/*.cpp)
+# The online service's client; each build adds its own way to the server (Http*.cpp).
+file(GLOB FUWARIKA_ONLINE_SOURCES CONFIGURE_DEPENDS ${FUWARIKA_ROOT}/frontends/online/*.cpp)
+list(FILTER FUWARIKA_ONLINE_SOURCES EXCLUDE REGEX "/Http(Fetch|Thread|None)\\.cpp$")
 
 # The scene table includes each scene's header when it exists; a header that
 # appears later must rebuild it, which a compiler's own dependency list misses.

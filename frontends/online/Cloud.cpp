@@ -385,6 +385,11 @@ const local::EveryoneBoard& Cloud::board(size_t board, bool week) {
     return c.board;
 }
 
+const local::EveryoneBoard* Cloud::cachedBoard(size_t board, bool week) const {
+    auto it = boards_.find({board, week});
+    return it == boards_.end() ? nullptr : &it->second.board;
+}
+
 std::string Cloud::playerName() const { return name_; }
 
 void Cloud::requestTransfer() {

@@ -87,6 +87,8 @@ public:
 
     // ---- local::Everyone ----
     const local::EveryoneBoard& board(size_t board, bool week) override;
+    // The board as last asked (no request made); null when never asked.
+    const local::EveryoneBoard* cachedBoard(size_t board, bool week) const;
     std::string playerName() const override;
     void requestTransfer() override;
     const local::TransferView& transfer() const override { return transfer_; }

@@ -184,6 +184,7 @@ std::string Journal::chainText() const {
 }
 
 void Journal::write(const std::string& path, std::string bytes) {
+    ++writes_;
     auto done = [this, path](const std::string& failure) {
         if (failure.empty()) return;
         problem_ = failure;
@@ -196,7 +197,8 @@ void Journal::write(const std::string& path, std::string bytes) {
 }
 
 void Journal::remove(const std::string& path) {
-    auto done = [this](const std::string& failure) {
+    ++writes_;
+    auto done = [](const std::string& failure) {
         if (failure.empty()) return;
         engine::log::error(kTag, failure);
     };

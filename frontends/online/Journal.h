@@ -112,6 +112,8 @@ public:
     // What went wrong with the files (empty when all is well), for the player and the log.
     const std::string& problem() const { return problem_; }
     const std::string& dir() const { return dir_; }
+    // Moves on with every file written or removed (the browser copies the folder after).
+    uint64_t writes() const { return writes_; }
 
 private:
     struct Kept {
@@ -142,6 +144,7 @@ private:
     bool stopTold_ = false;
     bool carried_ = false;
     bool outside_ = false;
+    uint64_t writes_ = 0;
     std::string problem_;
 };
 

@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include <cinttypes>
+#include <filesystem>
 #include <cstdio>
 #include <cstring>
 
@@ -92,6 +93,25 @@ WebGame::WebGame(const WebOptions& options)
     }
     fuwarika_renderer(gpu_ != nullptr);
     host_.setPresenter(gpu_ ? &gpu_->presenter() : static_cast<frontend::Presenter*>(this));
+
+    // The online service at the page's own origin.
+    std::error_code ec;
+    const bool registered = std::filesystem::exists(options_.dataDir + "/journal/chain.json", ec);
+    if (options_.online == WebOptions::Online::On ||
+        (options_.online == WebOptions::Online::IfRegistered && registered)) {
+        cloud_ = std::make_unique<online::Cloud>(online::CloudSettings{options_.dataDir, ""}, online::makeHttp(""));
+        start.watch = cloud_.get();
+        syncJournal();  // a secret made now is kept at once
+    }
+    if (cloud_ && !options_.transfer.empty()) {
+        cloud_->redeem(options_.transfer, [this](bool ok, const std::string& why) {
+            transferDone_ = true;
+            transferTaken_ = ok;
+            transferWhy_ = why;
+        });
+        pendingStart_ = std::move(start);
+        return;
+    }
     host_.start(std::move(start));
     fitPictures();
 }
@@ -99,6 +119,26 @@ WebGame::WebGame(const WebOptions& options)
 void WebGame::fitPictures() {
     // The GPU draws at the canvas's own pixels, the CPU its 640x960 picture.
     host_.fitPictures(options_.pictures > 0 ? float(options_.pictures) : gpu_ ? host_.view()->getScale() : 1.0f);
+}
+
+void WebGame::waitToStart() {
+    if (!cloud_ || !pendingStart_) return;
+    cloud_->poll();
+    if (!transferDone_) return;
+    syncJournal();
+    frontend::GameStart start = std::move(*pendingStart_);
+    pendingStart_.reset();
+    host_.start(std::move(start));
+    std::printf("fuwarika: transfer %s\n", transferTaken_ ? "taken" : ("not taken: " + transferWhy_).c_str());
+    if (auto* services = host_.services()) services->notify(transferTaken_ ? "引き継ぎが完了しました" : transferWhy_);
+}
+
+void WebGame::syncJournal() {
+    if (!cloud_) return;
+    const uint64_t writes = cloud_->journal().writes();
+    if (writes == journalWrites_) return;
+    journalWrites_ = writes;
+    fuwarika_sync_saves();
 }
 
 void WebGame::resize(int width, int height) {
@@ -120,6 +160,7 @@ void WebGame::setHidden(bool hidden) {
 void WebGame::notice(const std::string& text) { host_.context().get<engine::nodes::NoticeBoard>().post(text); }
 
 void WebGame::displayFrame(double millis) {
+    if (!host_.started()) return waitToStart();
     if (options_.manualClock) return;
     const int due = host_.framesDue(int64_t(millis * 1e6));
     if (due > 0) step(due);
@@ -131,6 +172,8 @@ void WebGame::step(int frames) {
 }
 
 void WebGame::runFrames(int n) {
+    if (!host_.started()) waitToStart();
+    if (!host_.started()) return;
     engine::Worker& worker = host_.context().get<engine::Worker>();
     for (int i = 0; i < n; ++i) {
         const double start = emscripten_get_now();
@@ -145,6 +188,7 @@ void WebGame::runFrames(int n) {
         // the frame that builds it, and a heavy frame (time over) gets none.
         if (emscripten_get_now() - start < kAheadAfterFramesUnderMs) worker.runAhead();
     }
+    syncJournal();
 }
 
 void WebGame::present(const frontend::Frame& frame) {
@@ -216,6 +260,33 @@ std::string WebGame::status() {
         std::visit([&, k = key](auto v) { values[k] = v; }, value);
     }
     j["store"] = values;
+    j["online"] = nullptr;
+    if (cloud_) {
+        // What the tests look at: the player, the queue, the boards the screens asked for.
+        const online::Journal& journal = cloud_->journal();
+        nlohmann::json o;
+        o["player"] = cloud_->playerName();
+        o["waiting"] = journal.waiting();
+        o["seq"] = journal.head() ? journal.head()->seq : 0;
+        o["stopped"] = journal.stopped() == online::Stop::None       ? ""
+                       : journal.stopped() == online::Stop::ReadOnly ? "read-only"
+                                                                     : "refused";
+        nlohmann::json boards = nlohmann::json::object();
+        for (size_t board : {0u, 1u})
+            for (bool week : {true, false})
+                if (const local::EveryoneBoard* b = cloud_->cachedBoard(board, week)) {
+                    static const char* states[] = {"loading", "shown", "offline"};
+                    nlohmann::json rows = nlohmann::json::array();
+                    for (const auto* list : {&b->top, &b->around})
+                        for (const local::EveryoneRow& r : *list)
+                            rows.push_back({{"rank", r.rank}, {"name", r.name}, {"score", r.score}, {"mine", r.mine}});
+                    boards[std::string(board == 0 ? "price" : "total") + (week ? "-week" : "-all")] = {
+                        {"state", states[int(b->state)]}, {"players", b->players}, {"rows", rows}};
+                }
+        o["boards"] = boards;
+        o["transfer"] = cloud_->transfer().code;
+        j["online"] = o;
+    }
     return j.dump();
 }
 

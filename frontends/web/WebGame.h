@@ -17,7 +17,9 @@
 //  [x] sound through Web Audio (an audio worklet pulling the mixer)
 //  [x] saves and local records in IndexedDB, written after every save
 //  [x] web pages and the tweet intent in a new tab
-//  [x] local leaderboards and achievements
+//  [x] local leaderboards and achievements, and everyone's boards and the journal of plays
+//      with the online service at the page's own origin (frontends/online), a transfer
+//      code from the address (?transfer=CODE) taken before the game starts
 //  [ ] ads and the rewarded video (no host in a page: the game's defaults apply)
 #pragma once
 
@@ -27,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "Cloud.h"
 #include "frontends/common/GameHost.h"
 #include "WebGpu.h"
 #include "engine/render/Image.h"
@@ -42,6 +45,10 @@ struct WebOptions {
     // The picture set asked for whatever the renderer draws at (?pictures=N): 0
     // leaves it to the renderer (the CPU's 640x960 picture wants the 1x set).
     int pictures = 0;
+    // --online: the service at the page's origin; --online-if-registered: only when
+    // this browser's data has a journal (the origin did not answer, offline).
+    enum class Online { Off, On, IfRegistered } online = Online::Off;
+    std::string transfer;  // --transfer CODE: taken before the game starts
 };
 
 class WebGame : public frontend::Presenter {
@@ -101,8 +108,18 @@ private:
     // Files are read ahead in the first frame until it has taken this long.
     static constexpr double kAheadAtStartMs = 100;
 
+    // Before the game starts: a transfer code on its way, then the start.
+    void waitToStart();
+    // The journal's files follow the saves to IndexedDB.
+    void syncJournal();
+
     WebOptions options_;
+    std::unique_ptr<online::Cloud> cloud_;  // the online service; outlives the game the host runs
     frontend::GameHost host_;
+    std::optional<frontend::GameStart> pendingStart_;  // held while a transfer code is taken
+    bool transferDone_ = false, transferTaken_ = false;
+    std::string transferWhy_;
+    uint64_t journalWrites_ = 0;
     std::unique_ptr<WebGpu> gpu_;  // null: the CPU renderer
     engine::render::Image cpuPicture_;
     frontend::SoftwareFrame picture_;

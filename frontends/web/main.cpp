@@ -88,7 +88,8 @@ EMSCRIPTEN_KEEPALIVE double fuwarika_time_frames(int frames) {
 }  // extern "C"
 
 // Arguments come from the page's address: --seed N, --manual-clock, --renderer gl|cpu,
-// --pictures N.
+// --pictures N, --transfer CODE; and from the page: --online (the origin answers as
+// the service), --online-if-registered (it did not, but this browser's data has a journal).
 int main(int argc, char** argv) {
     web::WebOptions options;
     for (int i = 1; i < argc; ++i) {
@@ -103,6 +104,12 @@ int main(int argc, char** argv) {
             const std::string v = argv[++i];
             if (v == "1" || v == "2") options.pictures = v[0] - '0';
             else std::fprintf(stderr, "fuwarika: --pictures takes 1 or 2, not %s\n", v.c_str());
+        } else if (arg == "--online") {
+            options.online = web::WebOptions::Online::On;
+        } else if (arg == "--online-if-registered") {
+            options.online = web::WebOptions::Online::IfRegistered;
+        } else if (arg == "--transfer" && i + 1 < argc) {
+            options.transfer = argv[++i];
         } else if (arg == "--seed" && i + 1 < argc) {
             std::string v = argv[++i];
             unsigned seed = 0;

@@ -47,6 +47,13 @@
   if (["gl", "cpu"].includes(query.get("renderer"))) args.push("--renderer", query.get("renderer"));
   // ?pictures=2 asks for the 2x pictures whatever the renderer draws at (tests, the benchmark).
   if (query.has("pictures")) args.push("--pictures", query.get("pictures"));
+  // ?transfer=CODE (a transfer code's QR opens the game so): taken before the game
+  // starts, and gone from the address at once, so a reload does not try it again.
+  if (query.get("transfer")) {
+    args.push("--transfer", query.get("transfer"));
+    query.delete("transfer");
+    history.replaceState(null, "", location.pathname + (query.toString() ? "?" + query : "") + location.hash);
+  }
 
   let started = false;
   let hidden = document.hidden;
@@ -201,6 +208,23 @@
   });
   const syncSaves = () => saves.save();
   const afterSaves = (fn) => saves.afterSaves(fn);
+  // The online service lives at the page's own origin when it answers there (the
+  // game's server); offline, the game still journals if this browser registered
+  // before. ?offline leaves it out.
+  function probeService() {
+    if (query.has("offline")) return;
+    addRunDependency("service");
+    const gaveUp = new AbortController();
+    const timer = setTimeout(() => gaveUp.abort(), 3000);
+    fetch("/api/v1/health", { cache: "no-store", signal: gaveUp.signal })
+      .then((r) => r.ok)
+      .catch(() => false)
+      .then((answered) => {
+        clearTimeout(timer);
+        args.push(answered ? "--online" : "--online-if-registered");
+        removeRunDependency("service");
+      });
+  }
   function readSaves() {
     addRunDependency("saves");
     saves.read(FS).then(() => removeRunDependency("saves"));
@@ -219,7 +243,7 @@
     canvas,
     locateFile: (path, prefix) => prefix + (path === "fuwarika.wasm" && !simd ? "fuwarika-baseline.wasm" : path),
     arguments: args,
-    preRun: [readSaves],
+    preRun: [readSaves, probeService],
     postRun: [
       () => {
         started = true;

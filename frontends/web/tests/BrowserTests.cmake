@@ -39,7 +39,7 @@ foreach(test ${web_tests})
   add_test(NAME web.${name} COMMAND ${FUWARIKA_NODE} --test --test-reporter=spec ${test})
   set_tests_properties(web.${name} PROPERTIES
     TIMEOUT 600 LABELS web FIXTURES_REQUIRED "web_site;web_node"
-    ENVIRONMENT "FUWARIKA_SITE=${web_build}/site;FUWARIKA_HEADLESS=$<TARGET_FILE:fuwarika-headless>;FUWARIKA_RESOURCES=${CMAKE_SOURCE_DIR}/resources;FUWARIKA_CHROMIUM=${FUWARIKA_CHROMIUM_PROGRAM}")
+    ENVIRONMENT "FUWARIKA_SITE=${web_build}/site;FUWARIKA_HEADLESS=$<TARGET_FILE:fuwarika-headless>;FUWARIKA_RESOURCES=${CMAKE_SOURCE_DIR}/resources;FUWARIKA_CHROMIUM=${FUWARIKA_CHROMIUM_PROGRAM};FUWARIKA_SERVER=$<$<TARGET_EXISTS:fuwarika-server>:$<TARGET_FILE:fuwarika-server>>")
 endforeach()
 # The GPU's pictures, its lost context and its fallback are the GPU tests' too.
 set_property(TEST web.gpu APPEND PROPERTY LABELS gpu)
