@@ -4,8 +4,9 @@
 // help and the result, the menu, a second play left alone to its result, the
 // menu and the roulette's help and entry. Each frame is timed in the page from
 // its start to the picture handed to the canvas (the game's step and the page's
-// showing it); the browser's compositing is left out, and so is the wait for the
-// display (frames run back to back on the manual clock). Prints per scene the
+// showing it, and the file read ahead after it); the browser's compositing is left
+// out, so is the GPU process's drawing where the page draws with WebGL, and so is
+// the wait for the display (frames run back to back on the manual clock). Prints per scene the
 // frames, the median and the worst frame with its number; a 60 Hz frame has
 // 16.7 ms, and a frame over 33 ms is a skipped frame a player sees. The first
 // frame, the game's start behind the loading bar, is told apart.

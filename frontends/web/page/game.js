@@ -412,14 +412,17 @@
   // frame that took the picture only copies it); 0 where there is none. ----
   const encoding = new Set();
   function encodeJpeg(path, pointer, width, height, quality) {
-    if (typeof OffscreenCanvas !== "function") return 0;
-    const canvas = new OffscreenCanvas(width, height);
-    const context = canvas.getContext("2d");
-    if (!context || !canvas.convertToBlob) return 0;
-    // The pixels (opaque already) are copied once, by the canvas.
-    context.putImageData(new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pointer, width * height * 4), width, height),
-                         0, 0);
-    const job = canvas.convertToBlob({ type: "image/jpeg", quality: quality / 100 })
+    if (typeof OffscreenCanvas !== "function" || !OffscreenCanvas.prototype.convertToBlob) return 0;
+    // The pixels (opaque already) are copied now; the canvas takes them when the
+    // page is next idle, between frames, and encodes them out of the page's thread.
+    const pixels = new Uint8ClampedArray(HEAPU8.buffer, pointer, width * height * 4).slice();
+    const idle = window.requestIdleCallback ? (fn) => requestIdleCallback(fn, { timeout: 500 }) : (fn) => setTimeout(fn, 0);
+    const job = new Promise((resolve) => idle(resolve))
+      .then(() => {
+        const canvas = new OffscreenCanvas(width, height);
+        canvas.getContext("2d").putImageData(new ImageData(pixels, width, height), 0, 0);
+        return canvas.convertToBlob({ type: "image/jpeg", quality: quality / 100 });
+      })
       .then((blob) => blob.arrayBuffer())
       .then((bytes) => {
         // Whole or not at all: written aside, then put in place.
