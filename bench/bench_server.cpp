@@ -9,6 +9,10 @@
 //
 //   build/bin/bench_server [--db sqlite|postgresql] [--players M] [--plays P] [--clients C] [--cpus 0,1]
 //
+// PostgreSQL runs as its own processes on whatever cores the machine gives it, as
+// a database machine of its own would; SQLite runs inside the server's two cores.
+// The rank query's figure is the whole board read as a player makes it (the
+// caller, the top 100, its rank and ten neighbours, each ranked), under the load.
 // Left out: TLS (the proxy's), the network beyond the loopback, the recording of
 // the pieces (made before the clock starts, as the players' own devices would),
 // and the seeding itself (timed and printed apart). Bounded: P uploads, two
@@ -304,8 +308,9 @@ int main(int argc, char** argv) {
     const double playsPerSecond = uploadSeconds > 0 ? accepted / uploadSeconds : 0;
     std::printf("uploads: %d accepted, %d refused in %.2f s; p50 %.1f ms, p99 %.1f ms\n", accepted.load(),
                 refused.load(), uploadSeconds, percentile(uploadMs, 0.5), percentile(uploadMs, 0.99));
-    std::printf("board reads (top 100, own rank, 10 neighbours): %zu, %d failed; p50 %.2f ms, p99 %.2f ms\n",
-                readMs.size(), readErrors.load(), percentile(readMs, 0.5), percentile(readMs, 0.99));
+    std::printf(
+        "board reads (top 100, own rank, 10 neighbours): %zu, %d failed; p50 %.2f ms, p90 %.2f ms, p99 %.2f ms\n",
+        readMs.size(), readErrors.load(), percentile(readMs, 0.5), percentile(readMs, 0.9), percentile(readMs, 0.99));
     // The same reads with no uploads going on, one at a time.
     std::vector<double> idleMs;
     {
@@ -316,7 +321,8 @@ int main(int argc, char** argv) {
             idleMs.push_back(request(client, "GET", "/api/v1/boards/price", token(uint64_t(who)), address(who)).ms);
         }
     }
-    std::printf("board reads alone: p50 %.2f ms, p99 %.2f ms\n", percentile(idleMs, 0.5), percentile(idleMs, 0.99));
+    std::printf("board reads alone: p50 %.2f ms, p90 %.2f ms, p99 %.2f ms\n", percentile(idleMs, 0.5),
+                percentile(idleMs, 0.9), percentile(idleMs, 0.99));
     srv.stop();
     std::printf("server: %.0f plays/s verified, p99 %.0f ms, rank query p99 %.1f ms at %ld players\n", playsPerSecond,
                 percentile(uploadMs, 0.99), percentile(readMs, 0.99), s.players);

@@ -38,12 +38,6 @@ void move(SqlTx& tx, int64_t board, int64_t period, std::optional<int64_t> from,
     count(tx, board, period, changes);
 }
 
-std::vector<Row> rows(const std::vector<SqlRow>& result) {
-    std::vector<Row> out;
-    for (const SqlRow& r : result) out.push_back({0, asInt(r[0]), asText(r[1]), asInt(r[2])});
-    return out;
-}
-
 }  // namespace
 
 int64_t boardOfKey(const std::string& key) {
@@ -130,70 +124,11 @@ int64_t players(SqlTx& tx, int64_t board, int64_t period) {
                      .at(0));
 }
 
-std::vector<Row> top(SqlTx& tx, int64_t board, int64_t period, int limit) {
-    std::vector<Row> out =
-        rows(tx.query("SELECT s.player_id, p.name, s.score FROM scores s"
-                      " JOIN players p ON p.id = s.player_id"
-                      " WHERE s.board = $1 AND s.period = $2"
-                      " ORDER BY s.score DESC, s.at, s.player_id LIMIT $3",
-                      {board, period, int64_t(limit)}));
-    // Listed in rank order: a row's rank is the place of the first with its score.
-    for (size_t i = 0; i < out.size(); ++i)
-        out[i].rank = i > 0 && out[i].score == out[i - 1].score ? out[i - 1].rank : int64_t(i) + 1;
-    return out;
-}
-
 std::optional<Entry> entryOf(SqlTx& tx, int64_t board, int64_t period, int64_t player) {
     auto r = tx.query("SELECT score, at FROM scores WHERE board = $1 AND period = $2 AND player_id = $3",
                       {board, period, player});
     if (r.empty()) return std::nullopt;
     return Entry{asInt(r[0][0]), asInt(r[0][1])};
-}
-
-std::vector<Row> around(SqlTx& tx, int64_t board, int64_t period, int64_t player, const Entry& own, int each) {
-    // One statement of four parts, each nearest first: the same score listed
-    // earlier, higher scores, the same score listed later, lower scores. A part's
-    // rows past `each` on its side are dropped here.
-    const std::string from =
-        "SELECT s.player_id, p.name, s.score, s.at FROM scores s JOIN players p ON p.id = s.player_id"
-        " WHERE s.board = $1 AND s.period = $2 AND ";
-    const std::string parts[] = {
-        "s.score = $3 AND (s.at < $4 OR (s.at = $4 AND s.player_id < $5)) ORDER BY s.at DESC, s.player_id DESC",
-        "s.score > $3 ORDER BY s.score, s.at DESC, s.player_id DESC",
-        "s.score = $3 AND (s.at > $4 OR (s.at = $4 AND s.player_id > $5)) ORDER BY s.at, s.player_id",
-        "s.score < $3 ORDER BY s.score DESC, s.at, s.player_id",
-    };
-    std::string sql;
-    for (int i = 0; i < 4; ++i) {
-        if (i) sql += " UNION ALL ";
-        sql += "SELECT " + std::to_string(i) + " AS part, player_id, name, score, at FROM (" + from + parts[i] +
-               " LIMIT $6) AS p" + std::to_string(i);
-    }
-    // A union's rows come in no promised order: each side sorted here, nearest first.
-    struct Near {
-        Row row;
-        int64_t at;
-    };
-    std::vector<Near> side[2];
-    for (const SqlRow& r : tx.query(sql, {board, period, own.score, own.at, player, int64_t(each)}))
-        side[asInt(r[0]) < 2 ? 0 : 1].push_back({{0, asInt(r[1]), asText(r[2]), asInt(r[3])}, asInt(r[4])});
-    std::sort(side[0].begin(), side[0].end(), [](const Near& a, const Near& b) {
-        return std::tuple(a.row.score, -a.at, -a.row.player) < std::tuple(b.row.score, -b.at, -b.row.player);
-    });
-    std::sort(side[1].begin(), side[1].end(), [](const Near& a, const Near& b) {
-        return std::tuple(-a.row.score, a.at, a.row.player) < std::tuple(-b.row.score, b.at, b.row.player);
-    });
-    for (auto& s : side)
-        if (int(s.size()) > each) s.resize(size_t(each));
-    std::vector<Row> out;
-    for (auto it = side[0].rbegin(); it != side[0].rend(); ++it) out.push_back(it->row);
-    out.push_back({0, player, {}, own.score});  // the caller names its own row
-    for (const Near& n : side[1]) out.push_back(n.row);
-    std::vector<int64_t> scores;
-    for (const Row& r : out) scores.push_back(r.score);
-    const std::vector<int64_t> counts = playersAboveEach(tx, board, period, scores);
-    for (size_t i = 0; i < out.size(); ++i) out[i].rank = 1 + counts[i];
-    return out;
 }
 
 namespace {
@@ -226,21 +161,24 @@ View view(SqlTx& tx, int64_t board, int64_t period, int limit, int64_t player, c
         "SELECT 6, 0, '', 0, 0, COALESCE(SUM(count), 0) FROM score_tree WHERE board = $1 AND period = $2"
         " AND level = " +
         std::to_string(kLevels - 1) + " UNION ALL SELECT 5, player_id, name, score, at, 0 FROM (" + scores +
-        " ORDER BY s.score DESC, s.at, s.player_id LIMIT $3) AS t";
-    std::vector<SqlValue> params = {board, period, int64_t(limit)};
+        " ORDER BY s.score DESC, s.at, s.player_id LIMIT " + std::to_string(limit) + ") AS t";
+    // The limits are written into the statement (ours, and small): a plan made for
+    // an unknown LIMIT joins and sorts every row.
+    std::vector<SqlValue> params = {board, period};
     if (own) {
         const std::string parts[] = {
-            " AND s.score = $4 AND (s.at < $5 OR (s.at = $5 AND s.player_id < $6)) ORDER BY s.at DESC, s.player_id "
+            " AND s.score = $3 AND (s.at < $4 OR (s.at = $4 AND s.player_id < $5)) ORDER BY s.at DESC, s.player_id "
             "DESC",
-            " AND s.score > $4 ORDER BY s.score, s.at DESC, s.player_id DESC",
-            " AND s.score = $4 AND (s.at > $5 OR (s.at = $5 AND s.player_id > $6)) ORDER BY s.at, s.player_id",
-            " AND s.score < $4 ORDER BY s.score DESC, s.at, s.player_id",
+            " AND s.score > $3 ORDER BY s.score, s.at DESC, s.player_id DESC",
+            " AND s.score = $3 AND (s.at > $4 OR (s.at = $4 AND s.player_id > $5)) ORDER BY s.at, s.player_id",
+            " AND s.score < $3 ORDER BY s.score DESC, s.at, s.player_id",
         };
         for (int i = 0; i < 4; ++i)
             sql += " UNION ALL SELECT " + std::to_string(i) + ", player_id, name, score, at, " +
-                   aboveExpression("score") + " FROM (" + scores + parts[i] + " LIMIT $7) AS n" + std::to_string(i);
-        sql += " UNION ALL SELECT 4, $6, '', $4, $5, " + aboveExpression("$4");
-        params.insert(params.end(), {own->score, own->at, player, int64_t(each)});
+                   aboveExpression("score") + " FROM (" + scores + parts[i] + " LIMIT " + std::to_string(each) +
+                   ") AS n" + std::to_string(i);
+        sql += " UNION ALL SELECT 4, $5, '', $3, $4, " + aboveExpression("$3");
+        params.insert(params.end(), {own->score, own->at, player});
     }
     struct Near {
         Row row;

@@ -41,11 +41,8 @@ struct Row {
 struct Entry {
     int64_t score = 0, at = 0;
 };
-std::vector<Row> top(SqlTx& tx, int64_t board, int64_t period, int limit);
 // The player's own entry, if any.
 std::optional<Entry> entryOf(SqlTx& tx, int64_t board, int64_t period, int64_t player);
-// Up to `each` rows above and below the player's own, in board order, with theirs.
-std::vector<Row> around(SqlTx& tx, int64_t board, int64_t period, int64_t player, const Entry& own, int each);
 
 // A board as a player reads it, in one statement: its top `limit`, its number of
 // players, and (with a player's entry) that player's row with `each` rows above

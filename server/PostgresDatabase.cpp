@@ -40,9 +40,11 @@ public:
         // takes a hundred times what running it does. An engine without the
         // setting (a distributed one) refuses it, which changes nothing.
         PQclear(PQexec(conn_, "SET jit = off"));
-        // A plan for the values at hand each time: a generic plan of the board's read
-        // (its ranges bounded by parameters) scans where the custom one seeks.
-        PQclear(PQexec(conn_, "SET plan_cache_mode = force_custom_plan"));
+        // One plan per statement and connection, made once: every statement of ours
+        // finds its rows by an index whatever the values (their LIMITs are written
+        // in, since a plan for an unknown LIMIT joins and sorts every row), and
+        // planning a board's read costs more than running it.
+        PQclear(PQexec(conn_, "SET plan_cache_mode = force_generic_plan"));
     }
     ~Connection() {
         if (conn_) PQfinish(conn_);
