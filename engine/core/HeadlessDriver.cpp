@@ -2,6 +2,7 @@
 
 #include "engine/core/Director.h"
 #include "engine/input/EventDispatcher.h"
+#include "engine/render/PictureSet.h"
 
 namespace engine {
 
@@ -10,7 +11,8 @@ HeadlessDriver::HeadlessDriver() : HeadlessDriver(Options{}) {}
 HeadlessDriver::HeadlessDriver(const Options& options) : ctx_(std::make_unique<Context>()) {
     ctx_->paths().assetRoot = options.assetRoot;
     ctx_->paths().writableDir = options.writableDir;
-    ctx_->paths().pictureScale = options.pictureScale;  // nothing is cached yet
+    // A set that is not there is said once; the 1x pictures are drawn then.
+    if (options.pictureScale != 1) ctx_->get<render::PictureSet>().use(options.pictureScale);
     Director& d = director();
     if (options.createView) {
         auto view = View::create("headless", options.frameSize);
