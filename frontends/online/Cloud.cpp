@@ -156,19 +156,29 @@ void Cloud::lifecycle(bool background) {
 void Cloud::callEnded() {
     if (!recorder_) return;
     recorder_->callEnded();
-    if (!recorder_->takeNewSave() || seq_ == 0) return;
-    if (recorder_->randomStart() != expect_) {
-        // Not the draws the chain goes on from (a seed the front end chose): nothing
-        // of this session is the chain's.
-        engine::log::error(kTag, "this session did not start where the journal stands; it is not recorded");
-        seq_ = 0;
-        recorder_.reset();
-        return;
+    if (recorder_->takeNewSave() && seq_ > 0) {
+        if (recorder_->randomStart() != expect_) {
+            // Not the draws the chain goes on from: nothing of this session is the chain's.
+            engine::log::error(kTag, "this session did not start where the journal stands; it is not recorded");
+            seq_ = 0;
+            recorder_.reset();
+            return;
+        }
+        journal::Piece piece = recorder_->piece();
+        piece.seq = seq_;
+        journal_.record(piece);
+        pumpUploads();
     }
-    journal::Piece piece = recorder_->piece();
-    piece.seq = seq_;
-    journal_.record(piece);
-    pumpUploads();
+    if (seq_ > 0 &&
+        (recorder_->frames() >= settings_.sessionFrames || recorder_->approxBytes() >= settings_.sessionBytes)) {
+        // Its piece would pass the server's bounds: the session goes on outside the
+        // chain, which it leaves only if it saves again before the game starts afresh.
+        engine::log::info(kTag, "this session is at the journal's bounds; it is recorded no further");
+        journal_.setOutside(true);
+        journal_.sessionEnded();
+        recorder_.reset();
+        seq_ = 0;
+    }
 }
 
 void Cloud::endSession() {
@@ -181,10 +191,6 @@ void Cloud::endSession() {
         journal_.setWorker(nullptr);  // its writes are done before the context goes
         ctx_ = nullptr;
     }
-}
-
-bool Cloud::sessionFull() const {
-    return recording() && (recorder_->frames() >= kSessionFrames || recorder_->approxBytes() >= kSessionBytes);
 }
 
 void Cloud::registerPlayer(const engine::storage::StoreValues& profile) {

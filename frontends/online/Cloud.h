@@ -37,6 +37,10 @@ namespace online {
 struct CloudSettings {
     std::string dataDir;
     std::string server;  // for the log and the transfer; the Http holds the way there
+    // A session's bounds (the server's, less a margin): past them it is journaled no
+    // further (tests lower them).
+    long sessionFrames = 594'000;    // 2 h 45 min of foreground frames, under the server's 3 hours
+    size_t sessionBytes = 3u << 20;  // about, under the server's 4 MiB body
 };
 
 class Cloud : public local::Everyone, public frontend::SessionWatch {
@@ -62,9 +66,6 @@ public:
     void endSession();
     local::Everyone* everyone() override { return this; }
     bool recording() const { return recorder_ != nullptr && seq_ > 0; }
-    // A session that has run long enough that its piece nears the server's bounds:
-    // the front end starts the game afresh at the next main menu.
-    bool sessionFull() const;
 
     // ---- a transfer to this device ----
     // Redeems `code` before the game starts: the server's profile and the chain's
@@ -94,11 +95,6 @@ public:
     const local::TransferView& transfer() const override { return transfer_; }
     std::string standing() const override;
     uint64_t version() const override { return version_; }
-
-    // Frames a session keeps to before it is started afresh: 2 h 45 min, under the
-    // server's 3 hours; the same for about how many bytes its piece may take.
-    static constexpr int64_t kSessionFrames = 594'000;
-    static constexpr size_t kSessionBytes = 3u << 20;
 
 private:
     void registerPlayer(const engine::storage::StoreValues& profile);

@@ -14,35 +14,38 @@ constexpr const char* kObserver = "journal";
 
 class SessionRecorder::Bridge : public engine::platform::NativeBridge {
 public:
-    Bridge(std::unique_ptr<NativeBridge> inner, SessionRecorder& recorder)
-        : inner_(std::move(inner)), recorder_(recorder) {}
+    Bridge(std::unique_ptr<NativeBridge> inner, std::shared_ptr<SessionRecorder*> recorder)
+        : inner_(std::move(inner)), recorder_(std::move(recorder)) {}
     engine::platform::BridgeResult callStatic(const std::string& method, const std::string& signature,
                                               const std::vector<engine::platform::BridgeArg>& args) override {
         const auto result = inner_ ? inner_->callStatic(method, signature, args) : engine::platform::BridgeResult{};
-        if (!result.bound) recorder_.unbound_.insert(method);
-        recorder_.recording_.hostCall({method, signature, args, result.bound, result.value});
+        if (SessionRecorder* r = *recorder_) {
+            if (!result.bound) r->unbound_.insert(method);
+            r->recording_.hostCall({method, signature, args, result.bound, result.value});
+        }
         return result;
     }
 
 private:
     std::unique_ptr<NativeBridge> inner_;
-    SessionRecorder& recorder_;
+    std::shared_ptr<SessionRecorder*> recorder_;
 };
 
-SessionRecorder::SessionRecorder(engine::Context& ctx) : ctx_(ctx) {
+SessionRecorder::SessionRecorder(engine::Context& ctx) : ctx_(ctx), self_(std::make_shared<SessionRecorder*>(this)) {
     auto& store = ctx_.get<engine::storage::KeyValueStore>();
     store.setFlushObserver(kObserver, [this, &store](const auto&) { recording_.saved(store.values()); });
     setRandomStartObserver([this] { heardRandomStart(); });
 }
 
 SessionRecorder::~SessionRecorder() {
+    *self_ = nullptr;
     ctx_.get<engine::storage::KeyValueStore>().setFlushObserver(kObserver, nullptr);
     setRandomStartObserver(nullptr);
 }
 
 std::unique_ptr<engine::platform::NativeBridge> SessionRecorder::wrapBridge(
     std::unique_ptr<engine::platform::NativeBridge> inner) {
-    return std::make_unique<Bridge>(std::move(inner), *this);
+    return std::make_unique<Bridge>(std::move(inner), self_);
 }
 
 long SessionRecorder::frames() const { return long(ctx_.get<engine::Director>().getTotalFrames()); }

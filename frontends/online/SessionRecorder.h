@@ -25,7 +25,8 @@ public:
     SessionRecorder(const SessionRecorder&) = delete;
     SessionRecorder& operator=(const SessionRecorder&) = delete;
 
-    // A bridge that passes every call to `inner` and tells the recording of it.
+    // A bridge that passes every call to `inner` and tells the recording of it (while
+    // the recorder is there: the bridge may outlive it in its context).
     std::unique_ptr<engine::platform::NativeBridge> wrapBridge(std::unique_ptr<engine::platform::NativeBridge> inner);
 
     // Input just before the game hears it.
@@ -57,6 +58,7 @@ private:
     void heardRandomStart();
 
     engine::Context& ctx_;
+    std::shared_ptr<SessionRecorder*> self_;  // the bridges' way back, null once gone
     journal::Recording recording_;
     std::set<std::string> unbound_;
     bool randomStarted_ = false;

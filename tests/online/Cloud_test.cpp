@@ -169,4 +169,20 @@ TEST(Cloud, ASessionWithAChosenSeedIsLeftOutAndTheChainEndsOnlyIfItSaved) {
     EXPECT_NE(testsupport::readFile(dir + "/profile.store").size(), 0u) << "the profile stays the player's";
 }
 
+TEST(Cloud, ASessionPastTheJournalsBoundsGoesOnOutsideTheChain) {
+    const std::string dir = testsupport::makeTempDir("cloud-long");
+    {
+        online::CloudSettings settings{dir, "http://test"};
+        settings.sessionFrames = 2000;  // past the first result, before the roulette
+        online::Cloud cloud(settings, std::make_unique<ScriptedServer>());
+        ASSERT_EQ(play(cloud, dir, e2e::firstSession()).exitCode, 0);
+        EXPECT_EQ(cloud.journal().head()->seq, 1);
+        ASSERT_TRUE(cloud.journal().head()->profile != journal::defaultProfile());
+        EXPECT_EQ(cloud.journal().waiting(), 0u) << "the piece up to the bound went up";
+    }
+    online::Cloud cloud({dir, "http://test"}, std::make_unique<ScriptedServer>());
+    ASSERT_EQ(play(cloud, dir, e2e::restart()).exitCode, 0);
+    EXPECT_EQ(cloud.journal().stopped(), online::Stop::Refused) << "the session saved past its bound";
+}
+
 }  // namespace
