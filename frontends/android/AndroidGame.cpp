@@ -24,6 +24,11 @@ bool AndroidGame::start(const std::string& assetDir, const std::string& writable
     frontend::GameStart start;
     start.surface = surface_;  // the surface may come later
     start.host = std::make_unique<JniBridge>(vm_, hostClass_);
+    if (!onlineService_.empty()) {
+        cloud_ = std::make_unique<online::Cloud>(online::CloudSettings{writableDir, onlineService_},
+                                                 online::makeHttp(onlineService_));
+        start.watch = cloud_.get();
+    }
     host_->start(std::move(start));
     return true;
 }

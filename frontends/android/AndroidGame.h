@@ -11,6 +11,8 @@
 //  [x] pause and resume (the background), the time away not caught up
 //  [x] sound: 48 kHz stereo float pulled from the audio track's thread
 //  [x] every host method through JNI (ads, rewarded video, leaderboards, achievements, tweet, web pages)
+//  [x] the journal of plays for the online service (nativeOnline, before start), everyone's
+//      boards being the web's and the desktop's: the phone's leaderboards are its host's
 //  [ ] the picture at the surface's own pixels (the activity scales the frame)
 #pragma once
 
@@ -22,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "Cloud.h"
 #include "GameHost.h"
 #include "engine/core/Geometry.h"
 #include "engine/render/Renderer.h"
@@ -48,6 +51,9 @@ public:
     // the GameApplication and launches it. A second start while running does
     // nothing (the activity was re-created; the game goes on). False if refused.
     bool start(const std::string& assetDir, const std::string& writableDir);
+    // The online service's address, for the journal of every session; given before
+    // start (later: from the next start on). Empty: none.
+    void setOnlineService(const std::string& address) { onlineService_ = address; }
     bool isStarted() const { return host_ != nullptr; }
 
     // The surface in pixels; kept for later when it comes before start.
@@ -75,7 +81,10 @@ public:
     engine::audio::Mixer* mixer() const { return host_ ? &host_->mixer() : nullptr; }
 
     // The application is destroyed: the GameApplication, then the engine context.
-    void destroy() { host_.reset(); }
+    void destroy() {
+        host_.reset();
+        cloud_.reset();
+    }
 
     // For tests and diagnostics; null before start.
     engine::Director* director() const { return host_ ? &host_->director() : nullptr; }
@@ -84,6 +93,8 @@ public:
 private:
     JavaVM* vm_;
     jclass hostClass_;
+    std::string onlineService_;
+    std::unique_ptr<online::Cloud> cloud_;  // outlives the game the host runs
     std::unique_ptr<frontend::GameHost> host_;
     frontend::SoftwareFrame picture_;
     engine::Size surface_;

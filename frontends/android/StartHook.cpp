@@ -81,6 +81,13 @@ jboolean JNICALL nativeStart(JNIEnv* env, jclass, jstring assetDir, jstring writ
     return started ? JNI_TRUE : JNI_FALSE;
 }
 
+void JNICALL nativeOnline(JNIEnv* env, jclass, jstring address) {
+    const std::string server = toUtf8(env, address);
+    std::lock_guard<std::recursive_mutex> lock(g_mutex);
+    if (!g_game) g_game = std::make_unique<AndroidGame>(g_vm, g_activity);
+    g_game->setOnlineService(server);
+}
+
 void JNICALL nativeSurfaceSize(JNIEnv*, jclass, jint width, jint height) {
     std::lock_guard<std::recursive_mutex> lock(g_mutex);
     if (!g_game) g_game = std::make_unique<AndroidGame>(g_vm, g_activity);
@@ -144,6 +151,8 @@ void JNICALL nativeDestroy(JNIEnv*, jclass) {
 const JNINativeMethod kEntryPoints[] = {
     {const_cast<char*>("nativeStart"), const_cast<char*>("(Ljava/lang/String;Ljava/lang/String;)Z"),
      reinterpret_cast<void*>(&nativeStart)},
+    {const_cast<char*>("nativeOnline"), const_cast<char*>("(Ljava/lang/String;)V"),
+     reinterpret_cast<void*>(&nativeOnline)},
     {const_cast<char*>("nativeSurfaceSize"), const_cast<char*>("(II)V"), reinterpret_cast<void*>(&nativeSurfaceSize)},
     {const_cast<char*>("nativeTouchDown"), const_cast<char*>("([I[F[F)V"), reinterpret_cast<void*>(&nativeTouchDown)},
     {const_cast<char*>("nativeTouchMove"), const_cast<char*>("([I[F[F)V"), reinterpret_cast<void*>(&nativeTouchMove)},

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <atomic>
+#include <filesystem>
 #include <functional>
 #include <thread>
 
@@ -149,6 +150,16 @@ TEST_F(JniStartTest, BeforeStartEveryEntryPointIsHarmless) {
     activity().resume();
     activity().oddTouches();
     EXPECT_EQ(runningGame(), nullptr);
+}
+
+TEST_F(JniStartTest, WithTheOnlineServiceGivenTheGameTakesPartFromItsStart) {
+    const std::string dir = testsupport::makeTempDir("android-online");
+    activity().online("http://127.0.0.1:1");  // nobody there: it plays on, offline
+    ASSERT_TRUE(activity().start(testsupport::resourcesDir(), dir));
+    for (int i = 0; i < 90; ++i) ASSERT_TRUE(activity().frame());
+    EXPECT_EQ(testsupport::readFile(dir + "/online.secret").size(), 33u) << "its secret, made on the first start";
+    EXPECT_TRUE(std::filesystem::is_directory(dir + "/journal"));
+    activity().destroy();
 }
 
 TEST_F(JniStartTest, StartRefusesMissingDirectories) {

@@ -68,6 +68,12 @@ bool Activity::start(const std::string& assets, const std::string& writable) {
     return ok;
 }
 
+void Activity::online(const std::string& serverAddress) {
+    jstring a = env_->NewStringUTF(serverAddress.c_str());
+    callVoid("online", "(Ljava/lang/String;)V", a);
+    env_->DeleteLocalRef(a);
+}
+
 void Activity::surface(int w, int h) { callVoid("surface", "(II)V", w, h); }
 bool Activity::frame() { return callBool("frame", "()Z"); }
 bool Activity::frameAfter(int64_t nanos) { return callBool("frameAfter", "(J)Z", jlong(nanos)); }

@@ -20,6 +20,7 @@ public:
     bool found() const { return class_ != nullptr; }
 
     bool start(const std::string& assets, const std::string& writable);
+    void online(const std::string& serverAddress);
     void surface(int w, int h);
     // One display frame 1/60 s after the last one / `nanos` after it.
     bool frame();

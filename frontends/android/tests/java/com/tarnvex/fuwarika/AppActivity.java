@@ -22,6 +22,7 @@ public final class AppActivity {
 
     // Entry points into the native library.
     static native boolean nativeStart(String assetDir, String writableDir);
+    static native void nativeOnline(String serverAddress);
     static native void nativeSurfaceSize(int width, int height);
     static native void nativeTouchDown(int[] ids, float[] xs, float[] ys);
     static native void nativeTouchMove(int[] ids, float[] xs, float[] ys);
@@ -53,6 +54,7 @@ public final class AppActivity {
 
     // Drivers for the tests.
     public static boolean start(String assetDir, String writableDir) { return nativeStart(assetDir, writableDir); }
+    public static void online(String serverAddress) { nativeOnline(serverAddress); }
     public static void surface(int width, int height) { nativeSurfaceSize(width, height); }
     public static boolean frame() { return frameAfter(FRAME_NANOS); }
     // A display frame `nanos` after the previous one (negative: the clock went back).
