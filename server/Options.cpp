@@ -33,6 +33,7 @@ const char* usage() {
            "  --replay-queue N      uploads that may wait for a replay worker (64); past it, 503\n"
            "  --threads N           requests served at once (workers + queue + 16)\n"
            "  --scratch DIR         where replays keep their data (/dev/shm, else the temp folder)\n"
+           "  --no-rate-limits      no limits per address or device (tests and development only)\n"
            "  --quiet               no access log on stderr\n"
            "  -h, --help            this text\n";
 }
@@ -71,6 +72,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args, const char* por
         if (a == "-h" || a == "--help") r.help = true;
         else if (a == "--quiet") o.quiet = true;
         else if (a == "--no-api") o.api = false;
+        else if (a == "--no-rate-limits") o.rateLimits = false;
         else if (a == "--replay-worker") o.replayWorker = true;
         else if (a == "--port") {
             if (!whole(0, 65535, o.port)) return r;

@@ -14,6 +14,7 @@ struct Options {
     std::string headersFile;  // security headers of the site (JSON object)
     bool quiet = false;       // no access log
     bool api = true;          // false (--no-api): the site alone, no database
+    bool rateLimits = true;   // false (--no-rate-limits): for tests and development on one address
     std::string dataDir;      // empty: ~/.local/share/fuwarika-server
     std::string db;           // empty: sqlite:DATA_DIR/fuwarika.db
     std::string resources;    // the game's assets, for the replays

@@ -108,7 +108,9 @@ int main(int argc, char** argv) {
         server::ServiceConfig sc;
         sc.publicUrl = o.publicUrl.empty() ? "http://" + o.bind + ":" + std::to_string(o.port) : o.publicUrl;
         service = std::make_unique<server::Service>(*db, *pool, sc);
-        api = std::make_unique<server::Api>(*service, server::ApiLimits{}, o.trustedProxies);
+        server::ApiLimits limits;
+        if (!o.rateLimits) limits = {1e9, 1e9, 1e9, 1e9, 1e9, 1e9, 1e9, 1e9};
+        api = std::make_unique<server::Api>(*service, limits, o.trustedProxies);
         config.api = api.get();
         config.threads = o.threads > 0 ? o.threads : pc.workers + o.replayQueue + 16;
     }

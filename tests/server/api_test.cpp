@@ -4,6 +4,12 @@
 // refused; transfers; deletion; bad requests answered with a reason.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
 #include "ServiceFixture.h"
 #include "support/Paths.h"
 
@@ -264,6 +270,41 @@ TEST_P(Api, BadRequestsAreAnsweredWithAReason) {
     }
     EXPECT_GT(limitedAt, 0);
     EXPECT_GE(std::atoi(retryAfter.c_str()), 1);
+}
+
+// A replay that runs past its budget, or whose worker dies under it, is a
+// mismatch: nothing is taken and the chain is marked broken.
+TEST(ApiReplays, OverBudgetOrCrashedReplayIsAMismatch) {
+    ServerOn server("sqlite", {"--replay-seconds", "0.01"});
+    ASSERT_EQ(server.error(), "");
+    Device d(server.port());
+    server::RecordedSession s = firstSessionFrom(d.join().body["seed"].get<uint32_t>());
+    Answer a = d.upload(s.piece);
+    EXPECT_EQ(a.status, 422) << a.body;
+    EXPECT_EQ(a.body["field"], "replay");
+    EXPECT_NE(a.body["reason"].get<std::string>().find("over budget"), std::string::npos) << a.body;
+    EXPECT_EQ(d.me().body["chain"]["broken"]["seq"], 1);
+
+    ServerOn patient("sqlite");
+    ASSERT_EQ(patient.error(), "");
+    Device e(patient.port());
+    server::RecordedSession t = firstSessionFrom(e.join().body["seed"].get<uint32_t>());
+    Answer crashed;
+    std::thread upload([&] { crashed = e.upload(t.piece); });
+    // The worker the upload started (a child of one of the server's threads), killed mid-replay.
+    bool killed = false;
+    for (int i = 0; i < 500 && !killed; ++i) {
+        for (const auto& task :
+             std::filesystem::directory_iterator("/proc/" + std::to_string(patient.process().pid()) + "/task")) {
+            std::ifstream children(task.path() / "children");
+            for (pid_t child; children >> child;) killed = kill(child, SIGKILL) == 0 || killed;
+        }
+        if (!killed) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    upload.join();
+    ASSERT_TRUE(killed);
+    EXPECT_EQ(crashed.status, 422) << crashed.body;
+    EXPECT_NE(crashed.body["reason"].get<std::string>().find("crashed"), std::string::npos) << crashed.body;
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Api, ::testing::Values(Engine{"sqlite"}, Engine{"postgresql"}), engineName);
