@@ -12,6 +12,7 @@
 #include "../e2e/SessionScript.h"
 #include "Cloud.h"
 #include "Runner.h"
+#include "Services.h"
 #include "../server/ServiceFixture.h"
 #include "support/Paths.h"
 
@@ -30,13 +31,13 @@ struct Played {
 };
 
 // One start of the game on `dataDir`, as a front end with the service at `server` plays it.
-Played play(const std::string& dataDir, const std::string& server, const std::string& script) {
+Played play(const std::string& dataDir, const std::string& server, const std::string& script, bool video = true) {
     online::Cloud cloud({dataDir, server}, online::makeHttp(server));
     headless::RunnerOptions o;
     o.resources = testsupport::resourcesDir();
     o.dataDir = dataDir;
     o.script = script;
-    o.host = {{"canUnityAdsShow", true}};
+    o.host = {{"canUnityAdsShow", video}};
     o.draw = false;
     o.keepLog = false;
     o.watch = &cloud;
@@ -179,6 +180,38 @@ TEST_F(OnlineJournal, AChainTheServerRefusesIsToldOnceAndGoesNoFurther) {
     servertest::Answer me = servertest::Device(server.port(), secretOf(device)).me();
     EXPECT_EQ(me.body["chain"]["seq"], 0) << "nothing of the edited piece was taken";
     EXPECT_FALSE(me.body["chain"]["broken"].is_null());
+}
+
+TEST_F(OnlineJournal, TheCloudProfilesAchievementsComeWithATransfer) {
+    // A producer of level 9999 before the service (registered as it stands, unverified):
+    // a play of taps and slides passes 1000 % and unlocks the three growth achievements,
+    // which the server's replay finds and keeps.
+    const std::string oldDevice = testsupport::makeTempDir("online-old"),
+                      newDevice = testsupport::makeTempDir("online-new");
+    std::ofstream(oldDevice + "/profile.store") << "fuwarika-store 1\nint LEVEL 9999\nbool HELP_0 true\nbool HELP_1 "
+                                                   "true\nbool HELP_2 true\nbool HELP_3 true\nend 5\n";
+    std::string aPlay = "until MainMenuScene\npress NODE_MENU/0\nuntil GameScene\nwait 190\n";
+    e2e::detail::tapAndSlide(aPlay);
+    aPlay += "until ResultScene\nwait 130\ntap 320 480\nwait 40\ntap 544 96\nuntil MainMenuScene\nwait 10\n";
+    Played played = play(oldDevice, address(server.port()), aPlay, false);
+    ASSERT_EQ(played.run.exitCode, 0) << played.run.error;
+    EXPECT_EQ(played.waiting, 0u);
+    EXPECT_EQ(played.player->standing, "unverified");
+    servertest::Device old(server.port(), secretOf(oldDevice));
+    const servertest::Answer me = old.me();
+    ASSERT_EQ(me.body["achievements"].size(), 3u) << me.body.dump();
+
+    const std::string code = old.call("POST", "/api/v1/transfer", "{}").body["code"];
+    online::Cloud fresh({newDevice, address(server.port())}, online::makeHttp(address(server.port())));
+    bool taken = false;
+    fresh.redeem(code, [&](bool ok, const std::string&) { taken = ok; });
+    fresh.settle(10);
+    ASSERT_TRUE(taken);
+    local::Services services(newDevice);
+    services.setEveryone(&fresh);
+    for (const auto& a : me.body["achievements"])
+        EXPECT_TRUE(services.records().unlockedOn(a["id"].get<std::string>())) << a.dump();
+    EXPECT_FALSE(services.banner().showing()) << "already the player's: no banner of a first unlock";
 }
 
 }  // namespace
