@@ -366,6 +366,11 @@
       registration.addEventListener("updatefound", () => follow(registration.installing));
       follow(registration.installing);
       check();
+      // A returning visit asks for a new build now: the browser's own check after a
+      // navigation may come a minute or a visit later.
+      if (navigator.serviceWorker.controller && !registration.installing && !registration.waiting) {
+        registration.update().catch((e) => console.log("fuwarika: no update check now (" + e + ")"));
+      }
     }).catch((e) => console.warn("fuwarika: no offline cache:", e));
     navigator.serviceWorker.addEventListener("controllerchange", () => {
       if (updating) location.reload();

@@ -40,6 +40,9 @@ async function fetchFile(name) {
     const response = await fetch(new Request(url, { cache: mode }));
     if (!response.ok) throw new Error(`${name}: ${response.status}`);
     if ((await sha256(await response.clone().arrayBuffer())) === FILES[name]) return response;
+    // Not this build's: its body is let go (left unread, it holds the worker busy
+    // and the next update check waits for it).
+    await response.body?.cancel().catch(() => {});
   }
   throw new Error(`${name}: the server has another build`);
 }

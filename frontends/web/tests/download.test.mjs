@@ -85,7 +85,8 @@ test("an update fetches only what changed and is taken at the menu", { skip: qui
                                { timeout: 60000, polling: 50 });
     const worklet = await page.evaluate(() => fetch("audio-worklet.js").then((r) => r.text()));
     assert.match(worklet, /the next build/, "the new build's file is the one served");
-    const fetched = site.answers.filter((a) => a.status === 200).map((a) => a.path).sort();
+    // The site's files (the online service's calls, where the server has it, are not files).
+    const fetched = site.answers.filter((a) => a.status === 200 && !a.path.startsWith("/api/")).map((a) => a.path).sort();
     assert.deepEqual(fetched, ["/audio-worklet.js", "/sw.js"], JSON.stringify(site.answers));
   } finally {
     await site.stop();
