@@ -56,7 +56,8 @@ async function webPlay() {
   const site = await startSite();
   try {
     const t0 = Date.now();
-    const page = await openPage(site.browser, site.url + "?seed=11&clock=manual");
+    // The CPU renderer, as bench_play draws: with WebGL the page would only gather.
+    const page = await openPage(site.browser, site.url + "?seed=11&clock=manual&renderer=cpu");
     await started(page);
     const startup = Date.now() - t0;
     await stepUntil(page, "MainMenuScene");

@@ -12,7 +12,8 @@
 // frame, the game's start behind the loading bar, is told apart.
 // Last line: "web session: worst W ms at 4x".
 //   build/bin/bench_web_session, or node bench/web/bench_web_session.mjs [BUILD_DIR]
-//   FUWARIKA_BENCH_SLOWDOWN (default 4), FUWARIKA_BENCH_RUNS (default 3: each
+//   FUWARIKA_BENCH_SLOWDOWN (default 4), FUWARIKA_BENCH_RENDERER (cpu or gl; by
+//   default the page's own choice), FUWARIKA_BENCH_RUNS (default 3: each
 //   scene's figures are those of the run with the lowest worst frame, so that a
 //   machine shared with others adds as little as it can)
 import { spawnSync } from "node:child_process";
@@ -31,6 +32,8 @@ if (spawnSync(path.join(root, "frontends/web/tests/install.sh"), { stdio: "inher
 const { openPage, startSite, started } = await import(path.join(root, "frontends/web/tests/browser.mjs"));
 
 const slowdown = Number(process.env.FUWARIKA_BENCH_SLOWDOWN) || 4;
+// FUWARIKA_BENCH_RENDERER=cpu|gl: the page's renderer (by default its own choice, WebGL where there is one).
+const renderer = process.env.FUWARIKA_BENCH_RENDERER || "";
 
 // The session, as commands on design points (y up); the page's canvas is 640x960.
 function session() {
@@ -51,7 +54,7 @@ function session() {
 async function run() {
   const site = await startSite();
   try {
-    const page = await openPage(site.browser, site.url + "?seed=11&clock=manual");
+    const page = await openPage(site.browser, site.url + `?seed=11&clock=manual${renderer ? "&renderer=" + renderer : ""}`);
     await started(page);
     const cdp = await page.createCDPSession();
     await cdp.send("Emulation.setCPUThrottlingRate", { rate: slowdown });
@@ -125,4 +128,5 @@ const best = results.reduce((a, b) => (Math.max(...b.map((f) => f[2])) < Math.ma
 const over = best.filter(([, , ms]) => ms > 33).map(([n, scene, ms]) => `${n} (${scene}) ${ms.toFixed(1)} ms`);
 console.log(`frames over 33 ms in the best run: ${over.length ? over.join(", ") : "none"}`);
 const worst = Math.max(...[...rows.values()].map((r) => r.worst));
+console.log(`renderer: ${renderer || "the page's own choice"}`);
 console.log(`web session: worst ${worst.toFixed(1)} ms at ${slowdown}x`);
