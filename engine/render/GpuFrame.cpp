@@ -149,19 +149,36 @@ void GpuFrame::emit(const TexturedQuad& q, const AffineTransform& toDesign, cons
     const bool textured = q.texture && !q.texture->empty();
     const Texture* texture = textured ? q.owner : nullptr;
     const BlendFunc blend = q.blend.isValid() ? q.blend : BlendFunc::alphaNonPremultiplied();
-    const bool joins = !batches_.empty() && batches_.back().blend == blend &&
-                       (!batches_.back().texture || !texture || batches_.back().texture == texture) &&
+    // The unit the quad's texture has in the last batch, or the one it would take.
+    auto unitIn = [texture](const GpuBatch& b) {
+        if (!texture) return 0;
+        for (int i = 0; i < b.textureCount; ++i)
+            if (b.textures[i] == texture) return i;
+        return b.textureCount;
+    };
+    const bool large = texture && std::fabs(double(toDesign.determinant())) * q.width * q.height >=
+                                      0.25 * double(p.designWidth) * p.designHeight;
+    auto takes = [&](const GpuBatch& b) {
+        const int unit = unitIn(b);
+        if (unit < b.textureCount) return true;  // its texture is there already
+        return unit < kTexturesABatch && (unit == 0 || (!large && !b.large));
+    };
+    const bool joins = !batches_.empty() && batches_.back().blend == blend && takes(batches_.back()) &&
                        (clip == Clip::Any || lastClip_ == Clip::Any || lastClip_ == clip);
-    if (joins) {
-        GpuBatch& b = batches_.back();
-        ++b.quads;
-        if (!b.texture) b.texture = texture;
-        if (lastClip_ == Clip::Any) lastClip_ = clip;
-        b.clipToDesign = lastClip_ == Clip::Design;
-    } else {
-        batches_.push_back({texture, blend, clip == Clip::Design, quads(), 1});
-        lastClip_ = clip;
+    if (!joins) {
+        GpuBatch b;
+        b.blend = blend;
+        b.firstQuad = quads();
+        batches_.push_back(b);
+        lastClip_ = Clip::Any;
     }
+    GpuBatch& b = batches_.back();
+    ++b.quads;
+    const int unit = unitIn(b);
+    if (texture && unit == b.textureCount) b.textures[b.textureCount++] = texture;
+    b.large = b.large || large;
+    if (lastClip_ == Clip::Any) lastClip_ = clip;
+    b.clipToDesign = lastClip_ == Clip::Design;
     for (int i = 0; i < 4; ++i) {
         GpuVertex v;
         v.x = surface[i].x;
@@ -182,6 +199,7 @@ void GpuFrame::emit(const TexturedQuad& q, const AffineTransform& toDesign, cons
         v.color[1] = q.color.g;
         v.color[2] = q.color.b;
         v.color[3] = q.color.a;
+        v.unit = uint8_t(unit);
         vertices_.push_back(v);
     }
 }

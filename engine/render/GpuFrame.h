@@ -1,6 +1,8 @@
 // A frame as a GPU draws it: the gathered quads turned into vertices on the
 // surface's own pixels and cut into batches of consecutive quads that share a
-// texture, a blend pair and a clip, so that a frame takes a handful of draw calls.
+// blend pair and a clip and read at most kTexturesABatch textures between them
+// (each bound to a texture unit of its own, the vertex naming its unit), so that
+// a frame takes a handful of draw calls.
 // Where the surface is taller or wider than the design area, the bands beside it
 // show the scene carried on: the layers that span the design area (backdrops,
 // veils, full-width bands) are carried into them, their edge texels drawn on to
@@ -49,10 +51,19 @@ struct GpuVertex {
     // plain quad, which draws its colour.
     uint16_t region[4];
     uint8_t color[4];  // straight RGBA
+    uint8_t unit = 0;  // the batch's texture it reads (its place in GpuBatch::textures)
+    uint8_t unused[3] = {};
 };
 
+// Textures a batch may read: the texture units every OpenGL ES 2 GPU has.
+constexpr int kTexturesABatch = 8;
+
 struct GpuBatch {
-    const Texture* texture = nullptr;  // null: plain quads only
+    const Texture* textures[kTexturesABatch] = {};  // bound to units 0, 1, ...
+    int textureCount = 0;                           // 0: plain quads only
+    // Holds a quad over a quarter of the design area or more: then no second
+    // texture joins, so its many pixels read one (see GlRenderer's programs).
+    bool large = false;
     BlendFunc blend;
     bool clipToDesign = false;  // scissored to the design area
     uint32_t firstQuad = 0, quads = 0;

@@ -64,7 +64,10 @@ RefPtr<Texture> TextureCache::load(const std::string& path, const Paths::Picture
     const std::string& full = picture.file;
     if (auto it = textures_.find(full); it != textures_.end()) return it->second;
     if (keepingForTheProcess) {
-        if (auto it = processPool().find(full); it != processPool().end()) return textures_[full] = it->second;
+        if (auto it = processPool().find(full); it != processPool().end()) {
+            ++additions_;
+            return textures_[full] = it->second;
+        }
     }
     std::shared_ptr<Task<ImageLoad>> ahead;
     if (Worker* worker = context_.find<Worker>()) ahead = worker->take<ImageLoad>(keyOf(full));
@@ -75,6 +78,7 @@ RefPtr<Texture> TextureCache::load(const std::string& path, const Paths::Picture
     }
     RefPtr<Texture> texture = make<Texture>(std::move(*loaded.image), path, loaded.opaque, float(picture.scale));
     textures_[full] = texture;
+    ++additions_;
     if (keepingForTheProcess) processPool()[full] = texture;
     return texture;
 }

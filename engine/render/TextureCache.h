@@ -6,6 +6,7 @@
 // on the context's worker (engine/core/Worker.h).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 
@@ -36,6 +37,13 @@ public:
     static void prefetchFile(Worker& worker, const std::string& fullPath);
     // The cached texture of path in the set in use, or null; never loads.
     Texture* find(const std::string& path) const;
+    // Every texture held now (a GPU back end sends them ahead of the frame that
+    // first shows them), and how many were added so far (unchanged: none since).
+    template <class F>
+    void forEachTexture(F&& f) const {
+        for (const auto& entry : textures_) f(*entry.second);
+    }
+    uint64_t additions() const { return additions_; }
     // Forgets one texture (sprites that hold it keep it alive) or all of them.
     void removeTexture(const std::string& path);
     void removeAll();
@@ -52,7 +60,8 @@ private:
     const Paths::Picture& resolve(const std::string& path) const;
 
     Context& context_;
-    std::unordered_map<std::string, RefPtr<Texture>> textures_;  // by file
+    std::unordered_map<std::string, RefPtr<Texture>> textures_;
+    uint64_t additions_ = 0;  // by file
     // Where each path was found, for the set in use (a look at the disk each).
     mutable std::unordered_map<std::string, Paths::Picture> resolved_;
     mutable int resolvedScale_ = 1;

@@ -1,11 +1,15 @@
 #include "GpuPresenter.h"
 
+#include "engine/core/Context.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
 
 namespace frontend {
 
 GpuPresenter::GpuPresenter(engine::render::Renderer& renderer, std::function<void()> show)
-    : renderer_(renderer), show_(std::move(show)) {
+    : renderer_(renderer),
+      textures_(&engine::Context::current().get<engine::render::TextureCache>()),
+      show_(std::move(show)) {
     if (gl_.ready()) renderer_.setGatherOnly(true);
 }
 
@@ -24,7 +28,23 @@ void GpuPresenter::present(const Frame& frame) {
         overlays_.clear();
     }
     gl_.draw(frame_, true);
+    sendAhead();
     if (show_) show_();
+}
+
+void GpuPresenter::sendAhead() {
+    if (!textures_) return;
+    if (textures_->additions() != texturesSeen_) {
+        texturesSeen_ = textures_->additions();
+        textures_->forEachTexture([this](const engine::render::Texture& t) {
+            if (looked_.insert(&t).second && !gl_.holds(t)) ahead_.emplace_back(&t);
+        });
+    }
+    while (!ahead_.empty()) {
+        const bool sent = gl_.prepare(*ahead_.front());
+        ahead_.pop_front();
+        if (sent) break;
+    }
 }
 
 }  // namespace frontend

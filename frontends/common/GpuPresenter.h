@@ -7,13 +7,19 @@
 // Screenshots, render targets and the runner's pictures stay the CPU's.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <string>
+#include <unordered_set>
 
 #include "Presenter.h"
 #include "engine/render/GpuFrame.h"
 #include "engine/render/QuadList.h"
 #include "engine/render/gl/GlRenderer.h"
+
+namespace engine::render {
+class TextureCache;
+}
 
 namespace frontend {
 
@@ -40,11 +46,20 @@ public:
     const engine::render::GlRenderer::Stats& lastFrame() const { return gl_.lastFrame(); }
 
 private:
+    // One texture a frame sent ahead of its first use, from the textures the game
+    // has loaded: a scene's pictures go while it fades in or waits, not in the
+    // frame that first shows them (the letters' 4 MB sheet at the play's first tap).
+    void sendAhead();
+
     engine::render::Renderer& renderer_;
+    engine::render::TextureCache* textures_;
     std::function<void()> show_;
     engine::render::GlRenderer gl_;
     engine::render::GpuFrame frame_;
     engine::render::QuadList overlays_;
+    uint64_t texturesSeen_ = ~uint64_t(0);
+    std::unordered_set<const engine::render::Texture*> looked_;
+    std::deque<engine::RefPtr<const engine::render::Texture>> ahead_;
 };
 
 }  // namespace frontend

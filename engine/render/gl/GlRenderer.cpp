@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <functional>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "engine/platform/Log.h"
@@ -17,47 +20,31 @@ namespace {
 // Quads one draw call reaches with 16-bit indices.
 constexpr uint32_t kQuadsPerDraw = 65536 / 4;
 
-enum Attribute : GLuint { kPosition = 0, kTexel = 1, kRegion = 2, kColor = 3 };
+enum Attribute : GLuint { kPosition = 0, kTexel = 1, kRegion = 2, kColor = 3, kUnit = 4 };
 
 const char* const kVertexShader = R"(
 attribute vec2 position;
 attribute vec2 texel;
 attribute vec4 region;
 attribute vec4 color;
+attribute float unit;
 uniform vec2 toClip;
+uniform vec2 texelSize[8];
 varying vec2 vTexel;
 varying vec4 vRegion;
 varying float vPlain;
 varying vec4 vColor;
+varying float vUnit;
 void main() {
     gl_Position = vec4(position.x * toClip.x - 1.0, 1.0 - position.y * toClip.y, 0.0, 1.0);
-    vTexel = texel;
+    vec2 size = texelSize[int(unit)];
+    vTexel = texel * size;
     // The filter reads no texel outside the region: its coordinates stop at the
     // centres of the edge texels, as the CPU's sampler clamps.
-    vRegion = vec4(region.xy + 0.5, region.zw - 0.5);
+    vRegion = vec4(region.xy + 0.5, region.zw - 0.5) * size.xyxy;
     vPlain = region.z > 0.5 ? 0.0 : 1.0;
     vColor = color;
-}
-)";
-
-// Texel coordinates need more than mediump's 11 bits on textures of 1024 and more.
-const char* const kFragmentShader = R"(
-#ifdef GL_FRAGMENT_PRECISION_HIGH
-precision highp float;
-#else
-precision mediump float;
-#endif
-uniform sampler2D picture;
-uniform vec2 texelSize;
-varying vec2 vTexel;
-varying vec4 vRegion;
-varying float vPlain;
-varying vec4 vColor;
-void main() {
-    vec4 texel = texture2D(picture, clamp(vTexel, vRegion.xy, vRegion.zw) * texelSize);
-    vec4 source = mix(texel, vec4(1.0), vPlain) * vColor;
-    // The tinted source in 8 bits, as the CPU renderer blends it.
-    gl_FragColor = floor(source * 255.0 + 0.5) / 255.0;
+    vUnit = unit;
 }
 )";
 
@@ -77,11 +64,57 @@ GLuint compile(GLenum kind, const char* source, std::string& why) {
     return shader;
 }
 
+// The fragment shader reading `samplers` textures (1, 2, 4 or 8). Texel
+// coordinates need more than mediump's 11 bits on textures of 1024 and more. A
+// quad's texture is the one on its unit (samplers are named, not indexed, in
+// OpenGL ES 2): a tree of branches that agree across the quad. A GPU reads only
+// the branch its pixels take; a software one (llvmpipe, SwiftShader) may read
+// every branch, which is why a batch gets the smallest tree that holds its
+// textures and a large quad a batch of its own (GpuFrame).
+std::string fragmentShader(int samplers) {
+    std::string s = R"(
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
+precision mediump float;
+#endif
+varying vec2 vTexel;
+varying vec4 vRegion;
+varying float vPlain;
+varying vec4 vColor;
+varying float vUnit;
+)";
+    for (int i = 0; i < samplers; ++i) s += "uniform sampler2D picture" + std::to_string(i) + ";\n";
+    // The texel of units [from, from + count) as a tree of halves.
+    std::function<std::string(int, int)> pick = [&](int from, int count) -> std::string {
+        if (count == 1) return "texel = texture2D(picture" + std::to_string(from) + ", at);";
+        const int half = count / 2;
+        return "if (vUnit < " + std::to_string(from + half) + ".0 - 0.5) { " + pick(from, half) + " } else { " +
+               pick(from + half, half) + " }";
+    };
+    s += "void main() {\n    vec2 at = clamp(vTexel, vRegion.xy, vRegion.zw);\n    vec4 texel;\n    " +
+         pick(0, samplers) + R"(
+    vec4 source = mix(texel, vec4(1.0), vPlain) * vColor;
+    // The tinted source in 8 bits, as the CPU renderer blends it.
+    gl_FragColor = floor(source * 255.0 + 0.5) / 255.0;
+}
+)";
+    return s;
+}
+
+// Programs by the samplers they read: 1, 2, 4, 8.
+constexpr int kPrograms = 4;
+int programFor(int textures) { return textures <= 1 ? 0 : textures <= 2 ? 1 : textures <= 4 ? 2 : 3; }
+
 }  // namespace
 
 struct GlRenderer::Gl {
-    GLuint program = 0, vertices = 0, indices = 0, white = 0;
-    GLint toClip = -1, texelSize = -1, picture = -1;
+    struct Program {
+        GLuint name = 0;
+        GLint toClip = -1, texelSize = -1;
+    };
+    Program programs[kPrograms];
+    GLuint vertices = 0, indices = 0, white = 0;
 };
 
 GlRenderer::GlRenderer() : gl_(std::make_unique<Gl>()) { ready_ = make(); }
@@ -94,33 +127,45 @@ bool GlRenderer::make() {
     for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {}
     Gl& g = *gl_;
     const GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader, why_);
-    const GLuint fs = vs ? compile(GL_FRAGMENT_SHADER, kFragmentShader, why_) : 0;
-    if (!vs || !fs) {
-        if (vs) glDeleteShader(vs);
+    if (!vs) {
         if (why_.empty()) why_ = "no shader could be made (no GL context?)";
         return false;
     }
-    g.program = glCreateProgram();
-    glAttachShader(g.program, vs);
-    glAttachShader(g.program, fs);
-    glBindAttribLocation(g.program, kPosition, "position");
-    glBindAttribLocation(g.program, kTexel, "texel");
-    glBindAttribLocation(g.program, kRegion, "region");
-    glBindAttribLocation(g.program, kColor, "color");
-    glLinkProgram(g.program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint linked = 0;
-    glGetProgramiv(g.program, GL_LINK_STATUS, &linked);
-    if (!linked) {
-        char log[1024] = {};
-        glGetProgramInfoLog(g.program, sizeof log - 1, nullptr, log);
-        why_ = std::string("program: ") + log;
-        return false;
+    for (int p = 0; p < kPrograms; ++p) {
+        const int samplers = 1 << p;
+        const std::string source = fragmentShader(samplers);
+        const GLuint fs = compile(GL_FRAGMENT_SHADER, source.c_str(), why_);
+        if (!fs) {
+            glDeleteShader(vs);
+            return false;
+        }
+        Gl::Program& program = g.programs[p];
+        program.name = glCreateProgram();
+        glAttachShader(program.name, vs);
+        glAttachShader(program.name, fs);
+        glBindAttribLocation(program.name, kPosition, "position");
+        glBindAttribLocation(program.name, kTexel, "texel");
+        glBindAttribLocation(program.name, kRegion, "region");
+        glBindAttribLocation(program.name, kColor, "color");
+        glBindAttribLocation(program.name, kUnit, "unit");
+        glLinkProgram(program.name);
+        glDeleteShader(fs);
+        GLint linked = 0;
+        glGetProgramiv(program.name, GL_LINK_STATUS, &linked);
+        if (!linked) {
+            char log[1024] = {};
+            glGetProgramInfoLog(program.name, sizeof log - 1, nullptr, log);
+            why_ = std::string("program: ") + log;
+            glDeleteShader(vs);
+            return false;
+        }
+        program.toClip = glGetUniformLocation(program.name, "toClip");
+        program.texelSize = glGetUniformLocation(program.name, "texelSize");
+        glUseProgram(program.name);
+        for (int unit = 0; unit < samplers; ++unit)
+            glUniform1i(glGetUniformLocation(program.name, ("picture" + std::to_string(unit)).c_str()), unit);
     }
-    g.toClip = glGetUniformLocation(g.program, "toClip");
-    g.texelSize = glGetUniformLocation(g.program, "texelSize");
-    g.picture = glGetUniformLocation(g.program, "picture");
+    glDeleteShader(vs);
 
     glGenBuffers(1, &g.vertices);
     glGenBuffers(1, &g.indices);
@@ -135,7 +180,7 @@ bool GlRenderer::make() {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.indices);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * 2), indices.data(), GL_STATIC_DRAW);
 
-    // What plain quads sample when a batch holds no texture.
+    // On every unit no batch has filled: what a plain quad's texture lookup reads.
     const uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &g.white);
     glBindTexture(GL_TEXTURE_2D, g.white);
@@ -143,6 +188,10 @@ bool GlRenderer::make() {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    for (int unit = kTexturesABatch - 1; unit >= 0; --unit) {
+        glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+        glBindTexture(GL_TEXTURE_2D, g.white);
+    }
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize_);
     if (const GLenum e = glGetError(); e != GL_NO_ERROR) {
         why_ = "GL error " + std::to_string(e) + " while setting up";
@@ -164,7 +213,7 @@ void GlRenderer::release() {
     glDeleteTextures(1, &g.white);
     glDeleteBuffers(1, &g.vertices);
     glDeleteBuffers(1, &g.indices);
-    glDeleteProgram(g.program);
+    for (const Gl::Program& program : g.programs) glDeleteProgram(program.name);
     *gl_ = Gl();
     ready_ = false;
 }
@@ -184,10 +233,7 @@ bool GlRenderer::restore() {
 unsigned GlRenderer::textureFor(const Texture& texture) {
     HeldTexture& held = textures_[&texture];
     held.lastFrame = frame_;
-    if (held.texture && held.version == texture.version()) {
-        glBindTexture(GL_TEXTURE_2D, held.name);
-        return held.name;
-    }
+    if (held.texture && held.version == texture.version()) return held.name;
     const Image& image = texture.image();
     if (image.width() > maxTextureSize_ || image.height() > maxTextureSize_) {
         log::errorOnce("gl-texture:" + texture.path(), "render",
@@ -198,6 +244,7 @@ unsigned GlRenderer::textureFor(const Texture& texture) {
         return 0;
     }
     const bool fresh = !held.name;
+    if (!fresh) ++stats_.reuploads;
     if (fresh) glGenTextures(1, &held.name);
     glBindTexture(GL_TEXTURE_2D, held.name);
     if (fresh) {
@@ -220,6 +267,20 @@ unsigned GlRenderer::textureFor(const Texture& texture) {
     ++stats_.uploads;
     stats_.uploadedBytes += image.byteSize();
     return held.name;
+}
+
+bool GlRenderer::holds(const Texture& texture) const {
+    const auto it = textures_.find(&texture);
+    return it != textures_.end() && it->second.version == texture.version();
+}
+
+bool GlRenderer::prepare(const Texture& texture) {
+    if (!ready_ || holds(texture) || texture.image().empty()) return false;
+    glActiveTexture(GL_TEXTURE0);
+    const bool sent = textureFor(texture) != 0;
+    // Unit 0 holds something else now; the white texture there stands for nothing.
+    glBindTexture(GL_TEXTURE_2D, gl_->white);
+    return sent;
 }
 
 void GlRenderer::forgetUnused() {
@@ -250,15 +311,11 @@ void GlRenderer::draw(const GpuFrame& frame, bool opaqueAlpha) {
     if (!ready_) return;
 
     const Gl& g = *gl_;
-    glUseProgram(g.program);
-    glUniform2f(g.toClip, 2.0f / float(place.width), 2.0f / float(place.height));
-    glUniform1i(g.picture, 0);
-    glActiveTexture(GL_TEXTURE0);
     glBindBuffer(GL_ARRAY_BUFFER, g.vertices);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.indices);
     const std::vector<GpuVertex>& vertices = frame.vertices();
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(GpuVertex)), vertices.data(), GL_STREAM_DRAW);
-    for (GLuint a : {kPosition, kTexel, kRegion, kColor}) glEnableVertexAttribArray(a);
+    for (GLuint a : {kPosition, kTexel, kRegion, kColor, kUnit}) glEnableVertexAttribArray(a);
     auto pointAt = [](uint32_t firstQuad) {
         const size_t at = size_t(firstQuad) * 4 * sizeof(GpuVertex);
         auto offset = [at](size_t field) { return reinterpret_cast<const void*>(at + field); };
@@ -267,6 +324,7 @@ void GlRenderer::draw(const GpuFrame& frame, bool opaqueAlpha) {
         glVertexAttribPointer(kTexel, 2, GL_FLOAT, GL_FALSE, stride, offset(offsetof(GpuVertex, u)));
         glVertexAttribPointer(kRegion, 4, GL_UNSIGNED_SHORT, GL_FALSE, stride, offset(offsetof(GpuVertex, region)));
         glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, offset(offsetof(GpuVertex, color)));
+        glVertexAttribPointer(kUnit, 1, GL_UNSIGNED_BYTE, GL_FALSE, stride, offset(offsetof(GpuVertex, unit)));
     };
     uint32_t base = 0;
     pointAt(base);
@@ -276,24 +334,42 @@ void GlRenderer::draw(const GpuFrame& frame, bool opaqueAlpha) {
     const PixelRect design = frame.designArea();
     glScissor(design.x0, place.height - design.y1, design.x1 - design.x0, design.y1 - design.y0);
     bool scissored = false;
-    unsigned bound = 0;
-    std::pair<int, int> textureSize{0, 0};
+    // What each unit holds, and the texel sizes each program has, as last set.
+    unsigned bound[kTexturesABatch] = {};
+    float sizes[kTexturesABatch * 2] = {}, programSizes[kPrograms][kTexturesABatch * 2] = {};
+    bool programReady[kPrograms] = {};
+    int current = -1;
     BlendFunc blend{~0u, ~0u};
     for (const GpuBatch& batch : frame.batches()) {
-        unsigned name = g.white;
-        int w = 1, h = 1;
-        if (batch.texture) {
-            name = textureFor(*batch.texture);
-            if (!name) continue;
-            w = batch.texture->image().width();
-            h = batch.texture->image().height();
-        } else if (bound != name) {
-            glBindTexture(GL_TEXTURE_2D, name);
+        bool drawable = true;
+        for (int unit = 0; unit < batch.textureCount; ++unit) {
+            glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+            const Texture& texture = *batch.textures[unit];
+            const unsigned name = textureFor(texture);
+            if (!name) {
+                drawable = false;
+                break;
+            }
+            if (bound[unit] != name) glBindTexture(GL_TEXTURE_2D, name);
+            bound[unit] = name;
+            sizes[unit * 2] = 1.0f / float(texture.image().width());
+            sizes[unit * 2 + 1] = 1.0f / float(texture.image().height());
         }
-        bound = name;
-        if (textureSize != std::pair{w, h}) {
-            textureSize = {w, h};
-            glUniform2f(g.texelSize, 1.0f / float(w), 1.0f / float(h));
+        if (!drawable) continue;
+        const int p = programFor(batch.textureCount);
+        const Gl::Program& program = g.programs[p];
+        if (p != current) {
+            current = p;
+            glUseProgram(program.name);
+            if (!programReady[p]) {
+                programReady[p] = true;
+                glUniform2f(program.toClip, 2.0f / float(place.width), 2.0f / float(place.height));
+                std::fill(std::begin(programSizes[p]), std::end(programSizes[p]), -1.0f);
+            }
+        }
+        if (std::memcmp(sizes, programSizes[p], sizeof sizes) != 0) {
+            std::memcpy(programSizes[p], sizes, sizeof sizes);
+            glUniform2fv(program.texelSize, kTexturesABatch, programSizes[p]);
         }
         if (!(batch.blend == blend)) {
             blend = batch.blend;

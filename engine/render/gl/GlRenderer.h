@@ -1,7 +1,7 @@
 // The GPU back end: draws a GpuFrame with OpenGL ES 2.0 (WebGL 1 in the browser)
 // into the framebuffer bound when it is called. One streamed vertex buffer, a
-// draw call a batch, each texture uploaded once and again only when its version
-// changes. Blending is GL's own on straight colour with the same factors for
+// draw call a batch (its textures on units 0 to 7), each texture uploaded once
+// and again only when its version changes. Blending is GL's own on straight colour with the same factors for
 // alpha, as the CPU renderer defines it; the source is rounded to 8 bits first,
 // as there. Every GL call of the engine is in this folder; the rest of the engine
 // builds and runs without GL.
@@ -38,6 +38,11 @@ public:
     // (a window or a page would otherwise show the blend's alpha as see-through).
     void draw(const GpuFrame& frame, bool opaqueAlpha = true);
 
+    // Sends the texture to the GPU now, ahead of the frame that first draws it,
+    // when it is not there (or not at its version) yet; true when it was sent.
+    bool prepare(const Texture& texture);
+    bool holds(const Texture& texture) const;
+
     // The context and every GL object of it are gone (a lost WebGL context): the
     // names are forgotten unreleased, and the next call after restore() makes all
     // anew, uploading every texture again.
@@ -54,7 +59,8 @@ public:
 
     struct Stats {
         int drawCalls = 0;
-        int uploads = 0;  // textures sent to the GPU
+        int uploads = 0;    // textures sent to the GPU
+        int reuploads = 0;  // of those, ones it had already (their pixels changed)
         size_t uploadedBytes = 0;
         uint32_t quads = 0;
     };

@@ -22,14 +22,16 @@ export function chromiumPath() {
 
 // A fresh profile each time; the network beyond 127.0.0.1 is closed here, so
 // nothing of Chromium's own may try to reach it. WebGL comes from SwiftShader
-// (no GPU process, --disable-gpu; asked for by name, or Chromium warns that the
-// software fallback is going away); `extra` adds switches (--disable-webgl).
+// (--disable-gpu; asked for by name, or Chromium warns that the software fallback
+// is going away) unless `extra` names an ANGLE back end of its own (the GPU
+// benchmark's llvmpipe); `extra` adds switches (--disable-webgl).
 export async function launch(extra = []) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "fuwarika-chromium-"));
+  const gpu = extra.some((a) => a.startsWith("--use-angle=")) ? [] : ["--disable-gpu", "--enable-unsafe-swiftshader"];
   const args = [
-    "--headless", "--disable-gpu", "--enable-unsafe-swiftshader", "--disable-quic", "--no-first-run",
-    "--disable-background-networking", "--disable-component-update", "--disable-sync",
-    "--autoplay-policy=no-user-gesture-required", `--user-data-dir=${profile}`, ...extra,
+    "--headless", ...gpu, "--disable-quic", "--no-first-run", "--disable-background-networking",
+    "--disable-component-update", "--disable-sync", "--autoplay-policy=no-user-gesture-required",
+    `--user-data-dir=${profile}`, ...extra,
   ];
   if (process.getuid?.() === 0) args.push("--no-sandbox");  // Chromium refuses to start as root otherwise
   const browser = await puppeteer.launch({ executablePath: chromiumPath(), headless: true, args, protocolTimeout: 120000 });

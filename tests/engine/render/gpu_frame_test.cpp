@@ -1,5 +1,5 @@
 // What the GPU is given for a frame, before any GL: the batches (consecutive
-// quads sharing a texture and a blend pair), upright quads' edges on exactly the
+// quads sharing a blend pair, up to eight textures), upright quads' edges on exactly the
 // pixels the CPU renderer draws, the bands beside the design area, the placement
 // the view's touches go through, and the renderer's gather-only frames.
 #include <gtest/gtest.h>
@@ -69,8 +69,14 @@ PixelRect drawnBy(const TexturedQuad& q, int w, int h) {
 
 }  // namespace
 
-TEST(GpuFrame, ConsecutiveQuadsSharingTextureAndBlendAreOneBatch) {
+TEST(GpuFrame, ConsecutiveQuadsSharingABlendPairAreOneBatchOfUpToEightTextures) {
     const RefPtr<Texture> a = texture(8, 8), b = texture(8, 8);
+    std::vector<RefPtr<Texture>> nine;
+    std::vector<TexturedQuad> ofNine;
+    for (int i = 0; i < 9; ++i) {
+        nine.push_back(texture(4, 4));
+        ofNine.push_back(quad(nine.back(), float(i * 5), 0, 4, 4));
+    }
     const BlendFunc add = BlendFunc::additive(), bad{12345, 1};
     struct Case {
         const char* name;
@@ -79,7 +85,14 @@ TEST(GpuFrame, ConsecutiveQuadsSharingTextureAndBlendAreOneBatch) {
     };
     const Case cases[] = {
         {"same texture", {quad(a, 0, 0, 8, 8), quad(a, 10, 0, 8, 8), quad(a, 20, 0, 8, 8)}, {3}},
-        {"another texture between", {quad(a, 0, 0, 8, 8), quad(b, 10, 0, 8, 8), quad(a, 20, 0, 8, 8)}, {1, 1, 1}},
+        {"another texture between", {quad(a, 0, 0, 8, 8), quad(b, 10, 0, 8, 8), quad(a, 20, 0, 8, 8)}, {3}},
+        {"more textures than a batch's units", ofNine, {8, 1}},
+        // A software GPU may read every texture of a batch at each pixel: a quad over
+        // a quarter of the screen reads its own alone.
+        {"a large quad keeps its batch to its texture",
+         {quad(a, 0, 0, 640, 240), quad(b, 10, 0, 8, 8), quad(a, 20, 0, 8, 8), quad(nullptr, 0, 300, 8, 8)},
+         {1, 3}},
+        {"and joins no batch of another", {quad(b, 10, 0, 8, 8), quad(a, 0, 0, 640, 240), quad(a, 0, 0, 8, 8)}, {1, 2}},
         {"another blend", {quad(a, 0, 0, 8, 8), quad(a, 10, 0, 8, 8, add)}, {1, 1}},
         {"plain quads go with any texture",
          {quad(nullptr, 0, 0, 8, 8), quad(a, 10, 0, 8, 8), quad(nullptr, 0, 20, 8, 8)},
@@ -103,6 +116,16 @@ TEST(GpuFrame, ConsecutiveQuadsSharingTextureAndBlendAreOneBatch) {
         uint32_t next = 0;
         for (const GpuBatch& batch : f.batches()) {
             EXPECT_EQ(batch.firstQuad, next);
+            // Each quad names the unit its texture is on.
+            for (uint32_t q = batch.firstQuad; q < batch.firstQuad + batch.quads; ++q) {
+                const GpuVertex& v = f.vertices()[q * 4];
+                if (v.region[2] == 0) continue;  // plain
+                ASSERT_LT(v.unit, batch.textureCount);
+                const TexturedQuad* from = nullptr;
+                for (const TexturedQuad& quad : c.quads)
+                    if (quad.owner == batch.textures[v.unit]) from = &quad;
+                EXPECT_NE(from, nullptr);
+            }
             next += batch.quads;
             sizes.push_back(batch.quads);
         }
