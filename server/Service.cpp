@@ -462,17 +462,22 @@ Reply Service::redeem(const std::string& tokenHash, const std::string& body) {
             return;
         }
         if (auto device = loadDevice(tx, tokenHash)) {
-            if (device->player == player) {
+            if (device->writer && device->player == player) {
                 reply = errorReply(403, "transfer_own", "this device holds that profile already");
                 return;
             }
-            // A new device registers at its first start: that empty profile gives way.
-            auto own = loadPlayer(tx, device->player);
-            if (own && own->chainSeq > 0) {
-                reply = errorReply(409, "device_in_use", "this device has a profile of its own; delete it first");
-                return;
+            if (device->writer) {
+                // A new device registers at its first start: that empty profile gives way.
+                auto own = loadPlayer(tx, device->player);
+                if (own && own->chainSeq > 0) {
+                    reply = errorReply(409, "device_in_use", "this device has a profile of its own; delete it first");
+                    return;
+                }
+                if (own) deletePlayerRows(tx, own->id);
             }
-            if (own) deletePlayerRows(tx, own->id);
+            // A device a profile was carried away from only read it; the profile stays
+            // with the device that writes it, and this one takes the code's.
+            tx.exec("DELETE FROM devices WHERE token_hash = $1", {tokenHash});
         }
         tx.exec("UPDATE devices SET writer = 0 WHERE player_id = $1", {player});
         tx.exec("INSERT INTO devices (token_hash, player_id, writer, created_at) VALUES ($1, $2, 1, $3)",

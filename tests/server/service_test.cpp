@@ -104,4 +104,34 @@ TEST_F(Clocked, TransferCodeLastsADayAndBrokenChainRestartsOnceAWeek) {
     EXPECT_EQ(service->restart(phone).status, 200);
 }
 
+// A device the profile was carried away from only reads it: it may take that
+// profile back, or another one, and the device that writes the profile keeps it.
+TEST_F(Clocked, ReadOnlyDeviceTakesAProfileAgainAndTheWriterKeepsIt) {
+    const std::string a = sha256Hex("a"), phone = sha256Hex("phone"), b = sha256Hex("b");
+    auto redeem = [&](const std::string& device, const std::string& from) {
+        Reply code = service->transfer(from);
+        EXPECT_EQ(code.status, 201) << code.body;
+        return service->redeem(device, json{{"code", code.body["code"]}}.dump());
+    };
+    const json x = service->registerPlayer(a, "{}").body["player"];
+    ASSERT_EQ(service->registerPlayer(phone, "{}").status, 201);
+    ASSERT_EQ(redeem(phone, a).status, 200);
+    ASSERT_EQ(service->me(a).body["readOnly"], true);
+
+    Reply back = redeem(a, phone);  // carried back to where it came from
+    ASSERT_EQ(back.status, 200) << back.body;
+    EXPECT_EQ(back.body["player"], x);
+    EXPECT_EQ(service->me(phone).body["readOnly"], true);
+
+    // The phone, read-only now, takes another player's profile; a still writes its own.
+    ASSERT_EQ(service->registerPlayer(b, "{}").status, 201);
+    Reply other = redeem(phone, b);
+    ASSERT_EQ(other.status, 200) << other.body;
+    EXPECT_NE(other.body["player"], x);
+    Reply mine = service->me(a);
+    ASSERT_EQ(mine.status, 200) << mine.body;
+    EXPECT_EQ(mine.body["player"], x);
+    EXPECT_EQ(mine.body["readOnly"], false);
+}
+
 }  // namespace
