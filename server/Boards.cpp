@@ -78,52 +78,6 @@ void submit(SqlTx& tx, int64_t board, int64_t period, int64_t player, int64_t sc
     move(tx, board, period, old, score);
 }
 
-std::vector<int64_t> playersAboveEach(SqlTx& tx, int64_t board, int64_t period, const std::vector<int64_t>& scores) {
-    // For each score, at each level, the siblings after the score's own prefix
-    // under the same parent: one range of the primary key each, in one statement
-    // (a UNION ALL, which both engines plan as index ranges; an OR of the ranges is
-    // planned as a scan).
-    std::vector<int64_t> out(scores.size(), 0);
-    if (scores.empty()) return out;
-    std::string sql;
-    std::vector<SqlValue> params(2 + 2 * kLevels * scores.size());
-    params[0] = board;
-    params[1] = period;
-    size_t next = 2;
-    for (size_t i = 0; i < scores.size(); ++i) {
-        if (i) sql += " UNION ALL ";
-        sql += "SELECT " + std::to_string(i) + ", COALESCE(SUM(c), 0) FROM (";
-        for (int level = 0; level < kLevels; ++level) {
-            const int64_t p = prefixAt(std::max<int64_t>(scores[i], 0), level);
-            const int64_t last = p | ((int64_t(1) << kBitsPerLevel) - 1);
-            if (level) sql += " UNION ALL ";
-            sql += "SELECT count AS c FROM score_tree WHERE board = $1 AND period = $2 AND level = " +
-                   std::to_string(level) + " AND prefix > $" + std::to_string(next + 1) + " AND prefix <= $" +
-                   std::to_string(next + 2);
-            params[next++] = p;
-            params[next++] = last;
-        }
-        sql += ") AS s" + std::to_string(i);
-    }
-    for (const SqlRow& r : tx.query(sql, params)) {
-        const int64_t i = asInt(r.at(0));
-        if (i >= 0 && size_t(i) < out.size()) out[size_t(i)] = asInt(r.at(1));
-    }
-    return out;
-}
-
-int64_t playersAbove(SqlTx& tx, int64_t board, int64_t period, int64_t score) {
-    return playersAboveEach(tx, board, period, {score}).at(0);
-}
-
-int64_t players(SqlTx& tx, int64_t board, int64_t period) {
-    return asInt(tx.query("SELECT COALESCE(SUM(count), 0) FROM score_tree WHERE board = $1 AND period = $2"
-                          " AND level = $3",
-                          {board, period, int64_t(kLevels - 1)})
-                     .at(0)
-                     .at(0));
-}
-
 std::optional<Entry> entryOf(SqlTx& tx, int64_t board, int64_t period, int64_t player) {
     auto r = tx.query("SELECT score, at FROM scores WHERE board = $1 AND period = $2 AND player_id = $3",
                       {board, period, player});

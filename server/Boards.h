@@ -27,11 +27,6 @@ std::string weekStartText(int64_t weekStart);
 // Raises the player's score to `score` when it is higher than the one kept (or
 // none is), at time `at`; the tree follows. Scores below 0 are not kept.
 void submit(SqlTx& tx, int64_t board, int64_t period, int64_t player, int64_t score, int64_t at);
-// The number of players with a score strictly above `score`; of each score at once.
-int64_t playersAbove(SqlTx& tx, int64_t board, int64_t period, int64_t score);
-std::vector<int64_t> playersAboveEach(SqlTx& tx, int64_t board, int64_t period, const std::vector<int64_t>& scores);
-int64_t players(SqlTx& tx, int64_t board, int64_t period);
-
 struct Row {
     int64_t rank = 0;
     int64_t player = 0;

@@ -74,12 +74,16 @@ TEST_P(Boards, RankTreeAgreesWithCountingEveryScore) {
     };
     db->transact(
         [&](SqlTx& tx) {
-            EXPECT_EQ(boards::players(tx, boards::Price, boards::kAllTime), 300);
+            // The rank of any score, held or not, at the edges of the tree's levels too.
             std::vector<int64_t> probes = {0,   1,   2,       3,           15,          16,
                                            255, 256, 199'999, 999'998'999, 999'999'999, 2'000'000'000};
             for (const auto& [player, score] : best) probes.push_back(score);
-            const std::vector<int64_t> above = boards::playersAboveEach(tx, boards::Price, boards::kAllTime, probes);
-            for (size_t i = 0; i < probes.size(); ++i) ASSERT_EQ(above[i], countAbove(probes[i])) << probes[i];
+            for (int64_t probe : probes) {
+                const boards::View v =
+                    boards::view(tx, boards::Price, boards::kAllTime, 1, 0, boards::Entry{probe, 0}, 0);
+                ASSERT_EQ(v.rank, 1 + countAbove(probe)) << probe;
+                ASSERT_EQ(v.players, 300);
+            }
 
             // A board read: rows in order, each ranked 1 + those above it, the own row in its place.
             for (int64_t player : {int64_t(5), int64_t(7), int64_t(100)}) {
