@@ -15,7 +15,6 @@ using journal::chainRandomJson;
 using journal::defaultProfile;
 using journal::figuresFromJson;
 using journal::figuresJson;
-using journal::isProfile;
 using journal::JournalEvent;
 using journal::kJournalRules;
 using journal::parsePiece;

@@ -212,18 +212,13 @@ int replayWorkerMain(const ReplaySettings& settings) {
         PieceError error;
         std::optional<Piece> piece;
         std::optional<ChainRandom> random;
-        StoreValues profile;
-        if (!j.is_discarded() && j.contains("piece") && j["piece"].is_string())
+        std::optional<StoreValues> profile;
+        if (j.is_object() && j.contains("piece") && j["piece"].is_string())
             piece = parsePiece(j["piece"].get<std::string>(), PieceLimits{}, error);
         if (j.is_object() && j.contains("random")) random = chainRandomFromJson(j["random"]);
-        if (j.is_object() && j.contains("profile") && j["profile"].is_object()) {
-            for (const auto& [key, value] : j["profile"].items()) {
-                if (value.is_boolean()) profile[key] = value.get<bool>();
-                else if (value.is_number_integer()) profile[key] = value.get<int32_t>();
-            }
-        }
-        if (!piece || !random || !isProfile(profile)) outcome = failed("the replay request could not be read");
-        else outcome = replay(*piece, {profile, *random}, settings);
+        if (j.is_object() && j.contains("profile")) profile = profileFromJson(j["profile"]);
+        if (!piece || !random || !profile) outcome = failed("the replay request could not be read");
+        else outcome = replay(*piece, {*profile, *random}, settings);
         if (!writeFrame(answers, outcomeJson(outcome).dump())) return 1;
     }
     return 0;

@@ -208,11 +208,6 @@ struct Reader {
 
 }  // namespace
 
-bool isProfile(const StoreValues& values) {
-    GameData ignored;
-    return profileFromValues(values, ignored);
-}
-
 StoreValues defaultProfile() {
     const ProfileValues& d = defaultProfileValues();
     return StoreValues(d.begin(), d.end());

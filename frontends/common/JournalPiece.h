@@ -81,8 +81,6 @@ struct PieceError {
     std::string reason;
 };
 
-// Whether `values` are exactly the profile's 16 keys with their types.
-bool isProfile(const StoreValues& values);
 // The profile of a new player (the game's defaults).
 StoreValues defaultProfile();
 
