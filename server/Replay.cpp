@@ -128,7 +128,7 @@ ReplayOutcome runGame(const GameRun& run, const ReplaySettings& settings, GameRu
         }
         o.onSave = [&](const StoreValues& values) { recording.saved(values); };
         unsigned calls = 0;
-        o.afterCall = [&](long frames, long) {
+        o.afterCall = [&](long frames) {
             // The thread's CPU clock is a system call: looked at every 64th call.
             if (++calls % 64 == 0 && threadCpuSeconds() - cpuStart > settings.cpuSeconds) throw OverBudget();
             recording.callEnded(frames);

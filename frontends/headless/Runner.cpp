@@ -211,9 +211,8 @@ struct Runner::Session {
     // it has been timed and paced, so the time it takes shows in no frame.
     void settleSaves() { driver.context().get<engine::storage::KeyValueStore>().awaitSaves(); }
     void called() {
-        if (runner.options_.afterCall) runner.options_.afterCall(static_cast<long>(driver.frame()), inputs);
+        if (runner.options_.afterCall) runner.options_.afterCall(static_cast<long>(driver.frame()));
     }
-    long inputs = 0;
 
     // The game is in the background while the script has it there or a service
     // screen is up, as a front end with local services has it.
@@ -246,7 +245,6 @@ struct Runner::Session {
             }
         }
         stampNextFrame();
-        ++inputs;
         events->touch({phase, id, p.x, p.y});
         frontend::SessionWatch* watch = runner.options_.watch;
         if (watch) {
@@ -317,7 +315,6 @@ struct Runner::Session {
             syncBackground();
         } else if (auto* l = std::get_if<Lifecycle>(&command)) {
             stampNextFrame();
-            ++inputs;
             events->lifecycle(l->background);
             if (runner.options_.watch) runner.options_.watch->lifecycle(l->background);
             if (l->background) app->enterBackground();

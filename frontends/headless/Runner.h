@@ -60,9 +60,8 @@ struct RunnerOptions {
     std::function<void(const engine::platform::BridgeCall&)> onHostCall;  // every host call as it is made
     std::function<void(const engine::storage::StoreValues&)> onSave;      // every save, with its values
     // After each call into the game (the start, a frame, a touch, a trip to the
-    // background or back), once the saves it made are settled: the frames run and
-    // the inputs (touches and trips) handed in so far.
-    std::function<void(long frames, long inputs)> afterCall;
+    // background or back), once the saves it made are settled: the frames run so far.
+    std::function<void(long frames)> afterCall;
     bool keepLog = true;   // false: without logPath the records go to onEvent only
     bool pictures = true;  // false: the game's pictures (the play's screenshot) are neither drawn nor written
 
