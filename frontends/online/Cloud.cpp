@@ -50,7 +50,6 @@ Cloud::Cloud(CloudSettings settings, std::unique_ptr<Http> http)
     std::string why;
     token_ = Secret::loadOrMake(settings_.dataDir, why);
     if (!token_) {
-        tokenProblem_ = why;
         engine::log::error(kTag, "no secret, so no online service this time: " + why);
     } else {
         api_.setToken(*token_);
@@ -142,11 +141,7 @@ std::unique_ptr<engine::platform::NativeBridge> Cloud::wrapBridge(
 void Cloud::touch(const frontend::Touch& t) {
     static constexpr journal::JournalEvent::Kind kinds[] = {journal::JournalEvent::Down, journal::JournalEvent::Move,
                                                             journal::JournalEvent::Up, journal::JournalEvent::Cancel};
-    touch(kinds[int(t.phase)], t.id, t.at.x, t.at.y);
-}
-
-void Cloud::touch(journal::JournalEvent::Kind phase, int finger, float x, float y) {
-    if (recorder_) recorder_->touch(phase, finger, x, y);
+    if (recorder_) recorder_->touch(kinds[int(t.phase)], t.id, t.at.x, t.at.y);
 }
 
 void Cloud::lifecycle(bool background) {

@@ -57,7 +57,6 @@ public:
     std::unique_ptr<engine::platform::NativeBridge> wrapBridge(
         std::unique_ptr<engine::platform::NativeBridge> inner) override;
     void touch(const frontend::Touch& touch) override;
-    void touch(journal::JournalEvent::Kind phase, int finger, float x, float y);
     void lifecycle(bool background) override;
     // After each call into the game: a save in it writes the session's piece and sends it.
     void callEnded() override;
@@ -65,7 +64,6 @@ public:
     void stopped() override { endSession(); }
     void endSession();
     local::Everyone* everyone() override { return this; }
-    bool recording() const { return recorder_ != nullptr && seq_ > 0; }
 
     // ---- a transfer to this device ----
     // Redeems `code` before the game starts: the server's profile and the chain's
@@ -102,14 +100,12 @@ private:
     void pumpUploads();
     void refused(const ApiError& e);
     void tell(const std::string& text);
-    void randomStarted();
 
     CloudSettings settings_;
     std::unique_ptr<Http> http_;
     Api api_;
     Journal journal_;
     std::optional<std::string> token_;
-    std::string tokenProblem_;
 
     engine::Context* ctx_ = nullptr;
     std::unique_ptr<SessionRecorder> recorder_;
