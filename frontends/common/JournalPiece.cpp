@@ -19,6 +19,9 @@ using nlohmann::json;
 // refused before the parser builds anything.
 constexpr int kMaxDepth = 8;
 
+// An event's kind as the piece writes it, in the order of JournalEvent::Kind.
+constexpr const char* kKinds[] = {"down", "move", "up", "cancel", "background", "foreground"};
+
 bool tooDeep(std::string_view text) {
     int depth = 0;
     bool inString = false, escaped = false;
@@ -173,19 +176,10 @@ struct Reader {
         out.frame = long(v);
         std::string kind;
         if (j.size() < 2 || !text(j[1], path + "[1]", 16, kind)) return fail(path, "no kind");
-        static const std::pair<const char*, JournalEvent::Kind> kinds[] = {{"down", JournalEvent::Down},
-                                                                           {"move", JournalEvent::Move},
-                                                                           {"up", JournalEvent::Up},
-                                                                           {"cancel", JournalEvent::Cancel},
-                                                                           {"background", JournalEvent::Background},
-                                                                           {"foreground", JournalEvent::Foreground}};
-        bool known = false;
-        for (const auto& [name, k] : kinds)
-            if (kind == name) {
-                out.kind = k;
-                known = true;
-            }
-        if (!known) return fail(path + "[1]", "not down, move, up, cancel, background or foreground");
+        const auto known = std::find(std::begin(kKinds), std::end(kKinds), kind);
+        if (known == std::end(kKinds))
+            return fail(path + "[1]", "not down, move, up, cancel, background or foreground");
+        out.kind = JournalEvent::Kind(known - std::begin(kKinds));
         if (out.kind == JournalEvent::Background || out.kind == JournalEvent::Foreground) {
             if (j.size() != 2) return fail(path, "a trip to the background has no more fields");
             return true;
@@ -382,8 +376,7 @@ std::optional<SaveFigures> figuresFromJson(const json& j, std::string& error) {
 json pieceJson(const Piece& p) {
     json events = json::array();
     for (const JournalEvent& e : p.events) {
-        static const char* names[] = {"down", "move", "up", "cancel", "background", "foreground"};
-        json ev = json::array({e.frame, names[e.kind]});
+        json ev = json::array({e.frame, kKinds[e.kind]});
         if (e.kind != JournalEvent::Background && e.kind != JournalEvent::Foreground) {
             ev.push_back(e.finger);
             ev.push_back(e.x);
@@ -477,8 +470,6 @@ public:
         raw("}");
     }
 };
-
-constexpr const char* kKinds[] = {"down", "move", "up", "cancel", "background", "foreground"};
 
 }  // namespace
 
