@@ -21,6 +21,7 @@ using journal::parsePiece;
 using journal::Piece;
 using journal::PieceError;
 using journal::pieceJson;
+using journal::pieceText;
 using journal::PieceLimits;
 using journal::profileFromJson;
 using journal::profileJson;

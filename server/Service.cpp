@@ -304,7 +304,7 @@ Reply Service::upload(const std::string& tokenHash, const std::string& body) {
     json digests = json::array();
     for (const SaveFigures& s : o.saves) digests.push_back(figuresDigest(s));
     const std::string profileBytes = o.profileBytes.empty() ? encodeProfile(o.saves.back().values) : o.profileBytes;
-    const std::string pieceDigest = sha256Hex(pieceJson(*piece).dump());
+    const std::string pieceDigest = sha256Hex(pieceText(*piece));
     PlayerRow after = p;
     after.chainSeq = piece->seq;
     after.chainTaken = int64_t(o.saves.size());
