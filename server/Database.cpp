@@ -1,5 +1,7 @@
 #include "Database.h"
 
+#include "Schema.h"
+
 namespace server {
 
 int64_t asInt(const SqlValue& v) {
@@ -20,17 +22,27 @@ std::optional<int64_t> asOptionalInt(const SqlValue& v) {
 }
 
 std::unique_ptr<Database> Database::open(const std::string& spec, std::string& error) {
+    std::unique_ptr<Database> db;
     if (spec.rfind("sqlite:", 0) == 0) {
         const std::string path = spec.substr(7);
         if (path.empty()) {
             error = "--db sqlite:PATH needs a path";
             return nullptr;
         }
-        return openSqlite(path, error);
+        db = makeSqlite(path);
+    } else if (spec.rfind("postgresql://", 0) == 0 || spec.rfind("postgres://", 0) == 0) {
+        db = makePostgres(spec);
+    } else {
+        error = "--db takes sqlite:PATH or postgresql://...";
+        return nullptr;
     }
-    if (spec.rfind("postgresql://", 0) == 0 || spec.rfind("postgres://", 0) == 0) return openPostgres(spec, error);
-    error = "--db takes sqlite:PATH or postgresql://...";
-    return nullptr;
+    try {
+        migrate(*db);
+    } catch (const std::exception& e) {
+        error = e.what();
+        return nullptr;
+    }
+    return db;
 }
 
 }  // namespace server

@@ -53,7 +53,8 @@ public:
     static std::unique_ptr<Database> open(const std::string& spec, std::string& error);
 };
 
-std::unique_ptr<Database> openSqlite(const std::string& path, std::string& error);
-std::unique_ptr<Database> openPostgres(const std::string& uri, std::string& error);
+// The two engines, not yet migrated (open() does that).
+std::unique_ptr<Database> makeSqlite(const std::string& path);
+std::unique_ptr<Database> makePostgres(const std::string& uri);
 
 }  // namespace server

@@ -7,11 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
-#include <mutex>
 #include <thread>
 
+#include "ConnectionPool.h"
 #include "Database.h"
-#include "Schema.h"
 
 namespace server {
 
@@ -142,19 +141,19 @@ private:
 
 class PostgresDatabase : public Database {
 public:
-    explicit PostgresDatabase(std::string uri) : uri_(std::move(uri)) {}
+    explicit PostgresDatabase(std::string uri) : pool_(std::move(uri)) {}
     const char* engine() const override { return "postgresql"; }
 
     void transact(const std::function<void(SqlTx&)>& work, bool write) override {
         for (int attempt = 0;; ++attempt) {
-            std::unique_ptr<Connection> c = take();
+            std::unique_ptr<Connection> c = pool_.take();
             try {
                 if (!write) {
                     // Reads only: under READ COMMITTED a transaction would give each
                     // statement its own snapshot all the same, at two round trips more.
                     Tx tx(*c);
                     work(tx);
-                    give(std::move(c));
+                    pool_.give(std::move(c));
                     return;
                 }
                 c->run("BEGIN", {}, nullptr);
@@ -170,56 +169,28 @@ public:
                     }
                     throw;
                 }
-                give(std::move(c));
+                pool_.give(std::move(c));
                 return;
             } catch (const Retry& retry) {
-                give(std::move(c));
+                pool_.give(std::move(c));
                 if (attempt >= 4) throw DatabaseUnavailable(std::string("postgresql: ") + retry.what());
                 std::this_thread::sleep_for(std::chrono::milliseconds(2 << attempt));
             } catch (const DatabaseUnavailable&) {
-                give(std::move(c));  // kept only if it still works
+                pool_.give(std::move(c));  // kept only if it still works
                 throw;
             } catch (...) {
-                give(std::move(c));
+                pool_.give(std::move(c));
                 throw;
             }
         }
     }
 
 private:
-    std::unique_ptr<Connection> take() {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            while (!idle_.empty()) {
-                auto c = std::move(idle_.back());
-                idle_.pop_back();
-                if (c->healthy()) return c;
-            }
-        }
-        return std::make_unique<Connection>(uri_);
-    }
-    void give(std::unique_ptr<Connection> c) {
-        if (!c || !c->healthy()) return;
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (idle_.size() < 32) idle_.push_back(std::move(c));
-    }
-
-    std::string uri_;
-    std::mutex mutex_;
-    std::vector<std::unique_ptr<Connection>> idle_;
+    ConnectionPool<Connection> pool_;
 };
 
 }  // namespace
 
-std::unique_ptr<Database> openPostgres(const std::string& uri, std::string& error) {
-    auto db = std::make_unique<PostgresDatabase>(uri);
-    try {
-        migrate(*db);
-    } catch (const std::exception& e) {
-        error = e.what();
-        return nullptr;
-    }
-    return db;
-}
+std::unique_ptr<Database> makePostgres(const std::string& uri) { return std::make_unique<PostgresDatabase>(uri); }
 
 }  // namespace server

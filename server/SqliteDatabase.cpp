@@ -5,11 +5,10 @@
 #include <sqlite3.h>
 
 #include <map>
-#include <mutex>
 #include <thread>
 
+#include "ConnectionPool.h"
 #include "Database.h"
-#include "Schema.h"
 
 namespace server {
 
@@ -37,6 +36,8 @@ public:
         for (auto& [sql, stmt] : statements_) sqlite3_finalize(stmt);
         sqlite3_close(db_);
     }
+    // A connection to a file breaks only with an error, and transact() drops it then.
+    bool healthy() const { return true; }
 
     void run(const char* sql) {
         char* message = nullptr;
@@ -131,11 +132,11 @@ private:
 
 class SqliteDatabase : public Database {
 public:
-    explicit SqliteDatabase(std::string path) : path_(std::move(path)) {}
+    explicit SqliteDatabase(std::string path) : pool_(std::move(path)) {}
     const char* engine() const override { return "sqlite"; }
 
     void transact(const std::function<void(SqlTx&)>& work, bool write) override {
-        std::unique_ptr<Connection> c = take();
+        std::unique_ptr<Connection> c = pool_.take();
         for (int attempt = 0;; ++attempt) {
             try {
                 c->run(write ? "BEGIN IMMEDIATE" : "BEGIN");
@@ -149,11 +150,11 @@ public:
                     } catch (...) {}
                     throw;
                 }
-                give(std::move(c));
+                pool_.give(std::move(c));
                 return;
             } catch (const Busy& busy) {
                 if (attempt >= 4) {
-                    give(std::move(c));
+                    pool_.give(std::move(c));
                     throw DatabaseUnavailable(std::string("sqlite: busy: ") + busy.what());
                 }
                 std::this_thread::sleep_for(std::chrono::milliseconds(5 << attempt));
@@ -161,45 +162,18 @@ public:
                 // The connection may be what failed: a fresh one next time.
                 throw;
             } catch (...) {
-                give(std::move(c));
+                pool_.give(std::move(c));
                 throw;
             }
         }
     }
 
 private:
-    std::unique_ptr<Connection> take() {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            if (!idle_.empty()) {
-                auto c = std::move(idle_.back());
-                idle_.pop_back();
-                return c;
-            }
-        }
-        return std::make_unique<Connection>(path_);
-    }
-    void give(std::unique_ptr<Connection> c) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (idle_.size() < 32) idle_.push_back(std::move(c));
-    }
-
-    std::string path_;
-    std::mutex mutex_;
-    std::vector<std::unique_ptr<Connection>> idle_;
+    ConnectionPool<Connection> pool_;
 };
 
 }  // namespace
 
-std::unique_ptr<Database> openSqlite(const std::string& path, std::string& error) {
-    auto db = std::make_unique<SqliteDatabase>(path);
-    try {
-        migrate(*db);
-    } catch (const std::exception& e) {
-        error = e.what();
-        return nullptr;
-    }
-    return db;
-}
+std::unique_ptr<Database> makeSqlite(const std::string& path) { return std::make_unique<SqliteDatabase>(path); }
 
 }  // namespace server
