@@ -318,14 +318,6 @@ std::optional<StoreValues> profileFromJson(const json& j) {
     return out;
 }
 
-std::optional<RandomState> randomFromJson(const json& j) {
-    PieceError e;
-    Reader r{e};
-    RandomState out;
-    if (!r.random(j, "random", out)) return std::nullopt;
-    return out;
-}
-
 json randomJson(const RandomState& state) {
     json r = json::array();
     for (uint32_t w : state.r) r.push_back(w);

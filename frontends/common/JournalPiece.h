@@ -91,9 +91,8 @@ nlohmann::json randomJson(const RandomState& state);
 nlohmann::json chainRandomJson(const ChainRandom& random);
 std::optional<ChainRandom> chainRandomFromJson(const nlohmann::json& j);
 nlohmann::json profileJson(const StoreValues& values);
-// The profile's 16 keys and a random state read from their JSON forms (nullopt: not exactly that).
+// The profile's 16 keys read from their JSON form (nullopt: not exactly that).
 std::optional<StoreValues> profileFromJson(const nlohmann::json& j);
-std::optional<RandomState> randomFromJson(const nlohmann::json& j);
 nlohmann::json figuresJson(const SaveFigures& save);
 // Reads one save's figures (the replay workers' answers use the same form).
 std::optional<SaveFigures> figuresFromJson(const nlohmann::json& j, std::string& error);

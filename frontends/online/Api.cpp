@@ -131,8 +131,8 @@ std::optional<Me> Api::readMe(const std::string& body, std::string& why) {
         me.seq = chain.at("seq").get<int64_t>();
         me.taken = chain.at("taken").get<int64_t>();
         me.broken = !chain.at("broken").is_null() && chain.at("broken") != false;
-        auto random = journal::randomFromJson(chain.at("random"));
-        if (!random) throw std::string("chain.random: not a random state");
+        auto random = journal::chainRandomFromJson(chain.at("random"));
+        if (!random) throw std::string("chain.random: not a seed or a random state");
         me.random = *random;
         auto profile = journal::profileFromJson(j.at("profile"));
         if (!profile) throw std::string("profile: not the profile's 16 keys");

@@ -34,8 +34,8 @@ struct Registered {
 struct Me {
     Player player;
     bool readOnly = false;
-    int64_t seq = 0, taken = 0;  // the chain: the last piece taken, and how many of its saves
-    RandomState random;          // where the next save or piece starts
+    int64_t seq = 0, taken = 0;   // the chain: the last piece taken, and how many of its saves
+    journal::ChainRandom random;  // where the next piece starts: a seed the server issued, or a state
     bool broken = false;
     engine::storage::StoreValues profile;
     std::vector<std::pair<std::string, int64_t>> achievements;  // id, when first unlocked (Unix seconds)

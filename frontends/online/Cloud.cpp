@@ -97,7 +97,7 @@ void Cloud::starting(engine::Context& ctx, bool seedChosen) {
     }
     if (journal_.player()) {
         const ChainPoint head = *journal_.head();
-        if (!journal_.pastBase() && head.seq == 0 && head.profile != profile) {
+        if (!journal_.pastBase() && head.seq == 0 && !journal_.carried() && head.profile != profile) {
             // Played outside the chain before its first piece (the registration came
             // too late for that session): the server's player can never be this
             // profile. A new secret, so the new registration is a player of its own.
@@ -234,8 +234,7 @@ void Cloud::checkMe() {
         }
         if (!journal_.player()) {
             // A registration answered 200 (a chain file lost): the server's place.
-            journal_.begin(me->player,
-                           ChainPoint{me->seq, me->profile, journal::ChainRandom{std::nullopt, me->random}});
+            journal_.begin(me->player, ChainPoint{me->seq, me->profile, me->random});
         }
     });
 }
@@ -305,8 +304,7 @@ void Cloud::redeem(const std::string& code, std::function<void(bool, const std::
             engine::log::info(kTag, "transfer not redeemed (" + e.code + "): " + e.reason);
             return done(false, why);
         }
-        journal_.begin(me->player, ChainPoint{me->seq, me->profile, journal::ChainRandom{std::nullopt, me->random}},
-                       true);
+        journal_.begin(me->player, ChainPoint{me->seq, me->profile, me->random}, true);
         redeemedAchievements_ = me->achievements;
         name_ = me->player.name;
         standing_ = me->player.standing;

@@ -160,6 +160,37 @@ TEST_F(OnlineJournal, ATransferCarriesTheProfileAndTheOldDeviceBecomesReadOnly) 
     EXPECT_TRUE(play(oldDevice, address(server.port()), e2e::restart()).notices.empty()) << "told once";
 }
 
+TEST_F(OnlineJournal, AProfileWithNoPieceYetIsCarriedToo) {
+    // Registered as it stands (a producer from before the service) and carried at
+    // once: its chain is still at the seed the server issued.
+    servertest::Device old(server.port());
+    nlohmann::json profile = nlohmann::json::parse(R"({"LEVEL": 40, "EXP": 20, "MONEY": 5000, "MAX_REWARD": 900,
+        "TOTAL_MONEY": 90000, "OPT_BGM": true, "OPT_SE": true, "OPT_ONOMATOPE": true, "SUGAR": 150,
+        "FRAGRANCE": 120, "COLOR": 110, "SIZE": 130, "HELP_0": true, "HELP_1": true, "HELP_2": true, "HELP_3": true})");
+    ASSERT_EQ(old.join({{"profile", profile}}).status, 201);
+    const std::string code = old.call("POST", "/api/v1/transfer", "{}").body["code"];
+
+    const std::string device = testsupport::makeTempDir("online-new");
+    {
+        online::Cloud fresh({device, address(server.port())}, online::makeHttp(address(server.port())));
+        bool taken = false;
+        std::string why;
+        fresh.redeem(code, [&](bool ok, const std::string& w) { taken = ok, why = w; });
+        fresh.settle(10);
+        ASSERT_TRUE(taken) << why;
+    }
+    // The first session plays the carried profile and is the chain's first piece.
+    Played first = play(device, address(server.port()), kRoulette);
+    ASSERT_EQ(first.run.exitCode, 0) << first.run.error;
+    EXPECT_EQ(first.waiting, 0u);
+    EXPECT_EQ(first.stopped, online::Stop::None);
+    const servertest::Answer me = servertest::Device(server.port(), secretOf(device)).me();
+    EXPECT_EQ(me.body["chain"]["seq"], 1);
+    EXPECT_EQ(me.body["profile"]["LEVEL"], 40);
+    EXPECT_NE(me.body["profile"]["SUGAR"], 150) << "a roulette turn of the carried profile";
+    EXPECT_EQ(me.body["profileStore"].get<std::string>(), testsupport::readFile(device + "/profile.store"));
+}
+
 TEST_F(OnlineJournal, AChainTheServerRefusesIsToldOnceAndGoesNoFurther) {
     const std::string device = testsupport::makeTempDir("online-device");
     ASSERT_EQ(play(device, address(server.port()), e2e::restart()).waiting, 0u);
