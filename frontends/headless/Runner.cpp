@@ -395,8 +395,11 @@ RunResult Runner::run() {
                              std::to_string(maxFrames) + " (--max-frames)");
     // One game per data folder, for the whole run: another on it would keep its own
     // profile and records, and the last to save would win.
-    const engine::platform::FolderLock lock(options_.dataDir);
-    if (!lock.held()) return refuse(2, lock.error());
+    std::optional<engine::platform::FolderLock> lock;
+    if (!options_.folderLocked) {
+        lock.emplace(options_.dataDir);
+        if (!lock->held()) return refuse(2, lock->error());
+    }
     std::string why;
     if (!options_.logPath.empty() && !log_.open(options_.logPath, options_.replaceLog, why))
         return refuse(2, "cannot write the log " + printable(options_.logPath) + ": " + why);

@@ -69,6 +69,9 @@ struct RunnerOptions {
     // the game's start, its bridge, each input and the end of each call. The runner
     // waits up to kNetworkSeconds for what it sends before the game starts and at the end.
     frontend::SessionWatch* watch = nullptr;
+    // The caller holds the data folder's lock already (it wrote there before the
+    // run: the online journal's transfer), so the runner takes none of its own.
+    bool folderLocked = false;
     // Leaderboards and achievements on the local services' screens, as on the
     // desktop: the game is in the background while one is up, a press on it is
     // the screen's, and screenshots show it over the game.

@@ -18,6 +18,7 @@
 #include "Printable.h"
 #include "Runner.h"
 #include "ScriptFile.h"
+#include "engine/platform/FolderLock.h"
 #include "engine/platform/WriteFile.h"
 
 int main(int argc, char** argv) {
@@ -89,6 +90,13 @@ int main(int argc, char** argv) {
              engine::platform::sameFile(scriptPath, options.logPath))
         return cl.usageError("--log names the script itself");
 
+    // One game per data folder, taken before the online journal reads or writes there.
+    const engine::platform::FolderLock lock(options.dataDir);
+    if (!lock.held()) {
+        std::fprintf(stderr, "fuwarika-headless: %s\n", lock.error().c_str());
+        return 2;
+    }
+    options.folderLocked = true;
     std::unique_ptr<online::Cloud> cloud;
     if (!server.empty()) {
         cloud =

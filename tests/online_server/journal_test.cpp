@@ -6,6 +6,9 @@
 // leaves the old one read-only, and it says so.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -13,6 +16,7 @@
 #include "Cloud.h"
 #include "Runner.h"
 #include "Services.h"
+#include "engine/platform/FolderLock.h"
 #include "../server/ServiceFixture.h"
 #include "support/Paths.h"
 
@@ -189,6 +193,37 @@ TEST_F(OnlineJournal, AProfileWithNoPieceYetIsCarriedToo) {
     EXPECT_EQ(me.body["profile"]["LEVEL"], 40);
     EXPECT_NE(me.body["profile"]["SUGAR"], 150) << "a roulette turn of the carried profile";
     EXPECT_EQ(me.body["profileStore"].get<std::string>(), testsupport::readFile(device + "/profile.store"));
+}
+
+TEST_F(OnlineJournal, ATransferIntoAFolderAnotherGameHoldsTouchesNothing) {
+    const std::string device = testsupport::makeTempDir("online-device");
+    ASSERT_EQ(play(device, address(server.port()), e2e::restart()).waiting, 0u);
+    ASSERT_EQ(play(device, kOffline, e2e::firstSession()).waiting, 1u);
+    const std::string chain = testsupport::readFile(device + "/journal/chain.json");
+    servertest::Device other(server.port());
+    ASSERT_EQ(other.join().status, 201);
+    const std::string code = other.call("POST", "/api/v1/transfer", "{}").body["code"];
+
+    // Another game has the folder: the runner's command is refused before its journal is read.
+    const engine::platform::FolderLock held(device);
+    ASSERT_TRUE(held.held());
+    const std::string command = std::string(FUWARIKA_BINARY_DIR) + "/bin/fuwarika-headless --no-draw --server " +
+                                address(server.port()) + " --transfer " + code + " --data-dir " + device + " 2>&1";
+    FILE* out = popen(command.c_str(), "r");
+    ASSERT_TRUE(out);
+    std::string said;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, out)) said += buffer;
+    const int status = pclose(out);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << said;
+    EXPECT_NE(said.find("another game is using the data folder"), std::string::npos) << said;
+    EXPECT_EQ(testsupport::readFile(device + "/journal/chain.json"), chain);
+    EXPECT_TRUE(std::filesystem::exists(device + "/journal/piece-1.json")) << "the waiting piece is still there";
+    EXPECT_EQ(servertest::Device(server.port())
+                  .call("POST", "/api/v1/transfer/redeem", nlohmann::json{{"code", code}}.dump())
+                  .status,
+              200)
+        << "the code was not taken";
 }
 
 TEST_F(OnlineJournal, AChainTheServerRefusesIsToldOnceAndGoesNoFurther) {
