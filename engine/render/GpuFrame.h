@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/Config.h"
 #include "engine/core/Geometry.h"
 #include "engine/render/BlendFunc.h"
 #include "engine/render/QuadList.h"
@@ -27,10 +28,10 @@ namespace engine::render {
 
 // Where the design area lies on a surface of device pixels (x right, y down).
 struct ScreenPlacement {
-    int width = 640, height = 960;  // the surface
-    float scale = 1;                // device pixels a design point
-    float left = 0, top = 0;        // the design area's top-left corner
-    float designWidth = 640, designHeight = 960;
+    int width = config::kDesignWidth, height = config::kDesignHeight;  // the surface
+    float scale = 1;                                                   // device pixels a design point
+    float left = 0, top = 0;                                           // the design area's top-left corner
+    float designWidth = config::kDesignWidth, designHeight = config::kDesignHeight;
 
     // As the view shows the design area (show-all), the same transform its
     // touches are mapped back through.

@@ -5,6 +5,9 @@
 
 (function () {
   let canvas = document.getElementById("game");  // a fresh one if the GPU's is given up
+  // The game's design area in points, which is the CPU's framebuffer in pixels
+  // (engine/core/Config.h's kDesignWidth and kDesignHeight).
+  const DESIGN = { width: 640, height: 960 };
   const loading = document.getElementById("loading");
   const fill = document.getElementById("fill");
 
@@ -95,8 +98,8 @@
       canvas.replaceWith(fresh);
       canvas = Module.canvas = fresh;
       listen(canvas);
-      canvas.width = 640;
-      canvas.height = 960;
+      canvas.width = DESIGN.width;
+      canvas.height = DESIGN.height;
     }
     mode = kind;
     resize();
@@ -129,8 +132,8 @@
     canvas.style.left = Math.round((W - w) / 2) / ratio + "px";
     canvas.style.top = Math.round((H - h) / 2) / ratio + "px";
   }
-  canvas.width = 640;
-  canvas.height = 960;
+  canvas.width = DESIGN.width;
+  canvas.height = DESIGN.height;
   window.addEventListener("resize", resize);
   // A new device pixel ratio (the page zoomed, the window moved to another screen).
   (function ratioChanges() {
@@ -290,7 +293,7 @@
     started: () => started,
     step: (n) => Module._fuwarika_step(n),
     status: () => JSON.parse(UTF8ToString(Module._fuwarika_status())),
-    pixels: () => HEAPU8.slice(Module._fuwarika_pixels(), Module._fuwarika_pixels() + 640 * 960 * 4),
+    pixels: () => HEAPU8.slice(Module._fuwarika_pixels(), Module._fuwarika_pixels() + DESIGN.width * DESIGN.height * 4),
     renderer: () => mode,
     // Where the game's design area lies on the page, in CSS pixels (for input in design points).
     designArea: () => {
