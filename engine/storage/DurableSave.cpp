@@ -99,6 +99,18 @@ SaveOutcome saveDurably(FileOps& ops, const SavePlan& plan, MainFile& main) {
     return std::move(s.out);
 }
 
+std::optional<IoError> replaceDurably(FileOps& ops, const std::string& path, const std::string& temp,
+                                      std::string_view bytes) {
+    ops.unlink(temp);  // what a crash in the middle of a write left
+    std::optional<IoError> failed = writeAndSync(ops, temp, bytes);
+    if (!failed && ops.rename(temp, path) != 0) failed = IoError{"rename", temp, errno, {}};
+    if (failed) {
+        ops.unlink(temp);
+        return failed;
+    }
+    return syncDirectory(ops, directoryOf(path));
+}
+
 std::optional<std::string> moveAside(FileOps& ops, const std::string& file, IoError& error) {
     for (int n = 0; n < kMaxAsideNames; ++n) {
         std::string aside = file + kCorruptSuffix + std::to_string(n);

@@ -48,6 +48,12 @@ struct SaveOutcome {
 // holds the new bytes once they are in place, even if the folder's sync failed.
 SaveOutcome saveDurably(FileOps& ops, const SavePlan& plan, MainFile& main);
 
+// One file replaced whole, with no backup (a journal's files, a secret): `temp`
+// freed, the bytes written and synced there, renamed over `path`, the folder synced.
+// What failed, or nullopt; a failed write or rename leaves `path` as it was and no `temp`.
+std::optional<IoError> replaceDurably(FileOps& ops, const std::string& path, const std::string& temp,
+                                      std::string_view bytes);
+
 // Damaged files and strays are kept aside as <name>.corrupt-<n>.
 inline constexpr const char* kCorruptSuffix = ".corrupt-";
 

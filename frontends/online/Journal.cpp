@@ -10,7 +10,7 @@
 
 #include "engine/core/Worker.h"
 #include "engine/platform/Log.h"
-#include "engine/storage/DurableIo.h"
+#include "engine/storage/DurableSave.h"
 
 namespace online {
 
@@ -22,20 +22,11 @@ constexpr const char* kChainFile = "chain.json";
 constexpr int kFormat = 1;
 constexpr size_t kMaxChainBytes = 64 << 10;
 constexpr size_t kMaxPieceBytes = 64 << 20;  // far above what the server takes
-constexpr int kMaxAsideNames = 1000;
 
 // One file made whole: a new file beside it, synced, renamed over it, the folder synced.
 std::string writeWhole(engine::storage::FileOps& ops, const std::string& path, const std::string& bytes) {
-    const std::string temp = path + ".tmp";
-    ops.unlink(temp);  // what a crash in the middle of a write left
-    std::optional<engine::storage::IoError> failed = engine::storage::writeAndSync(ops, temp, bytes);
-    if (!failed && ops.rename(temp, path) != 0) failed = engine::storage::IoError{"rename", temp, errno, {}};
-    if (failed) {
-        ops.unlink(temp);
-        return failed->describe();
-    }
-    if (auto e = engine::storage::syncDirectory(ops, engine::storage::directoryOf(path))) return e->describe();
-    return {};
+    const auto failed = engine::storage::replaceDurably(ops, path, path + ".tmp", bytes);
+    return failed ? failed->describe() : std::string();
 }
 
 std::string removeFile(engine::storage::FileOps& ops, const std::string& path) {
@@ -77,17 +68,10 @@ void Journal::setWorker(engine::Worker* worker) {
 std::string Journal::piecePath(int64_t seq) const { return dir_ + "/piece-" + std::to_string(seq) + ".json"; }
 
 void Journal::keepAside(const std::string& path, const std::string& why) {
-    for (int n = 0; n < kMaxAsideNames; ++n) {
-        const std::string aside = path + ".corrupt-" + std::to_string(n);
-        if (ops_->exists(aside)) continue;
-        if (ops_->rename(path, aside) == 0) {
-            problem_ = path + " " + why + "; kept as " + aside;
-            engine::log::error(kTag, problem_);
-            return;
-        }
-        break;
-    }
-    problem_ = path + " " + why + " and cannot be moved aside";
+    engine::storage::IoError error;
+    if (auto aside = engine::storage::moveAside(*ops_, path, error))
+        problem_ = path + " " + why + "; kept as " + *aside;
+    else problem_ = path + " " + why + " and cannot be moved aside (" + error.describe() + ")";
     engine::log::error(kTag, problem_);
 }
 

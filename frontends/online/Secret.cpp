@@ -2,10 +2,7 @@
 
 #include <unistd.h>
 
-#include <cerrno>
-#include <fcntl.h>
-
-#include "engine/storage/DurableIo.h"
+#include "engine/storage/DurableSave.h"
 
 namespace online {
 
@@ -26,25 +23,12 @@ std::optional<std::string> fresh(std::string& why) {
     return hex;
 }
 
-// Written whole, readable by its owner only: the file is the player's key.
+// Written whole, readable by its owner only (as every durable write is): the file is the player's key.
 bool keep(engine::storage::FileOps& ops, const std::string& path, const std::string& secret, std::string& why) {
-    const std::string temp = path + ".tmp";
-    ops.unlink(temp);
-    int fd = ops.open(temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        why = engine::storage::IoError{"open", temp, errno, {}}.describe();
+    if (auto failed = engine::storage::replaceDurably(ops, path, path + ".tmp", secret + "\n")) {
+        why = failed->describe();
         return false;
     }
-    const std::string line = secret + "\n";
-    bool ok = ops.write(fd, line.data(), line.size()) == ssize_t(line.size()) && ops.fsync(fd) == 0;
-    const int err = errno;
-    ok = ops.close(fd) == 0 && ok;
-    if (!ok || ops.rename(temp, path) != 0) {
-        why = engine::storage::IoError{ok ? "rename" : "write", temp, ok ? errno : err, {}}.describe();
-        ops.unlink(temp);
-        return false;
-    }
-    engine::storage::syncDirectory(ops, engine::storage::directoryOf(path));
     return true;
 }
 
@@ -77,13 +61,9 @@ std::optional<std::string> Secret::loadOrMake(const std::string& dataDir, std::s
     if (!s.empty() && s.back() == '\n') s.pop_back();
     if (isValid(s)) return s;
     // Not a secret of ours: kept aside (it may be someone's), and a new one made.
-    for (int n = 0; n < 100; ++n) {
-        const std::string aside = path + ".corrupt-" + std::to_string(n);
-        if (ops.exists(aside)) continue;
-        if (ops.rename(path, aside) != 0) break;
-        return makeAndKeep(ops, path, why);
-    }
-    why = path + " is damaged and cannot be moved aside";
+    engine::storage::IoError error;
+    if (engine::storage::moveAside(ops, path, error)) return makeAndKeep(ops, path, why);
+    why = path + " is damaged and cannot be moved aside (" + error.describe() + ")";
     return std::nullopt;
 }
 
