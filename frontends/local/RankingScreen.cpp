@@ -96,7 +96,7 @@ void RankingScreen::showMine(float top, size_t rows) {
     }
 }
 
-void RankingScreen::showEveryone(float top, size_t kRows) {
+void RankingScreen::showEveryone(float top, size_t rows) {
     const EveryoneBoard& b = everyone_->board(board_, week_);
     if (b.state == EveryoneBoard::State::Loading) {
         label(rows_, "読み込み中…", {320, top - 3 * kEveryoneStep}, {0.5f, 0.5f}, 0.9f);
@@ -116,12 +116,12 @@ void RankingScreen::showEveryone(float top, size_t kRows) {
     // The first ranks, or, when the player is below them, fewer, a gap and the player among its neighbours.
     std::vector<const EveryoneRow*> lines;
     bool mineInTop = false;
-    for (size_t i = 0; i < b.top.size() && i < kRows; ++i) mineInTop = mineInTop || b.top[i].mine;
+    for (size_t i = 0; i < b.top.size() && i < rows; ++i) mineInTop = mineInTop || b.top[i].mine;
     size_t aroundFrom = 0, aroundTo = 0;
     for (size_t i = 0; i < b.around.size(); ++i)
         if (b.around[i].mine) aroundFrom = i > 0 ? i - 1 : 0, aroundTo = std::min(b.around.size(), i + 2);
     const bool gap = !mineInTop && aroundTo > aroundFrom;
-    const size_t firstRanks = gap ? kRows - 1 - (aroundTo - aroundFrom) : kRows;
+    const size_t firstRanks = gap ? rows - 1 - (aroundTo - aroundFrom) : rows;
     for (size_t i = 0; i < b.top.size() && i < firstRanks; ++i) lines.push_back(&b.top[i]);
     if (gap) {
         lines.push_back(nullptr);
