@@ -19,6 +19,7 @@
 #include "SessionScript.h"
 #include "engine/platform/FolderLock.h"
 #include "engine/storage/StoreFormat.h"
+#include "support/Command.h"
 #include "support/Paths.h"
 
 extern char** environ;
@@ -27,14 +28,7 @@ namespace {
 
 const std::string kRunner = std::string(FUWARIKA_BINARY_DIR) + "/bin/fuwarika-headless";
 
-std::pair<int, std::string> run(const std::string& args) {
-    FILE* out = popen((kRunner + args + " 2>&1").c_str(), "r");
-    std::string said;
-    char buffer[256];
-    while (out && std::fgets(buffer, sizeof buffer, out)) said += buffer;
-    const int status = out ? pclose(out) : -1;
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, said};
-}
+testsupport::CommandResult run(const std::string& args) { return testsupport::runCommand(kRunner + args); }
 
 headless::Json lastLine(const std::string& file) {
     std::ifstream in(file);

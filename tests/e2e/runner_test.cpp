@@ -3,9 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <filesystem>
@@ -16,6 +14,7 @@
 #include "Runner.h"
 #include "Script.h"
 #include "ScriptFile.h"
+#include "support/Command.h"
 #include "support/Paths.h"
 
 namespace {
@@ -256,17 +255,6 @@ TEST(Runner, ScriptFilesAreRegularFilesOrPipesOfASaneSize) {
     writer.join();
 }
 
-// Runs the runner's command through the shell; its exit status and what it said.
-std::pair<int, std::string> command(const std::string& line) {
-    FILE* out = popen((line + " 2>&1").c_str(), "r");
-    if (!out) return {-1, "popen failed"};
-    std::string said;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, out)) said += buffer;
-    const int status = pclose(out);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), said};
-}
-
 // The event log of a bug report: never put over a file that is there (unless
 // --force, and never through a link), never over the script, and a write that
 // fails (a full disk; here a file size limit) ends the run with exit 3 at once.
@@ -297,7 +285,7 @@ TEST(Runner, TheLogIsANewFileAndAFailedWriteEndsTheRun) {
         SCOPED_TRACE(c.name);
         // A file size limit makes writes past 1 KiB fail as a full disk would.
         const std::string limit = std::string(c.name) == "a full disk" ? "ulimit -f 2; trap '' XFSZ; " : "";
-        const auto [code, said] = command("sh -c \"" + limit + runner + c.args + "\"");
+        const auto [code, said] = testsupport::runCommand("sh -c \"" + limit + runner + c.args + "\"");
         EXPECT_EQ(code, c.exitCode) << said;
         EXPECT_NE(said.find(c.said), std::string::npos) << said;
     }
@@ -309,16 +297,9 @@ TEST(Runner, TheLogIsANewFileAndAFailedWriteEndsTheRun) {
 
 TEST(Runner, TheCommandRefusesAFolderForAScriptWithExitTwo) {
     const std::string dir = testsupport::makeTempDir("runner-cli");
-    const std::string command =
-        std::string(FUWARIKA_BINARY_DIR) + "/bin/fuwarika-headless --data-dir " + dir + " --script " + dir + " 2>&1";
-    FILE* out = popen(command.c_str(), "r");
-    ASSERT_NE(out, nullptr);
-    std::string said;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, out)) said += buffer;
-    int status = pclose(out);
-    ASSERT_TRUE(WIFEXITED(status)) << "ended by a signal: " << said;
-    EXPECT_EQ(WEXITSTATUS(status), 2) << said;
+    const auto [code, said] = testsupport::runCommand(std::string(FUWARIKA_BINARY_DIR) +
+                                                      "/bin/fuwarika-headless --data-dir " + dir + " --script " + dir);
+    EXPECT_EQ(code, 2) << said;
     EXPECT_NE(said.find("cannot read the script " + dir + ": is a folder, not a regular file"), std::string::npos)
         << said;
 }

@@ -6,9 +6,6 @@
 // leaves the old one read-only, and it says so.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -18,6 +15,7 @@
 #include "Services.h"
 #include "engine/platform/FolderLock.h"
 #include "../server/ServiceFixture.h"
+#include "support/Command.h"
 #include "support/Paths.h"
 
 namespace {
@@ -207,15 +205,10 @@ TEST_F(OnlineJournal, ATransferIntoAFolderAnotherGameHoldsTouchesNothing) {
     // Another game has the folder: the runner's command is refused before its journal is read.
     const engine::platform::FolderLock held(device);
     ASSERT_TRUE(held.held());
-    const std::string command = std::string(FUWARIKA_BINARY_DIR) + "/bin/fuwarika-headless --no-draw --server " +
-                                address(server.port()) + " --transfer " + code + " --data-dir " + device + " 2>&1";
-    FILE* out = popen(command.c_str(), "r");
-    ASSERT_TRUE(out);
-    std::string said;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, out)) said += buffer;
-    const int status = pclose(out);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << said;
+    const auto [status, said] =
+        testsupport::runCommand(std::string(FUWARIKA_BINARY_DIR) + "/bin/fuwarika-headless --no-draw --server " +
+                                address(server.port()) + " --transfer " + code + " --data-dir " + device);
+    EXPECT_EQ(status, 2) << said;
     EXPECT_NE(said.find("another game is using the data folder"), std::string::npos) << said;
     EXPECT_EQ(testsupport::readFile(device + "/journal/chain.json"), chain);
     EXPECT_TRUE(std::filesystem::exists(device + "/journal/piece-1.json")) << "the waiting piece is still there";
