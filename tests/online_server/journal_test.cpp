@@ -6,6 +6,7 @@
 // leaves the old one read-only, and it says so.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -30,6 +31,7 @@ struct Played {
     size_t waiting = 0;
     online::Stop stopped = online::Stop::None;
     std::vector<std::string> notices;
+    std::vector<std::string> unlocked;  // achievements the game unlocked, in order
 };
 
 // One start of the game on `dataDir`, as a front end with the service at `server` plays it.
@@ -46,6 +48,8 @@ Played play(const std::string& dataDir, const std::string& server, const std::st
     Played p;
     o.onEvent = [&p](const headless::Json& e) {
         if (e.value("type", "") == "notice" && e.value("from", "") == "online") p.notices.push_back(e["text"]);
+        if (e.value("type", "") == "host" && e.value("method", "") == "unlockAchievement")
+            p.unlocked.push_back(e["args"][0]);
     };
     p.run = headless::Runner(o).run();
     p.player = cloud.journal().player();
@@ -243,8 +247,8 @@ TEST_F(OnlineJournal, AChainTheServerRefusesIsToldOnceAndGoesNoFurther) {
 
 TEST_F(OnlineJournal, TheCloudProfilesAchievementsComeWithATransfer) {
     // A producer of level 9999 before the service (registered as it stands, unverified):
-    // a play of taps and slides passes 1000 % and unlocks the three growth achievements,
-    // which the server's replay finds and keeps.
+    // a play of taps and slides unlocks growth achievements (which of the three goes
+    // by the seed the server issued), and the server's replay finds and keeps each.
     const std::string oldDevice = testsupport::makeTempDir("online-old"),
                       newDevice = testsupport::makeTempDir("online-new");
     std::ofstream(oldDevice + "/profile.store") << "fuwarika-store 1\nint LEVEL 9999\nbool HELP_0 true\nbool HELP_1 "
@@ -258,7 +262,12 @@ TEST_F(OnlineJournal, TheCloudProfilesAchievementsComeWithATransfer) {
     EXPECT_EQ(played.player->standing, "unverified");
     servertest::Device old(server.port(), secretOf(oldDevice));
     const servertest::Answer me = old.me();
-    ASSERT_EQ(me.body["achievements"].size(), 3u) << me.body.dump();
+    ASSERT_FALSE(played.unlocked.empty()) << "the play passed 100 %";
+    std::vector<std::string> kept;
+    for (const auto& a : me.body["achievements"]) kept.push_back(a["id"]);
+    std::sort(kept.begin(), kept.end());
+    std::sort(played.unlocked.begin(), played.unlocked.end());
+    EXPECT_EQ(kept, played.unlocked) << me.body.dump();
 
     const std::string code = old.call("POST", "/api/v1/transfer", "{}").body["code"];
     online::Cloud fresh({newDevice, address(server.port())}, online::makeHttp(address(server.port())));
