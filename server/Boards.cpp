@@ -120,11 +120,14 @@ View view(SqlTx& tx, int64_t board, int64_t period, int limit, int64_t player, c
     // an unknown LIMIT joins and sorts every row.
     std::vector<SqlValue> params = {board, period};
     if (own) {
+        // The ties are row comparisons, which both engines read as one index range
+        // from the player's row; written as "at < $4 OR (at = $4 AND ...)" they
+        // are a filter over every row of the same score (tens of thousands at the
+        // low prices of a million players).
         const std::string parts[] = {
-            " AND s.score = $3 AND (s.at < $4 OR (s.at = $4 AND s.player_id < $5)) ORDER BY s.at DESC, s.player_id "
-            "DESC",
+            " AND s.score = $3 AND (s.at, s.player_id) < ($4, $5) ORDER BY s.at DESC, s.player_id DESC",
             " AND s.score > $3 ORDER BY s.score, s.at DESC, s.player_id DESC",
-            " AND s.score = $3 AND (s.at > $4 OR (s.at = $4 AND s.player_id > $5)) ORDER BY s.at, s.player_id",
+            " AND s.score = $3 AND (s.at, s.player_id) > ($4, $5) ORDER BY s.at, s.player_id",
             " AND s.score < $3 ORDER BY s.score DESC, s.at, s.player_id",
         };
         for (int i = 0; i < 4; ++i)

@@ -85,8 +85,18 @@ TEST_P(Boards, RankTreeAgreesWithCountingEveryScore) {
                 ASSERT_EQ(v.players, 300);
             }
 
-            // A board read: rows in order, each ranked 1 + those above it, the own row in its place.
-            for (int64_t player : {int64_t(5), int64_t(7), int64_t(100)}) {
+            // The board's whole order as the rows stand (score down, then the earlier,
+            // then the lower id), to hold the neighbours to: ties are most of the bottom.
+            std::vector<int64_t> order;
+            for (const SqlRow& r :
+                 tx.query("SELECT player_id FROM scores WHERE board = $1 AND period = $2 ORDER BY score DESC, at,"
+                          " player_id",
+                          {int64_t(boards::Price), boards::kAllTime}))
+                order.push_back(asInt(r[0]));
+
+            // A board read: rows in order, each ranked 1 + those above it, the own row
+            // in its place among exactly the rows before and after it.
+            for (int64_t player : {int64_t(5), int64_t(10), int64_t(7), int64_t(100)}) {
                 SCOPED_TRACE(player);
                 const auto own = boards::entryOf(tx, boards::Price, boards::kAllTime, player);
                 ASSERT_TRUE(own);
@@ -100,7 +110,12 @@ TEST_P(Boards, RankTreeAgreesWithCountingEveryScore) {
                         EXPECT_GE(v.top[i - 1].score, v.top[i].score);
                     }
                 }
-                EXPECT_LE(v.around.size(), 11u);
+                const auto at = std::find(order.begin(), order.end(), player) - order.begin();
+                std::vector<int64_t> near,
+                    expected(order.begin() + std::max<ptrdiff_t>(0, at - 5),
+                             order.begin() + std::min<ptrdiff_t>(ptrdiff_t(order.size()), at + 6));
+                for (const boards::Row& r : v.around) near.push_back(r.player);
+                EXPECT_EQ(near, expected);
                 bool seen = false;
                 for (size_t i = 0; i < v.around.size(); ++i) {
                     EXPECT_EQ(v.around[i].rank, 1 + countAbove(v.around[i].score));
