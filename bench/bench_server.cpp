@@ -142,6 +142,14 @@ struct Timed {
     std::string body;
 };
 
+// A client as a browser is one: its connection kept alive from request to request
+// and no Nagle wait on what it sends (a fresh connection for every request would
+// count a handshake in each read and hide what a kept-alive one meets).
+void likeABrowser(httplib::Client& client) {
+    client.set_keep_alive(true);
+    client.set_tcp_nodelay(true);
+}
+
 Timed request(httplib::Client& client, const std::string& method, const std::string& path, const std::string& tok,
               const std::string& address, const std::string& body = "") {
     httplib::Headers h = {{"Authorization", "Bearer " + tok}, {"X-Forwarded-For", address}};
@@ -241,6 +249,7 @@ int main(int argc, char** argv) {
     t0 = Clock::now();
     {
         httplib::Client client("127.0.0.1", srv.port());
+        likeABrowser(client);
         for (int i = 0; i < s.plays; ++i) {
             Player& p = players[size_t(i)];
             p.token = token(uint64_t(1'000'000'000 + i));
@@ -276,6 +285,7 @@ int main(int argc, char** argv) {
     for (int c = 0; c < s.clients; ++c) {
         threads.emplace_back([&, c] {
             httplib::Client client("127.0.0.1", srv.port());
+            likeABrowser(client);
             client.set_read_timeout(120);
             std::mt19937 random{unsigned(c)};
             for (;;) {
@@ -315,6 +325,7 @@ int main(int argc, char** argv) {
     std::vector<double> idleMs;
     {
         httplib::Client client("127.0.0.1", srv.port());
+        likeABrowser(client);
         std::mt19937 random{99};
         for (int i = 0; i < 300; ++i) {
             const long who = long(random() % uint32_t(s.seededDevices));

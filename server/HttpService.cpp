@@ -54,6 +54,10 @@ void HttpService::routes() {
         int yes = 1;
         setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     });
+    // An answer goes out in more than one write (its head, then its body): with
+    // Nagle's wait the body sat until the client's delayed ACK, 40 ms, on every
+    // request of a kept-alive connection, which is how browsers ask.
+    s.set_tcp_nodelay(true);
     if (config_.accessLog) {
         // Method, path (never the query or a header: a token or a code may ride there) and status.
         s.set_logger([](const httplib::Request& req, const httplib::Response& res) {

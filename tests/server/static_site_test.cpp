@@ -1,12 +1,16 @@
 // The web site as fuwarika-server hands it out: the side file the browser takes,
 // types and caching, and nothing outside the site folder, whatever the path says.
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <netinet/in.h>
-#include <arpa/inet.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -228,6 +232,52 @@ TEST_F(SiteFixture, ServerSendsTheSideFileAsItIsAndNamesThePortSettingWhenTaken)
     EXPECT_EQ(second.port() ? second.stop() : second.wait(), 3);
     EXPECT_NE(second.output().find("FUWARIKA_WEB_PORT"), std::string::npos) << second.output();
     EXPECT_NE(second.output().find(std::to_string(server.port())), std::string::npos) << second.output();
+    EXPECT_EQ(server.stop(), 0);
+}
+
+// An answer is written in more than one piece (its head, then its body). With
+// Nagle's wait on the server's socket the body waited for the client's delayed
+// ACK, 40 ms on every request after the first of a kept-alive connection, as
+// browsers ask. The server's end of such a connection, taken from the child
+// with pidfd_getfd, must say TCP_NODELAY.
+TEST_F(SiteFixture, KeptAliveConnectionsAnswerWithoutNaglesWait) {
+    servertest::ServerProcess server({"--site", root.string(), "--quiet"});
+    ASSERT_GT(server.port(), 0) << server.output();
+    httplib::Client client("127.0.0.1", server.port());
+    client.set_keep_alive(true);
+    for (int i = 0; i < 2; ++i) {
+        auto r = client.Get("/game.js");
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->body, "plain js");
+    }
+    const int pidfd = int(syscall(SYS_pidfd_open, server.pid(), 0));
+    if (pidfd < 0) GTEST_SKIP() << "pidfd_open: " << std::strerror(errno);
+    int connections = 0;
+    for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(server.pid()) + "/fd")) {
+        std::error_code ec;
+        if (fs::read_symlink(entry.path(), ec).string().rfind("socket:", 0) != 0) continue;
+        const int fd = int(syscall(SYS_pidfd_getfd, pidfd, std::stoi(entry.path().filename().string()), 0));
+        if (fd < 0) {
+            close(pidfd);
+            GTEST_SKIP() << "pidfd_getfd: " << std::strerror(errno);
+        }
+        sockaddr_in peer{};
+        socklen_t length = sizeof peer;
+        int listening = 0, nodelay = 0;
+        socklen_t size = sizeof listening;
+        getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size);
+        if (!listening && getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) == 0 &&
+            peer.sin_family == AF_INET) {
+            size = sizeof nodelay;
+            ASSERT_EQ(getsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &nodelay, &size), 0);
+            EXPECT_TRUE(nodelay) << "the server's end of the connection from port " << ntohs(peer.sin_port);
+            ++connections;
+        }
+        close(fd);
+    }
+    close(pidfd);
+    EXPECT_EQ(connections, 1);  // the client's one kept-alive connection
+    client.stop();
     EXPECT_EQ(server.stop(), 0);
 }
 
