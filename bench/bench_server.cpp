@@ -12,7 +12,8 @@
 // PostgreSQL runs as its own processes on whatever cores the machine gives it, as
 // a database machine of its own would; SQLite runs inside the server's two cores.
 // The rank query's figure is the whole board read as a player makes it (the
-// caller, the top 100, its rank and ten neighbours, each ranked), under the load.
+// caller, the top 100, its rank and ten neighbours, each ranked), under the load,
+// on a connection kept alive as a browser keeps it.
 // Left out: TLS (the proxy's), the network beyond the loopback, the recording of
 // the pieces (made before the clock starts, as the players' own devices would),
 // and the seeding itself (timed and printed apart). Bounded: P uploads, two
