@@ -6,6 +6,7 @@
 
 #include <signal.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -290,21 +291,29 @@ TEST(ApiReplays, OverBudgetOrCrashedReplayIsAMismatch) {
     Device e(patient.port());
     server::RecordedSession t = firstSessionFrom(e.join().body["seed"].get<uint32_t>());
     Answer crashed;
-    std::thread upload([&] { crashed = e.upload(t.piece); });
-    // The worker the upload started (a child of one of the server's threads), killed mid-replay.
+    std::atomic<bool> answered = false;
+    std::thread upload([&] {
+        crashed = e.upload(t.piece);
+        answered = true;
+    });
+    // Every worker the upload starts (a child of one of the server's threads) is
+    // killed until it is answered: one killed before the piece reached it is
+    // replaced once by the pool, and that one dies too.
     bool killed = false;
-    for (int i = 0; i < 500 && !killed; ++i) {
+    while (!answered) {
         for (const auto& task :
              std::filesystem::directory_iterator("/proc/" + std::to_string(patient.process().pid()) + "/task")) {
             std::ifstream children(task.path() / "children");
             for (pid_t child; children >> child;) killed = kill(child, SIGKILL) == 0 || killed;
         }
-        if (!killed) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     upload.join();
     ASSERT_TRUE(killed);
     EXPECT_EQ(crashed.status, 422) << crashed.body;
-    EXPECT_NE(crashed.body["reason"].get<std::string>().find("crashed"), std::string::npos) << crashed.body;
+    const std::string reason = crashed.body["reason"].get<std::string>();
+    EXPECT_TRUE(reason.find("crashed") != std::string::npos || reason.find("gone") != std::string::npos)
+        << crashed.body;
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Api, ::testing::Values(Engine{"sqlite"}, Engine{"postgresql"}), engineName);
