@@ -43,3 +43,20 @@ foreach(test ${web_tests})
 endforeach()
 # The GPU's pictures, its lost context and its fallback are the GPU tests' too.
 set_property(TEST web.gpu APPEND PROPERTY LABELS gpu)
+
+# The site as players get it: served by fuwarika-server with its online service
+# (what ./scripts/web.sh runs), not by serve.mjs: the start, the saves and the
+# offline cache with its updates, each with a database of its own. The server's
+# folder comes after this one, so whether it is built is known only at the end.
+function(fuwarika_web_server_tests web_build web_dir tests_dir node chromium)
+  if(NOT TARGET fuwarika-server)
+    return()
+  endif()
+  foreach(name start saves download)
+    add_test(NAME web.server.${name} COMMAND ${node} --test --test-reporter=spec ${tests_dir}/${name}.test.mjs)
+    set_tests_properties(web.server.${name} PROPERTIES
+      TIMEOUT 600 LABELS web FIXTURES_REQUIRED "web_site;web_node"
+      ENVIRONMENT "FUWARIKA_SITE=${web_build}/site;FUWARIKA_HEADLESS=$<TARGET_FILE:fuwarika-headless>;FUWARIKA_RESOURCES=${CMAKE_SOURCE_DIR}/resources;FUWARIKA_CHROMIUM=${chromium};FUWARIKA_WEB_SERVER=$<TARGET_FILE:fuwarika-server> --quiet --port 0 --headers ${web_dir}/headers.json --resources ${CMAKE_SOURCE_DIR}/resources --data-dir ${CMAKE_BINARY_DIR}/web-server/${name} --replay-workers 1 --no-rate-limits --site")
+  endforeach()
+endfunction()
+cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]] CALL fuwarika_web_server_tests [[${web_build}]] [[${web_dir}]] [[${CMAKE_CURRENT_LIST_DIR}]] [[${FUWARIKA_NODE}]] [[${FUWARIKA_CHROMIUM_PROGRAM}]])")

@@ -87,7 +87,9 @@ export async function startServer(site) {
     };
   }
   const { spawn } = await import("node:child_process");
-  const child = spawn("/bin/sh", ["-c", `${command} "$0"`, site], { stdio: ["ignore", "pipe", "inherit"] });
+  // exec: the server itself is the child, so ending the child ends the server (a
+  // shell between would leave it serving, holding our pipe and the test open).
+  const child = spawn("/bin/sh", ["-c", `exec ${command} "$0"`, site], { stdio: ["ignore", "pipe", "inherit"] });
   const url = await new Promise((resolve, reject) => {
     let out = "";
     child.stdout.on("data", (d) => {
@@ -100,7 +102,8 @@ export async function startServer(site) {
   return {
     url,
     close: () => new Promise((r) => {
-      if (child.exitCode !== null) return r();
+      child.stdout.destroy();
+      if (child.exitCode !== null || child.signalCode !== null) return r();
       child.once("exit", r);
       child.kill();
     }),

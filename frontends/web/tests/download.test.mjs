@@ -82,7 +82,9 @@ test("an update fetches only what changed and is taken at the menu", { skip: qui
     await waitForLine(page, /scene MainMenuScene/);
     await page.waitForFunction(() => window.fuwarika && window.fuwarika.started() &&
                                      window.fuwarika.status().notice === "新しいバージョンになりました",
-                               { timeout: 60000, polling: 50 });
+                               // Chromium's first update check after a page's start sometimes
+                               // waits about a minute before it asks for sw.js.
+                               { timeout: 120000, polling: 50 });
     const worklet = await page.evaluate(() => fetch("audio-worklet.js").then((r) => r.text()));
     assert.match(worklet, /the next build/, "the new build's file is the one served");
     // The site's files (the online service's calls, where the server has it, are not files).

@@ -140,7 +140,10 @@ for (const c of blocked) {
         }
       };
       await watch(30);
-      assert.deepEqual(notices, c.atStart ? [c.notice] : [], "told at the start, or at the first save");
+      // Served with the online service, the page saves at once (the new player's
+      // secret), so a refused write is told at the start there too.
+      const savesAtStart = c.atStart || (await status(page)).online !== null;
+      assert.deepEqual(notices, savesAtStart ? [c.notice] : [], "told at the start, or at the first save");
       // A first play saves twice (the options, then the result): told once.
       await playScript(page, playAndSave({ first: true, taps: 20 }));
       await watch(30);
