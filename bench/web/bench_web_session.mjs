@@ -5,8 +5,11 @@
 // menu and the roulette's help and entry. Each frame is timed in the page from
 // its start to the picture handed to the canvas (the game's step and the page's
 // showing it, and the file read ahead after it); the browser's compositing is left
-// out, so is the GPU process's drawing where the page draws with WebGL, and so is
-// the wait for the display (frames run back to back on the manual clock). Prints per scene the
+// out, and so is the GPU process's drawing where the page draws with WebGL. The
+// frames run on the manual clock, one in each of the display's frames
+// (requestAnimationFrame), as a player's do: what the page does between frames
+// (the pictures its worker decodes meanwhile, copied in as they arrive) happens
+// in the time between, and is printed apart, its worst copy. Prints per scene the
 // frames, the median and the worst frame with its number; a 60 Hz frame has
 // 16.7 ms, and a frame over 33 ms is a skipped frame a player sees. The first
 // frame, the game's start behind the loading bar, is told apart.
@@ -58,10 +61,14 @@ async function run() {
     await started(page);
     const cdp = await page.createCDPSession();
     await cdp.send("Emulation.setCPUThrottlingRate", { rate: slowdown });
-    const frames = await page.evaluate((commands) => {
+    // The session runs in the page on its own (it takes over a minute at 60 Hz);
+    // this side waits for its end.
+    await page.evaluate((commands) => {
       const f = window.fuwarika;
       const out = [];
-      const frame = () => {
+      const display = () => new Promise((resolve) => requestAnimationFrame(resolve));
+      const frame = async () => {
+        await display();
         const t0 = performance.now();
         f.step(1);
         const ms = performance.now() - t0;
@@ -69,22 +76,29 @@ async function run() {
         out.push([s.frame, s.scene, ms]);
         return s;
       };
-      for (const [op, x, y] of commands) {
-        if (op === "tap") { f.touch(0, 0, x, 960 - y); frame(); f.touch(2, 0, x, 960 - y); }
-        else if (op === "down") f.touch(0, 0, x, 960 - y);
-        else if (op === "move") f.touch(1, 0, x, 960 - y);
-        else if (op === "up") f.touch(2, 0, x, 960 - y);
-        else if (op === "wait") for (let i = 0; i < x; ++i) frame();
-        else if (op === "until") {
-          for (let i = 0; i < 5000; ++i) {
-            const s = frame();
-            if (s.scene === x && s.entered) break;
+      window.benchSession = (async () => {
+        for (const [op, x, y] of commands) {
+          if (op === "tap") { f.touch(0, 0, x, 960 - y); await frame(); f.touch(2, 0, x, 960 - y); }
+          else if (op === "down") f.touch(0, 0, x, 960 - y);
+          else if (op === "move") f.touch(1, 0, x, 960 - y);
+          else if (op === "up") f.touch(2, 0, x, 960 - y);
+          else if (op === "wait") for (let i = 0; i < x; ++i) await frame();
+          else if (op === "until") {
+            for (let i = 0; i < 5000; ++i) {
+              const s = await frame();
+              if (s.scene === x && s.entered) break;
+            }
           }
         }
-      }
-      return out;
+        window.benchDone = true;
+        return out;
+      })();
     }, session());
+    await page.waitForFunction(() => window.benchDone, { timeout: 600000, polling: 1000 });
+    const frames = await page.evaluate(() => window.benchSession);
+    const copies = await page.evaluate(() => window.fuwarika.decodeTimes?.() ?? []);
     await cdp.send("Emulation.setCPUThrottlingRate", { rate: 1 });
+    frames.copies = copies;
     return frames;
   } finally {
     await site.stop();
@@ -97,7 +111,8 @@ for (let r = 0; r < runs; ++r) {
   const frames = await run();
   const worst = frames.slice(1).reduce((a, b) => (b[2] > a[2] ? b : a));
   console.log(`run ${r + 1}: ${frames.length} frames, start ${frames[0][2].toFixed(1)} ms, then worst ` +
-              `${worst[2].toFixed(1)} ms (frame ${worst[0]}, ${worst[1]})`);
+              `${worst[2].toFixed(1)} ms (frame ${worst[0]}, ${worst[1]}); between frames, ${frames.copies.length} ` +
+              `pictures from the worker copied in, worst ${Math.max(0, ...frames.copies).toFixed(1)} ms`);
   results.push(frames);
 }
 // The first frame is the start: the game built and its first files read while the

@@ -45,13 +45,14 @@ void ArmatureDataCache::prefetch(const std::string& assetPath) {
     if (isFileLoaded(assetPath)) return;
     Worker& worker = context_.get<Worker>();
     const std::string file = context_.paths().asset(assetPath);
-    worker.prefetch<ParseResult>(keyOf(file), [&worker, file, assetPath, paths = context_.paths()] {
+    worker.prefetch<ParseResult>(keyOf(file), [&worker, &textures = context_.get<render::TextureCache>(), file,
+                                               assetPath, paths = context_.paths()] {
         ParseResult r = loadFile(file, assetPath);
         // The bones' pictures are what takes the time when the armature is shown.
         if (r.data)
             for (const BoneData& b : r.data->bones)
                 if (b.display.kind == DisplayData::Kind::Image)
-                    render::TextureCache::prefetchFile(worker, paths.picture(b.display.name).file);
+                    textures.prefetchFile(worker, paths.picture(b.display.name).file);
         return r;
     });
 }

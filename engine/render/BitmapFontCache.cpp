@@ -59,11 +59,12 @@ void BitmapFontCache::prefetch(const std::string& fntPath) {
     if (fonts_.count(fntPath)) return;
     Worker& worker = context_.get<Worker>();
     const Paths::Picture fnt = context_.paths().picture(fntPath);
-    worker.prefetch<FontLoad>(keyOf(fnt.file), [&worker, fnt, folder = folderOf(fntPath), paths = context_.paths()] {
+    worker.prefetch<FontLoad>(keyOf(fnt.file), [&worker, &textures = context_.get<TextureCache>(), fnt,
+                                                folder = folderOf(fntPath), paths = context_.paths()] {
         FontLoad loaded = loadFont(fnt.file);
         if (loaded.font)
             for (const std::string& file : loaded.font->pageFiles())
-                TextureCache::prefetchFile(worker, paths.picture(folder + file, fnt.scale).file);
+                textures.prefetchFile(worker, paths.picture(folder + file, fnt.scale).file);
         return loaded;
     });
 }

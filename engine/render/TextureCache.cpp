@@ -71,7 +71,11 @@ RefPtr<Texture> TextureCache::load(const std::string& path, const Paths::Picture
     }
     std::shared_ptr<Task<ImageLoad>> ahead;
     if (Worker* worker = context_.find<Worker>()) ahead = worker->take<ImageLoad>(keyOf(full));
-    ImageLoad loaded = ahead ? std::move(ahead->get()) : loadImage(full);
+    std::optional<DecodeAhead::Picture> decoded;
+    if (!ahead && decodeAhead_) decoded = decodeAhead_->take(full);
+    ImageLoad loaded = ahead     ? std::move(ahead->get())
+                       : decoded ? ImageLoad{std::move(decoded->image), decoded->opaque, {}}
+                                 : loadImage(full);
     if (!loaded.image) {
         log::errorOnce("texture:" + full, "render", "cannot load image " + full + ": " + loaded.error);
         return nullptr;
@@ -91,10 +95,12 @@ void TextureCache::keepForTheProcess(bool keep) {
 void TextureCache::prefetch(const std::string& path) {
     if (path.empty() || find(path)) return;
     const std::string full = resolve(path).file;
+    if (decodeAhead_ && decodeAhead_->begin(full)) return;
     context_.get<Worker>().prefetch<ImageLoad>(keyOf(full), [full] { return loadImage(full); });
 }
 
 void TextureCache::prefetchFile(Worker& worker, const std::string& full) {
+    if (decodeAhead_ && decodeAhead_->begin(full)) return;
     worker.prefetch<ImageLoad>(
         keyOf(full), [full] { return loadImage(full); }, true);
 }

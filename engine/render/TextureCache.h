@@ -3,10 +3,12 @@
 // the 2x file when that set is in use and has it, else the 1x one), and the
 // texture carries that set's scale. A file that is missing or undecodable is
 // reported once with its path and yields null. Files can be decoded ahead of need
-// on the context's worker (engine/core/Worker.h).
+// on the context's worker (engine/core/Worker.h), or by a front end's own decoder
+// (DecodeAhead).
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -18,6 +20,24 @@ class Worker;
 }
 
 namespace engine::render {
+
+// Pictures decoded ahead by the front end off the frame's thread, where the worker
+// has no thread of its own (the page: the browser's worker thread). begin starts
+// on a file; take hands over, once, the picture Image::load makes of that file,
+// or nothing (not arrived yet, or a file it does not decode) and the cache
+// decodes the file itself. Called on the frame thread only, so it is for a build
+// whose worker jobs run there too.
+class DecodeAhead {
+public:
+    struct Picture {
+        Image image;
+        bool opaque = false;  // Image::isOpaque, found where it was decoded
+    };
+    virtual ~DecodeAhead() = default;
+    // False when it cannot take the file on: the worker reads it ahead as usual.
+    virtual bool begin(const std::string& fullPath) = 0;
+    virtual std::optional<Picture> take(const std::string& fullPath) = 0;
+};
 
 class TextureCache : public Service {
 public:
@@ -34,7 +54,9 @@ public:
     void prefetch(const std::string& path);
     // The same for a file by its full path, ahead of the worker's other files, from
     // any thread: a job that has read a font or an armature asks for its pictures.
-    static void prefetchFile(Worker& worker, const std::string& fullPath);
+    void prefetchFile(Worker& worker, const std::string& fullPath);
+    // Files asked for ahead go to `decoder` first (null: to the worker alone).
+    void setDecodeAhead(DecodeAhead* decoder) { decodeAhead_ = decoder; }
     // The cached texture of path in the set in use, or null; never loads.
     Texture* find(const std::string& path) const;
     // Every texture held now (a GPU back end sends them ahead of the frame that
@@ -60,6 +82,7 @@ private:
     const Paths::Picture& resolve(const std::string& path) const;
 
     Context& context_;
+    DecodeAhead* decodeAhead_ = nullptr;
     std::unordered_map<std::string, RefPtr<Texture>> textures_;
     uint64_t additions_ = 0;  // by file
     // Where each path was found, for the set in use (a look at the disk each).

@@ -16,6 +16,7 @@
 #include "engine/core/Worker.h"
 #include "engine/nodes/NoticeBoard.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
 #include "engine/storage/KeyValueStore.h"
 #include "frontends/local/Services.h"
 #include "game/app/LayerName.h"
@@ -60,6 +61,8 @@ WebGame::WebGame(const WebOptions& options)
     // The page has one thread: the files a scene asks for ahead are read between
     // frames, one after each (see runFrames).
     host_.context().get<engine::Worker>().setAheadBetweenFrames(true);
+    // Except the pictures, which the page's worker decodes meanwhile.
+    host_.context().get<engine::render::TextureCache>().setDecodeAhead(&decoder_);
     // Every save reaches IndexedDB; so does what the first read did (a damaged
     // file set aside), which is why the store is read here, before the game asks.
     auto& store = host_.context().get<engine::storage::KeyValueStore>();

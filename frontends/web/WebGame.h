@@ -12,6 +12,7 @@
 //  [x] the 2x pictures where the GPU draws above 1.25 pixels a point, downloaded
 //      once the game runs (the page, fuwarika_pictures_wanted) and taken up from
 //      the next scene
+//  [x] the pictures a scene asks for ahead decoded by a worker of the page's, off its thread
 //  [x] pointers: mouse, touch and pen, several at once
 //  [x] the background when the page is hidden (tab switched, phone locked)
 //  [x] sound through Web Audio (an audio worklet pulling the mixer)
@@ -31,6 +32,7 @@
 
 #include "Cloud.h"
 #include "frontends/common/GameHost.h"
+#include "PageDecoder.h"
 #include "WebGpu.h"
 #include "engine/render/Image.h"
 
@@ -80,6 +82,8 @@ public:
     // and the word that they are in the file system: taken up from the next scene.
     int picturesWanted() const { return host_.picturesWanted(); }
     void picturesArrived() { host_.picturesArrived(); }
+    // The pictures the page's worker decodes ahead.
+    PageDecoder& decoder() { return decoder_; }
 
     // Fills `frames` stereo frames at 48 kHz.
     void pullAudio(float* out, int frames);
@@ -114,6 +118,7 @@ private:
     void syncJournal();
 
     WebOptions options_;
+    PageDecoder decoder_;                   // outlives the texture cache that asks it
     std::unique_ptr<online::Cloud> cloud_;  // the online service; outlives the game the host runs
     frontend::GameHost host_;
     std::optional<frontend::GameStart> pendingStart_;  // held while a transfer code is taken

@@ -78,6 +78,18 @@ EMSCRIPTEN_KEEPALIVE const char* fuwarika_gpu_stats() {
 EMSCRIPTEN_KEEPALIVE int fuwarika_pictures_wanted() { return game->picturesWanted(); }
 EMSCRIPTEN_KEEPALIVE void fuwarika_pictures_arrived() { game->picturesArrived(); }
 
+// The page's decoding worker: where a picture's pixels go (null: not wanted), that
+// it could not decode one, that it is gone.
+EMSCRIPTEN_KEEPALIVE uint8_t* fuwarika_decoded(int id, int width, int height, int opaque) {
+    return game ? game->decoder().arrived(id, width, height, opaque != 0) : nullptr;
+}
+EMSCRIPTEN_KEEPALIVE void fuwarika_decode_failed(int id) {
+    if (game) game->decoder().failed(id);
+}
+EMSCRIPTEN_KEEPALIVE void fuwarika_decoder_gone() {
+    if (game) game->decoder().gone();
+}
+
 // Runs frames without showing them; the milliseconds they took (the benchmark).
 EMSCRIPTEN_KEEPALIVE double fuwarika_time_frames(int frames) {
     double start = emscripten_get_now();

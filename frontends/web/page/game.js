@@ -240,6 +240,8 @@
 
   // ---- sound ----
   const audio = window.FuwarikaAudio.create(() => Module);
+  // ---- the pictures a scene asks for ahead, decoded by a worker off this thread ----
+  const decoder = window.FuwarikaDecoder.create(() => Module);
 
   // ---- the module ----
   window.Module = {
@@ -282,10 +284,10 @@
       if (m) fill.style.width = (100 * Number(m[1])) / Number(m[2]) + "%";
     },
     onAbort: (what) => fail("エラーでゲームが止まりました。ページを読みなおしてください。(" + what + ")"),
-    // What the module calls on the page (WebGame.cpp's, WebBridge.cpp's and
-    // ImageJpegStb.cpp's EM_JS); window.fuwarika below is the other way round, the
-    // tests' and the benchmark's hold on the game.
-    fuwarikaPage: { present, shown, renderer, syncSaves, share, encodeJpeg },
+    // What the module calls on the page (the EM_JS of WebGame.cpp, WebBridge.cpp,
+    // ImageJpegStb.cpp and PageDecoder.cpp); window.fuwarika below is the other
+    // way round, the tests' and the benchmark's hold on the game.
+    fuwarikaPage: { present, shown, renderer, syncSaves, share, encodeJpeg, decodeBegin: decoder.begin },
   };
 
   // For tests and the benchmark: frames on demand, the game's state and picture.
@@ -310,6 +312,7 @@
     gpuStats: () => JSON.parse(UTF8ToString(Module._fuwarika_gpu_stats())),
     touch: (phase, id, x, y) => Module._fuwarika_touch(phase, id, x, y),
     time: (n) => Module._fuwarika_time_frames(n),
+    decodeTimes: decoder.times,
     audio,
     saving: () => !saves.idle() || encoding.size > 0,
     saveTimes: () => saves.times.slice(),
