@@ -26,6 +26,7 @@ std::optional<PageDecoder::Picture> PageDecoder::take(const std::string& fullPat
     // Still on its way: the cache decodes it now, and what arrives later is dropped.
     std::optional<Picture> picture = std::move(file->second.picture);
     files_.erase(file);
+    if (picture) ++taken_;
     return picture;
 }
 

@@ -27,6 +27,8 @@ public:
     uint8_t* arrived(int id, int width, int height, bool opaque);
     void failed(int id);
     void gone();
+    // How many pictures the game took from the worker.
+    int taken() const { return taken_; }
 
 private:
     struct File {
@@ -35,7 +37,7 @@ private:
     };
     std::unordered_map<int, File> files_;          // by id, until taken
     std::unordered_map<std::string, int> byPath_;  // the id of each file in flight or arrived
-    int next_ = 1;
+    int next_ = 1, taken_ = 0;
     bool gone_ = false;
 };
 

@@ -258,6 +258,7 @@ std::string WebGame::status() {
     j["renderer"] = gpu_ ? "gl" : "cpu";
     j["notice"] = host_.context().get<engine::nodes::NoticeBoard>().current();
     j["pictures"] = host_.context().paths().pictureScale;
+    j["picturesFromWorker"] = decoder_.taken();
     nlohmann::json values = nlohmann::json::object();
     for (const auto& [key, value] : host_.context().get<engine::storage::KeyValueStore>().values()) {
         std::visit([&, k = key](auto v) { values[k] = v; }, value);

@@ -5,11 +5,13 @@
 #include <emscripten/html5.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "WebGame.h"
+#include "engine/render/Image.h"
 #include "frontends/common/CommandLine.h"
 
 namespace {
@@ -88,6 +90,20 @@ EMSCRIPTEN_KEEPALIVE void fuwarika_decode_failed(int id) {
 }
 EMSCRIPTEN_KEEPALIVE void fuwarika_decoder_gone() {
     if (game) game->decoder().gone();
+}
+
+// For the tests: the game's own decoder's picture of a file, its width and height
+// (two int32) then its pixels, valid until the next call; null when it fails.
+EMSCRIPTEN_KEEPALIVE const uint8_t* fuwarika_decode_here(const char* path) {
+    static std::vector<uint8_t> out;
+    std::string error;
+    const auto image = engine::render::Image::load(path ? path : "", error);
+    if (!image) return nullptr;
+    const int32_t size[2] = {image->width(), image->height()};
+    out.resize(sizeof size + image->byteSize());
+    std::memcpy(out.data(), size, sizeof size);
+    std::memcpy(out.data() + sizeof size, image->data(), image->byteSize());
+    return out.data();
 }
 
 // Runs frames without showing them; the milliseconds they took (the benchmark).

@@ -58,6 +58,8 @@ self.FuwarikaDecoder = {
         waiting.add(id);
         return 1;
       },
+      // For tests and the benchmark: the files still at the worker, and what each arrival took here.
+      pending: () => waiting.size,
       times: () => times.slice(),
     };
   },

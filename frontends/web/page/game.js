@@ -313,6 +313,14 @@
     touch: (phase, id, x, y) => Module._fuwarika_touch(phase, id, x, y),
     time: (n) => Module._fuwarika_time_frames(n),
     decodeTimes: decoder.times,
+    decodesPending: decoder.pending,
+    // The game's own decoder's picture of a file, { width, height, pixels }, or null.
+    decodeHere: (path) => {
+      const at = ccall("fuwarika_decode_here", "number", ["string"], [path]);
+      if (!at) return null;
+      const width = HEAP32[at >> 2], height = HEAP32[(at >> 2) + 1];
+      return { width, height, pixels: HEAPU8.slice(at + 8, at + 8 + width * height * 4) };
+    },
     audio,
     saving: () => !saves.idle() || encoding.size > 0,
     saveTimes: () => saves.times.slice(),
