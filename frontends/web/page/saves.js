@@ -232,12 +232,7 @@ window.FuwarikaSaves = {
         });
       }
       if (!window.BroadcastChannel) return Promise.resolve(true);
-      channel = channel || new BroadcastChannel(LOCK);
-      channel.onmessage = (e) => {
-        if (!holding) return;
-        if (e.data === "who") channel.postMessage("here");
-        else if (e.data === "take") lose();
-      };
+      listen();
       return new Promise((resolve) => {
         if (take) {
           channel.postMessage("take");
@@ -245,18 +240,43 @@ window.FuwarikaSaves = {
           setTimeout(() => resolve(true), 100);  // the other page stops first
           return;
         }
-        let answered = false;
-        const hear = (e) => {
-          if (e.data === "here") answered = true;
-        };
-        channel.addEventListener("message", hear);
+        const ask = { answered: false };
+        asking = ask;
         channel.postMessage("who");
+        channel.postMessage("who:" + me);
         setTimeout(() => {
-          channel.removeEventListener("message", hear);
-          holding = !answered;
+          asking = null;
+          holding = !ask.answered;
           resolve(holding);
         }, 250);
       });
+    }
+
+    // Where locks are missing: a tab asks "who" and waits a moment, and the tab
+    // running the game answers "here". Tabs asking at once (a browser restoring
+    // its tabs) would each hear no answer and both run, so each also sends a
+    // random number with its ask: the lowest runs, and answers the others' asks
+    // to them alone ("here:N"; an answer to all would stop the lowest too).
+    const me = crypto.getRandomValues(new Uint32Array(1))[0];
+    let asking = null;  // { answered } while this tab waits for an answer
+    function listen() {
+      if (channel) return;
+      channel = new BroadcastChannel(LOCK);
+      channel.onmessage = ({ data }) => {
+        if (typeof data !== "string") return;
+        if (data === "who") {
+          if (holding) channel.postMessage("here");
+        } else if (data === "take") {
+          if (holding) lose();
+          else if (asking) asking.answered = true;  // it runs there now
+        } else if (data === "here" || data === "here:" + me) {
+          if (asking) asking.answered = true;
+        } else if (data.startsWith("who:") && asking) {
+          const theirs = Number(data.slice(4));
+          if (theirs < me) asking.answered = true;
+          else if (theirs > me) channel.postMessage("here:" + theirs);
+        }
+      };
     }
 
     function lose() {

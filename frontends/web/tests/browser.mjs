@@ -43,12 +43,14 @@ export async function launch(extra = []) {
   return browser;
 }
 
-// A page whose console lines are kept (and waited for).
-export async function openPage(browser, url, { width = 640, height = 960, scale = 1, touch = false } = {}) {
+// A page whose console lines are kept (and waited for). `init` runs in the page
+// before its own scripts, at every load.
+export async function openPage(browser, url, { width = 640, height = 960, scale = 1, touch = false, init = null } = {}) {
   const page = await browser.newPage();
   page.lines = [];
   page.on("console", (m) => page.lines.push(m.text()));
   page.on("pageerror", (e) => page.lines.push("pageerror: " + e.message));
+  if (init) await page.evaluateOnNewDocument(init);
   await page.setViewport({ width, height, deviceScaleFactor: scale, hasTouch: touch, isMobile: touch });
   await page.bringToFront();  // a page behind another is hidden, which is the game's background
   await page.goto(url);
