@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
-#include <map>
-#include <sstream>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/platform/ReadFile.h"
 
@@ -16,48 +17,61 @@ constexpr int kMaxPages = 64;
 // label makes of them stays far from overflowing.
 constexpr int kMaxExtent = Image::kMaxSide;
 
-// One line: its tag and key=value pairs (values may be quoted and hold spaces).
+// One line: its tag and key=value pairs (values may be quoted and hold spaces),
+// as views into the text. A key given twice means its last value.
 struct Line {
-    std::string tag;
-    std::map<std::string, std::string> values;
+    std::string_view tag;
+    std::vector<std::pair<std::string_view, std::string_view>> values;
 
-    bool integer(const char* key, int& out) const {
-        auto it = values.find(key);
-        if (it == values.end()) return false;
-        const std::string& v = it->second;
+    const std::string_view* find(std::string_view key) const {
+        for (auto it = values.rbegin(); it != values.rend(); ++it)
+            if (it->first == key) return &it->second;
+        return nullptr;
+    }
+    bool has(std::string_view key) const { return find(key) != nullptr; }
+    bool integer(std::string_view key, int& out) const {
+        const std::string_view* v = find(key);
+        if (!v) return false;
         // Some exporters write "1,1,1,1" lists; only single numbers are read here.
-        auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), out);
-        return ec == std::errc() && end == v.data() + v.size();
+        auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), out);
+        return ec == std::errc() && end == v->data() + v->size();
     }
 };
 
-Line split(const std::string& text) {
-    Line line;
-    size_t i = 0, n = text.size();
+// Into `line`, whose memory is kept from one line to the next (a font has
+// hundreds of char lines).
+void split(std::string_view text, Line& line) {
+    line.values.clear();
+    size_t i = 0;
+    const size_t n = text.size();
+    auto space = [&](size_t at) { return text[at] == ' ' || text[at] == '\t' || text[at] == '\r'; };
     auto skipSpace = [&] {
-        while (i < n && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r')) ++i;
+        while (i < n && space(i)) ++i;
+    };
+    auto take = [&](auto stop) {
+        const size_t from = i;
+        while (i < n && !stop(i)) ++i;
+        return text.substr(from, i - from);
     };
     skipSpace();
-    while (i < n && text[i] != ' ' && text[i] != '\t' && text[i] != '\r') line.tag += text[i++];
+    line.tag = take(space);
     while (true) {
         skipSpace();
         if (i >= n) break;
-        std::string key;
-        while (i < n && text[i] != '=' && text[i] != ' ' && text[i] != '\t' && text[i] != '\r') key += text[i++];
-        std::string value;
+        const std::string_view key = take([&](size_t at) { return text[at] == '=' || space(at); });
+        std::string_view value;
         if (i < n && text[i] == '=') {
             ++i;
             if (i < n && text[i] == '"') {
                 ++i;
-                while (i < n && text[i] != '"') value += text[i++];
+                value = take([&](size_t at) { return text[at] == '"'; });
                 if (i < n) ++i;
             } else {
-                while (i < n && text[i] != ' ' && text[i] != '\t' && text[i] != '\r') value += text[i++];
+                value = take(space);
             }
         }
-        if (!key.empty()) line.values[key] = value;
+        if (!key.empty()) line.values.emplace_back(key, value);
     }
-    return line;
 }
 
 uint64_t pairKey(char32_t a, char32_t b) { return (uint64_t(a) << 32) | uint64_t(b); }
@@ -68,18 +82,20 @@ RefPtr<BitmapFont> BitmapFont::parse(const std::string& text, std::string& error
     RefPtr<BitmapFont> font = make<BitmapFont>();
     bool sawCommon = false;
     int pages = 1;
-    std::istringstream in(text);
-    std::string raw;
+    const std::string_view all(text);
+    Line line;
     int lineNumber = 0;
-    while (std::getline(in, raw)) {
+    for (size_t at = 0; at < all.size();) {
+        const size_t end = std::min(all.find('\n', at), all.size());
         ++lineNumber;
-        Line line = split(raw);
+        split(all.substr(at, end - at), line);
+        at = end + 1;
         if (line.tag == "common") {
             if (!line.integer("lineHeight", font->lineHeight_) || font->lineHeight_ <= 0 || font->lineHeight_ > 4096) {
                 error = "line " + std::to_string(lineNumber) + ": common needs a positive lineHeight";
                 return nullptr;
             }
-            if (line.values.count("base") &&
+            if (line.has("base") &&
                 (!line.integer("base", font->base_) || font->base_ < -kMaxExtent || font->base_ > kMaxExtent)) {
                 error = "line " + std::to_string(lineNumber) + ": base out of range";
                 return nullptr;
@@ -91,26 +107,25 @@ RefPtr<BitmapFont> BitmapFont::parse(const std::string& text, std::string& error
             sawCommon = true;
         } else if (line.tag == "page") {
             int id = -1;
-            auto file = line.values.find("file");
-            if (!line.integer("id", id) || id < 0 || id >= kMaxPages || file == line.values.end() ||
-                file->second.empty()) {
+            const std::string_view* file = line.find("file");
+            if (!line.integer("id", id) || id < 0 || id >= kMaxPages || !file || file->empty()) {
                 error = "line " + std::to_string(lineNumber) + ": page needs an id and a file";
                 return nullptr;
             }
-            if (!platform::staysInFolder(file->second)) {
-                error = "line " + std::to_string(lineNumber) + ": page file \"" + file->second +
+            if (!platform::staysInFolder(std::string(*file))) {
+                error = "line " + std::to_string(lineNumber) + ": page file \"" + std::string(*file) +
                         "\" must be a relative path inside the font's folder";
                 return nullptr;
             }
             if (int(font->pageFiles_.size()) <= id) font->pageFiles_.resize(size_t(id) + 1);
-            font->pageFiles_[size_t(id)] = file->second;
+            font->pageFiles_[size_t(id)] = std::string(*file);
         } else if (line.tag == "char") {
             int id = -1;
             Glyph g;
             // Every number must be there and sane when given: a glyph of a broken
             // line is not guessed at.
             auto within = [&](const char* key, int& out, int low, int high, bool required) {
-                if (!line.values.count(key)) return !required;
+                if (!line.has(key)) return !required;
                 return line.integer(key, out) && out >= low && out <= high;
             };
             const bool ok = within("id", id, 0, 0x10FFFF, true) && within("x", g.x, 0, kMaxExtent, true) &&
