@@ -25,9 +25,28 @@
     message.style.display = "block";
   }
 
+  // Whether WebAssembly has its own exceptions, which both of the game's builds
+  // throw and catch with: a module with a tag and a try that catches it validates
+  // only where it does.
+  function wasmExceptions() {
+    try {
+      return WebAssembly.validate(new Uint8Array([
+        0, 97, 115, 109, 1, 0, 0, 0,  // the header
+        1, 4, 1, 96, 0, 0,            // one type: () -> ()
+        3, 2, 1, 0,                   // one function of it
+        13, 3, 1, 0, 0,               // one tag of it
+        10, 9, 1, 7, 0, 6, 64, 7, 0, 11, 11,  // try, catch the tag, end
+      ]));
+    } catch {
+      return false;
+    }
+  }
+
   // What the game cannot do without, said plainly with what to do about it.
+  const wasm = typeof WebAssembly === "object" && typeof WebAssembly.instantiate === "function";
   const missing = [
-    [typeof WebAssembly !== "object" || typeof WebAssembly.instantiate !== "function", "WebAssembly"],
+    [!wasm, "WebAssembly"],
+    [wasm && !wasmExceptions(), "WebAssembly exception handling"],
     [!canvas.getContext || !window.ImageData, "canvas"],
     [!window.PointerEvent, "Pointer Events"],
   ].filter(([lacks]) => lacks).map(([, what]) => what);

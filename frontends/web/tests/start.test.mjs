@@ -46,6 +46,11 @@ test("the logo, then the menu, drawn exactly as the runner draws it", async () =
 const lacking = [
   { what: "WebAssembly", setup: () => { delete window.WebAssembly; } },
   { what: "Pointer Events", setup: () => { delete window.PointerEvent; } },
+  // An engine from before WebAssembly's own exceptions: a small module with a tag section (13) does not validate.
+  { what: "WebAssembly exception handling", setup: () => {
+    const { validate } = WebAssembly;
+    WebAssembly.validate = (bytes) => (new Uint8Array(bytes).includes(13) && bytes.byteLength < 64 ? false : validate(bytes));
+  } },
 ];
 for (const c of lacking) {
   test(`without ${c.what} the page says so instead of starting`, async () => {
