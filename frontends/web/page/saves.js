@@ -213,21 +213,27 @@ window.FuwarikaSaves = {
     let holding = false;
 
     // Resolves true when this tab may run the game (with `take`, after taking it
-    // from the tab that has it), false when another tab has it.
+    // from the tab that has it), false when another tab has it. A page just closed
+    // or reloaded lets its lock go a moment after the next page starts, so a tab
+    // waits a second for the lock before it says the game is open elsewhere.
     function claim(take = false) {
       if (navigator.locks && navigator.locks.request) {
         return new Promise((resolve) => {
-          const options = take ? { steal: true } : { ifAvailable: true };
-          navigator.locks.request(LOCK, options, (lock) => {
-            if (!lock) {
-              resolve(false);
-              return undefined;
-            }
+          let options = { steal: true };
+          let timer = 0;
+          if (!take) {
+            const wait = new AbortController();
+            timer = setTimeout(() => wait.abort(), 1000);
+            options = { signal: wait.signal };
+          }
+          navigator.locks.request(LOCK, options, () => {
+            clearTimeout(timer);
             holding = true;
             resolve(true);
             return new Promise(() => {});  // held until the page goes or another takes it
           }).catch((e) => {
-            if (holding && e.name === "AbortError") lose();
+            if (!holding) resolve(false);  // not ours within the second: another tab has it
+            else if (e.name === "AbortError") lose();
           });
         });
       }

@@ -138,7 +138,9 @@ async function toMenu(site, before) {
   if (before) await page.evaluateOnNewDocument(before);
   await page.setViewport({ width: 640, height: 960 });
   await page.goto(site.url + "?seed=5&clock=manual&renderer=cpu");
-  await started(page);
+  await started(page).catch((e) => {
+    throw new Error(`${e.message}; the page said:\n${page.lines.join("\n")}`);
+  });
   const result = await page.evaluate(async () => {
     const f = window.fuwarika;
     for (let i = 0; i < 400; ++i) {
