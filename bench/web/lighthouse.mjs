@@ -5,6 +5,9 @@
 // lock file (npm ci there on first use; no browser is downloaded). Prints each
 // category's score, the audits that failed and the main timings; the last line
 // is "lighthouse: performance P, accessibility A, best practices B, SEO S".
+// Against serve.mjs the page's ask for the online service (/api/v1/health) is a
+// 404, which Lighthouse counts as a console error; FUWARIKA_WEB_SERVER set to
+// fuwarika-server (frontends/web/README.md) audits the site as web.sh serves it.
 //   node bench/web/lighthouse.mjs [BUILD_DIR] (default build/; the site is BUILD_DIR/web/site)
 import { spawnSync } from "node:child_process";
 import fs from "node:fs";
@@ -52,8 +55,8 @@ try {
     if (lhr.audits[id]) console.log(`${lhr.audits[id].title}: ${lhr.audits[id].displayValue}`);
   }
   if (process.env.FUWARIKA_LIGHTHOUSE_DETAILS) {
-    for (const id of ["long-tasks", "mainthread-work-breakdown", "bootup-time"]) {
-      console.log(id + ": " + JSON.stringify((lhr.audits[id].details?.items || []).slice(0, 8)));
+    for (const id of ["long-tasks", "mainthread-work-breakdown", "bootup-time", "errors-in-console", "layout-shifts", "layout-shift-elements"]) {
+      console.log(id + ": " + JSON.stringify((lhr.audits[id]?.details?.items || []).slice(0, 8)));
     }
   }
   console.log(`lighthouse: performance ${score("performance")}, accessibility ${score("accessibility")}, ` +

@@ -85,8 +85,9 @@
   // design area shown whole in the middle. On the CPU the 640x960 framebuffer is
   // the canvas; the page scales the canvas to the largest box of its shape the
   // window holds (show-all), placed on whole device pixels, and the compositor
-  // does the scaling ----
-  let mode = "cpu";
+  // does the scaling. Until the game says, the page lays out for the renderer it
+  // asked for, so the canvas does not jump when the game starts ----
+  let mode = query.get("renderer") === "cpu" ? "cpu" : "gl";
   let screen = null;  // the CPU's 2D context, made when first needed
   let image = null;
 

@@ -139,7 +139,15 @@ test("without WebGL, or asked to, the CPU draws the game", { skip: quick && "qui
   }
 });
 
-test("on a phone and a tablet the canvas is the screen's own pixels, the bands filled, " +
+// How far the page's boxes moved while it loaded (the browser's layout-shift score).
+function countLayoutShifts() {
+  window.layoutShift = 0;
+  new PerformanceObserver((list) => {
+    for (const e of list.getEntries()) window.layoutShift += e.value;
+  }).observe({ type: "layout-shift", buffered: true });
+}
+
+test("on a phone and a tablet the canvas is the screen's own pixels from the first paint, the bands filled, " +
      "and touches find the design area", { skip: quick && "quick" }, async () => {
   const shots = process.env.FUWARIKA_SHOTS;
   if (shots) fs.mkdirSync(shots, { recursive: true });
@@ -150,9 +158,12 @@ test("on a phone and a tablet the canvas is the screen's own pixels, the bands f
         // A browser context of its own: a first visit, with no saves of the last page.
         const visit = await site.browser.createBrowserContext();
         const page = await openPage(visit, site.url + `?seed=5&clock=manual&renderer=${renderer}`,
-                                    { width, height, scale, touch: true });
+                                    { width, height, scale, touch: true, init: countLayoutShifts });
         await started(page);
         await playScript(page, "until MainMenuScene\nwait 45");
+        // The page lays out for the GPU before the game says which: nothing moves
+        // (the CPU's letterbox is placed once the script runs).
+        if (renderer === "gl") assert.equal(await page.evaluate(() => window.layoutShift), 0, `${name}: the canvas moved`);
         if (shots) await page.screenshot({ path: path.join(shots, `${name}-${width}x${height}@${scale}-menu-${renderer}.png`) });
         if (renderer === "gl") {
           const look = await page.evaluate(() => {
