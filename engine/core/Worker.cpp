@@ -43,6 +43,11 @@ bool Job::claim() {
     return true;
 }
 
+bool Job::queued() const {
+    std::lock_guard lock(mutex_);
+    return state_ == State::Queued;
+}
+
 void Job::complete() {
     {
         std::lock_guard lock(mutex_);
@@ -141,6 +146,14 @@ bool Worker::runAhead() {
             job = std::move(queue_.front());
             queue_.pop_front();
         }
+        // One piece of a job in pieces, which stays first for the next call. Only
+        // with no thread, which could begin the job meanwhile.
+        if (job->ahead_ && !enabled_ && job->queued()) {
+            if (!job->ahead_()) job->ahead_ = nullptr;
+            std::lock_guard lock(mutex_);
+            queue_.push_front(std::move(job));
+            return true;
+        }
         if (job->claim()) break;
     }
     job->run();
@@ -181,11 +194,17 @@ void Worker::begin(Write write) {
     wakeLocked();
 }
 
-void Worker::writeFile(const std::string& path, std::function<std::string()> write) {
-    if (skipFileWrites_) write = [] { return std::string(); };
-    writeFiles<std::string>(path, std::move(write), [path](std::string& failure) {
-        if (!failure.empty()) log::error("files", "cannot save " + path + ": " + failure);
-    });
+void Worker::writeFile(const std::string& path, std::function<std::string()> write, std::function<bool()> ahead) {
+    if (skipFileWrites_) {
+        write = [] { return std::string(); };
+        ahead = nullptr;
+    }
+    writeFiles<std::string>(
+        path, std::move(write),
+        [path](std::string& failure) {
+            if (!failure.empty()) log::error("files", "cannot save " + path + ": " + failure);
+        },
+        Settle::AfterFrames, std::move(ahead));
 }
 
 bool Worker::fileReady(const std::string& key) const {

@@ -53,7 +53,13 @@ protected:
 private:
     friend class Worker;
     bool claim();  // queued -> running; false when someone else has it
+    bool queued() const;
     void complete();
+
+    // Work that may be done ahead of run() in pieces, one a call, on the frame
+    // thread between frames while nobody has begun the job; true while pieces are
+    // left. run() does whatever they have not (see Worker::runAhead).
+    std::function<bool()> ahead_;
 
     mutable std::mutex mutex_;
     std::condition_variable changed_;
@@ -143,7 +149,8 @@ public:
     // read over the frames before it (a fade, a help picture) rather than all in
     // the frame that builds it. So is a write that settles after frames (the
     // screenshot's drawing and encoding, after the frame that took it); a save's
-    // writes are made at once as when off.
+    // writes are made at once as when off. A write with pieces ahead (the
+    // screenshot's bands) takes one call a piece, then one for the write itself.
     void setAheadBetweenFrames(bool on) { aheadBetweenFrames_ = on; }
     // Whether a job ran; false when none was queued.
     bool runAhead();
@@ -167,21 +174,26 @@ public:
     // file of a set written together): `write` runs after the key's earlier writes,
     // on the worker (here and now when off); `settled` takes its result on the frame
     // thread when the write settles, as `when` says, or sooner for whoever awaits it.
-    // Until then, readers of the files must awaitFile. The job is returned to show
-    // when it is done.
+    // Until then, readers of the files must awaitFile. `ahead`, when given, does a
+    // piece of the write's work a call, true while pieces are left, and `write`
+    // what they left: runAhead calls it between frames, one piece at a time, where
+    // no thread writes (off); a thread, or whoever awaits the write, just writes.
+    // The job is returned to show when it is done.
     template <class T>
     std::shared_ptr<Task<T>> writeFiles(const std::string& key, std::function<T()> write,
-                                        std::function<void(T&)> settled, Settle when = Settle::AfterFrames) {
+                                        std::function<void(T&)> settled, Settle when = Settle::AfterFrames,
+                                        std::function<bool()> ahead = nullptr) {
         auto job = std::make_shared<Task<T>>([before = lastWrite(key), write = std::move(write)] {
             if (before) before->finish();
             return write();
         });
+        job->ahead_ = std::move(ahead);
         begin({key, job, [job, settled = std::move(settled)] { settled(job->get()); }, when, 0});
         return job;
     }
     // One file, whose write answers its failure (empty when the file is whole); a
-    // failure is logged when it settles.
-    void writeFile(const std::string& path, std::function<std::string()> write);
+    // failure is logged when it settles. `ahead` as for writeFiles.
+    void writeFile(const std::string& path, std::function<std::string()> write, std::function<bool()> ahead = nullptr);
     // With skipped on, writeFile's jobs (the pictures the game saves: the play's
     // screenshot, drawn and encoded) are dropped as if written, and no file is
     // made: for a process that replays games for their figures alone (the server).

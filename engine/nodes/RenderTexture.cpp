@@ -1,5 +1,8 @@
 #include "engine/nodes/RenderTexture.h"
 
+#include <functional>
+#include <memory>
+
 #include "engine/core/Context.h"
 #include "engine/core/Worker.h"
 #include "engine/platform/Log.h"
@@ -10,6 +13,9 @@ namespace engine::nodes {
 // Above 90 the encoder keeps full colour resolution, which a shared screenshot's
 // sharp coloured edges need.
 constexpr int kJpegQuality = 95;
+// A screenshot's bands drawn at a time between frames: two of 640 x 64 take about
+// 4 ms at 4x CPU slowdown in the web build, with the frame before it under its third.
+constexpr int kBandsAPiece = 2;
 
 RefPtr<RenderTexture> RenderTexture::create(int width, int height) {
     if (!render::Image::fitsLimits(width, height)) {
@@ -78,11 +84,27 @@ std::string RenderTexture::saveToFile(const std::string& fileName, ImageFormat f
         awaitSave();
         saving_ = std::move(pending_);
         savingPath_ = path;
-        context.get<Worker>().writeFile(path, [image = &texture_->mutableImage(), list = saving_.get(), path] {
-            if (list) list->draw(*image);
-            std::string error;
-            return image->saveJpeg(path, kJpegQuality, error) ? std::string() : error;
-        });
+        render::Image* image = &texture_->mutableImage();
+        const render::DrawList* list = saving_.get();
+        // Where there is no thread for it (a web page), the bands are drawn a few
+        // after each frame that left time, then the JPEG is made, so that no frame
+        // waits for the whole picture; a thread draws it all at once.
+        auto drawn = std::make_shared<int>(0);
+        std::function<bool()> ahead;
+        if (list)
+            ahead = [image, list, drawn] {
+                list->drawBands(*image, *drawn, *drawn + kBandsAPiece);
+                *drawn += kBandsAPiece;
+                return *drawn < list->bands();
+            };
+        context.get<Worker>().writeFile(
+            path,
+            [image, list, drawn, path] {
+                if (list) list->drawBands(*image, *drawn, list->bands());
+                std::string error;
+                return image->saveJpeg(path, kJpegQuality, error) ? std::string() : error;
+            },
+            std::move(ahead));
     } else {
         settle();
         if (std::string error; !texture_->image().savePng(path, error)) {

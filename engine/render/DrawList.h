@@ -50,10 +50,18 @@ public:
     // still are drawn once and copied after (StillLayers). With `helper`, its
     // thread draws some of the bands (the same pixels).
     void draw(Image& target, StillLayers* still = nullptr, BandHelper* helper = nullptr) const;
+    // The picture's bands of kBandRows rows, top first.
+    int bands() const { return (height_ + kBandRows - 1) / kBandRows; }
+    // Bands [first, end) only, as draw without `still` draws them: drawn in turn,
+    // a picture is draw's to the byte, whenever each piece is drawn (a screenshot
+    // drawn between a page's frames).
+    void drawBands(Image& target, int first, int end) const;
     // Empties the list (no background, no quads), keeping its memory.
     void clear();
 
 private:
+    void drawBand(Image& target, const StillLayers::Plan& plan, StillLayers* still, int band) const;
+
     int width_, height_;
     std::optional<Color4B> background_;
     std::vector<PreparedQuad> quads_;

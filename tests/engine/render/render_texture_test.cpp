@@ -126,13 +126,16 @@ TEST_F(RenderTextureTest, JpegComesBackCloseToItsSourceAndPngExactly) {
 
 // A JPEG saved straight after the capture is drawn on the worker from what was
 // captured: the tree changing, its textures let go, and the target cleared after
-// saveToFile reach neither the file nor the pixels, with the worker on or off.
+// saveToFile reach neither the file nor the pixels, with the worker on, off, or
+// off with the picture drawn in pieces between frames (a web page) and the rest
+// drawn where the file is awaited.
 TEST_F(RenderTextureTest, AJpegSavedAtOnceHoldsTheTreeAsCapturedWhateverFollows) {
     Image stripes(40, 30);
     for (int y = 0; y < 30; ++y)
         for (int x = 0; x < 40; ++x)
             stripes.setPixel(x, y, Color4B(uint8_t(x * 6), 90, uint8_t(y * 8), uint8_t(y * 8 + 15)));
-    auto capture = [&](const std::string& file, bool lookFirst) {
+    Worker& worker = driver_.context().get<Worker>();
+    auto capture = [&](const std::string& file, bool lookFirst, int piecesBefore = 0, int piecesAfter = 0) {
         RefPtr<Texture> texture = make<Texture>(stripes);
         RefPtr<Sprite> own = Sprite::createWithTexture(texture.get());
         own->setPosition(320, 500);
@@ -145,24 +148,55 @@ TEST_F(RenderTextureTest, AJpegSavedAtOnceHoldsTheTreeAsCapturedWhateverFollows)
         shot->drawNode(layer_.get());
         if (lookFirst) shot->image();
         const std::string path = shot->saveToFile(file);
+        for (int i = 0; i < piecesBefore; ++i) EXPECT_TRUE(worker.runAhead());
         own->removeFromParent();
         own = nullptr;
         texture = nullptr;
         layer_->setRotation(45);
         shot->clear(Color4B(255, 0, 0, 255));
-        driver_.context().get<Worker>().awaitFile(path);
+        for (int i = 0; i < piecesAfter; ++i) EXPECT_TRUE(worker.runAhead());
+        worker.awaitFile(path);
+        EXPECT_FALSE(worker.runAhead()) << "nothing left once it is written";
         layer_->setRotation(0);
         return std::make_pair(testsupport::readFile(path), shot);
     };
     const auto [drawnHere, target] = capture("here.jpg", true);
     ASSERT_FALSE(drawnHere.empty());
-    for (bool workers : {true, false}) {
-        driver_.context().get<Worker>().setEnabled(workers);
-        const auto [drawnLater, cleared] = capture("later.jpg", false);
-        EXPECT_EQ(drawnLater, drawnHere) << (workers ? "workers on" : "workers off");
+    struct Case {
+        const char* name;
+        bool workers, aheadBetweenFrames;
+        int piecesBefore, piecesAfter;
+    };
+    for (const Case& c :
+         {Case{"workers on", true, false, 0, 0}, Case{"workers off", false, false, 0, 0},
+          Case{"in pieces, the rest awaited", false, true, 1, 2}, Case{"in pieces, all of them", false, true, 3, 5}}) {
+        worker.setEnabled(c.workers);
+        worker.setAheadBetweenFrames(c.aheadBetweenFrames);
+        const auto [drawnLater, cleared] = capture("later.jpg", false, c.piecesBefore, c.piecesAfter);
+        EXPECT_EQ(drawnLater, drawnHere) << c.name;
         // And the clear that followed is what the target holds now.
-        EXPECT_EQ(cleared->image().pixel(5, 5), Color4B(255, 0, 0, 255));
+        EXPECT_EQ(cleared->image().pixel(5, 5), Color4B(255, 0, 0, 255)) << c.name;
     }
+}
+
+// Between frames, a 640 x 960 screenshot is drawn two bands of 64 rows a call
+// (eight calls), and the ninth writes it; awaited, nothing is waited on.
+TEST_F(RenderTextureTest, BetweenFramesAScreenshotIsDrawnInPiecesThenWritten) {
+    Worker& worker = driver_.context().get<Worker>();
+    worker.setEnabled(false);
+    worker.setAheadBetweenFrames(true);
+    RefPtr<RenderTexture> shot = RenderTexture::create(640, 960);
+    shot->setPosition(320, 480);
+    shot->clear(Color4B(0, 0, 0, 255));
+    shot->drawNode(layer_.get());
+    const std::string path = shot->saveToFile("pieces.jpg");
+    for (int call = 1; call <= 9; ++call) {
+        EXPECT_FALSE(worker.fileReady(path)) << call;
+        EXPECT_TRUE(worker.runAhead()) << call;
+    }
+    EXPECT_TRUE(worker.fileReady(path));
+    EXPECT_FALSE(worker.runAhead());
+    EXPECT_TRUE(std::filesystem::exists(path));
 }
 
 TEST_F(RenderTextureTest, AFailedSaveIsReportedAndLeavesNothingBehind) {
