@@ -195,21 +195,21 @@ int main(int argc, char** argv) {
 
     // The database and its million.
     std::unique_ptr<servertest::Postgres> pg;
-    std::string spec;
+    std::string dbAddress;
     if (s.db == "postgresql") {
         pg = std::make_unique<servertest::Postgres>();
         if (!pg->ok()) {
             std::fprintf(stderr, "bench_server: %s\n", pg->error().c_str());
             return 1;
         }
-        spec = pg->newDatabase();
+        dbAddress = pg->newDatabase();
     } else {
-        spec = "sqlite:" + testsupport::makeTempDir("bench-server") + "/fuwarika.db";
+        dbAddress = "sqlite:" + testsupport::makeTempDir("bench-server") + "/fuwarika.db";
     }
     std::string error;
     auto t0 = Clock::now();
     {
-        auto db = server::Database::open(spec, error);
+        auto db = server::Database::open(dbAddress, error);
         if (!db) {
             std::fprintf(stderr, "bench_server: %s\n", error.c_str());
             return 1;
@@ -220,7 +220,7 @@ int main(int argc, char** argv) {
     }
     std::printf("seeded %ld players on %s in %.1f s\n", s.players, s.db.c_str(), ms(Clock::now() - t0) / 1000);
 
-    servertest::ServerProcess srv({"--db", spec, "--resources", std::string(FUWARIKA_SOURCE_DIR) + "/resources",
+    servertest::ServerProcess srv({"--db", dbAddress, "--resources", std::string(FUWARIKA_SOURCE_DIR) + "/resources",
                                    "--trust-proxy", "127.0.0.1", "--quiet"},
                                   {}, s.cpus);
     if (!srv.port()) {

@@ -21,17 +21,17 @@ std::optional<int64_t> asOptionalInt(const SqlValue& v) {
     return asInt(v);
 }
 
-std::unique_ptr<Database> Database::open(const std::string& spec, std::string& error) {
+std::unique_ptr<Database> Database::open(const std::string& address, std::string& error) {
     std::unique_ptr<Database> db;
-    if (spec.rfind("sqlite:", 0) == 0) {
-        const std::string path = spec.substr(7);
+    if (address.rfind("sqlite:", 0) == 0) {
+        const std::string path = address.substr(7);
         if (path.empty()) {
             error = "--db sqlite:PATH needs a path";
             return nullptr;
         }
         db = makeSqlite(path);
-    } else if (spec.rfind("postgresql://", 0) == 0 || spec.rfind("postgres://", 0) == 0) {
-        db = makePostgres(spec);
+    } else if (address.rfind("postgresql://", 0) == 0 || address.rfind("postgres://", 0) == 0) {
+        db = makePostgres(address);
     } else {
         error = "--db takes sqlite:PATH or postgresql://...";
         return nullptr;

@@ -50,7 +50,7 @@ public:
     virtual void transact(const std::function<void(SqlTx&)>& work, bool write = true) = 0;
 
     // "sqlite:PATH" or "postgresql://..." (a libpq URI). Applies the migrations.
-    static std::unique_ptr<Database> open(const std::string& spec, std::string& error);
+    static std::unique_ptr<Database> open(const std::string& address, std::string& error);
 };
 
 // The two engines, not yet migrated (open() does that).

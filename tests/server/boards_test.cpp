@@ -20,16 +20,16 @@ using namespace server;
 using servertest::Engine;
 
 std::unique_ptr<Database> openFor(const std::string& engine) {
-    std::string spec;
+    std::string dbAddress;
     if (engine == "postgresql") {
         servertest::Postgres& pg = servertest::Postgres::shared();
         if (!pg.ok()) return nullptr;
-        spec = pg.newDatabase();
+        dbAddress = pg.newDatabase();
     } else {
-        spec = "sqlite:" + testsupport::makeTempDir("boards") + "/boards.db";
+        dbAddress = "sqlite:" + testsupport::makeTempDir("boards") + "/boards.db";
     }
     std::string error;
-    auto db = Database::open(spec, error);
+    auto db = Database::open(dbAddress, error);
     EXPECT_TRUE(db) << error;
     return db;
 }

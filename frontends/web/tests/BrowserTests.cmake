@@ -36,7 +36,7 @@ set_tests_properties(web.render_loops PROPERTIES TIMEOUT 120 LABELS web FIXTURES
 file(GLOB web_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.test.mjs)
 foreach(test ${web_tests})
   get_filename_component(name ${test} NAME_WE)
-  add_test(NAME web.${name} COMMAND ${FUWARIKA_NODE} --test --test-reporter=spec ${test})
+  add_test(NAME web.${name} COMMAND ${FUWARIKA_NODE} --test --test-reporter=tap ${test})
   set_tests_properties(web.${name} PROPERTIES
     TIMEOUT 600 LABELS web FIXTURES_REQUIRED "web_site;web_node"
     ENVIRONMENT "FUWARIKA_SITE=${web_build}/site;FUWARIKA_HEADLESS=$<TARGET_FILE:fuwarika-headless>;FUWARIKA_RESOURCES=${CMAKE_SOURCE_DIR}/resources;FUWARIKA_CHROMIUM=${FUWARIKA_CHROMIUM_PROGRAM};FUWARIKA_SERVER=$<$<TARGET_EXISTS:fuwarika-server>:$<TARGET_FILE:fuwarika-server>>")
@@ -53,7 +53,7 @@ function(fuwarika_web_server_tests web_build web_dir tests_dir node chromium)
     return()
   endif()
   foreach(name start saves download)
-    add_test(NAME web.server.${name} COMMAND ${node} --test --test-reporter=spec ${tests_dir}/${name}.test.mjs)
+    add_test(NAME web.server.${name} COMMAND ${node} --test --test-reporter=tap ${tests_dir}/${name}.test.mjs)
     set_tests_properties(web.server.${name} PROPERTIES
       TIMEOUT 600 LABELS web FIXTURES_REQUIRED "web_site;web_node"
       ENVIRONMENT "FUWARIKA_SITE=${web_build}/site;FUWARIKA_HEADLESS=$<TARGET_FILE:fuwarika-headless>;FUWARIKA_RESOURCES=${CMAKE_SOURCE_DIR}/resources;FUWARIKA_CHROMIUM=${chromium};FUWARIKA_WEB_SERVER=$<TARGET_FILE:fuwarika-server> --quiet --port 0 --headers ${web_dir}/headers.json --resources ${CMAKE_SOURCE_DIR}/resources --data-dir ${CMAKE_BINARY_DIR}/web-server/${name} --replay-workers 1 --no-rate-limits --site")
