@@ -15,21 +15,11 @@
 // Last line: "first visit, 2x/1x (throttled): R", the ratio of the median times
 // to the menu on the throttled network.
 //   build/bin/bench_first_visit, or node bench/web/bench_first_visit.mjs [BUILD_DIR]
-import { spawnSync } from "node:child_process";
-import fs from "node:fs";
 import path from "node:path";
-import { fileURLToPath } from "node:url";
+import { build, tests } from "./site.mjs";
 
-const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
-const build = path.resolve(process.argv[2] || path.join(root, "build"));
-process.env.FUWARIKA_SITE ||= path.join(build, "web/site");
-if (!fs.existsSync(path.join(process.env.FUWARIKA_SITE, "fuwarika.wasm"))) {
-  const made = spawnSync(path.join(root, "frontends/web/build.sh"), [path.join(build, "web")], { stdio: "inherit" });
-  if (made.status !== 0) process.exit(1);
-}
-if (spawnSync(path.join(root, "frontends/web/tests/install.sh"), { stdio: "inherit" }).status !== 0) process.exit(1);
-const { startSite } = await import(path.join(root, "frontends/web/tests/browser.mjs"));
-const { playScript } = await import(path.join(root, "frontends/web/tests/play.mjs"));
+const { startSite } = await import(path.join(tests, "browser.mjs"));
+const { playScript } = await import(path.join(tests, "play.mjs"));
 
 // A mid-range phone on a good mobile network: 20 Mbit/s down, 5 up, 40 ms there and back.
 const PROFILES = {

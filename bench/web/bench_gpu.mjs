@@ -26,19 +26,10 @@
 //   FUWARIKA_BENCH_RUNS (default 2: each figure the best of its runs, as the machine
 //   is shared), FUWARIKA_BENCH_SECONDS (default 10, for 3. and 4.)
 import { spawnSync } from "node:child_process";
-import fs from "node:fs";
 import path from "node:path";
-import { fileURLToPath } from "node:url";
+import { build, tests } from "./site.mjs";
 
-const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
-const build = path.resolve(process.argv[2] || path.join(root, "build"));
-process.env.FUWARIKA_SITE ||= path.join(build, "web/site");
-if (!fs.existsSync(path.join(process.env.FUWARIKA_SITE, "fuwarika.wasm"))) {
-  const made = spawnSync(path.join(root, "frontends/web/build.sh"), [path.join(build, "web")], { stdio: "inherit" });
-  if (made.status !== 0) process.exit(1);
-}
-if (spawnSync(path.join(root, "frontends/web/tests/install.sh"), { stdio: "inherit" }).status !== 0) process.exit(1);
-const { openPage, startSite, started, stepUntil } = await import(path.join(root, "frontends/web/tests/browser.mjs"));
+const { openPage, startSite, started, stepUntil } = await import(path.join(tests, "browser.mjs"));
 
 const runs = Math.max(1, Number(process.env.FUWARIKA_BENCH_RUNS) || 2);
 const seconds = Math.max(2, Number(process.env.FUWARIKA_BENCH_SECONDS) || 10);

@@ -11,19 +11,10 @@
 //   build/bin/bench_web, or node bench/web/bench_web.mjs [BUILD_DIR] (default build/);
 // the web site is BUILD_DIR/web/site, built first when it is missing.
 import { spawnSync } from "node:child_process";
-import fs from "node:fs";
 import path from "node:path";
-import { fileURLToPath } from "node:url";
+import { build, tests } from "./site.mjs";
 
-const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
-const build = path.resolve(process.argv[2] || path.join(root, "build"));
-process.env.FUWARIKA_SITE ||= path.join(build, "web/site");
-if (!fs.existsSync(path.join(process.env.FUWARIKA_SITE, "fuwarika.wasm"))) {
-  const made = spawnSync(path.join(root, "frontends/web/build.sh"), [path.join(build, "web")], { stdio: "inherit" });
-  if (made.status !== 0) process.exit(1);
-}
-if (spawnSync(path.join(root, "frontends/web/tests/install.sh"), { stdio: "inherit" }).status !== 0) process.exit(1);
-const { openPage, startSite, started, stepUntil } = await import(path.join(root, "frontends/web/tests/browser.mjs"));
+const { openPage, startSite, started, stepUntil } = await import(path.join(tests, "browser.mjs"));
 
 // Native: bench_play's own figure for the same play. The page draws each frame on
 // its one thread; natively a second thread draws some rows where there are two

@@ -19,20 +19,10 @@
 //   default the page's own choice), FUWARIKA_BENCH_RUNS (default 3: each
 //   scene's figures are those of the run with the lowest worst frame, so that a
 //   machine shared with others adds as little as it can)
-import { spawnSync } from "node:child_process";
-import fs from "node:fs";
 import path from "node:path";
-import { fileURLToPath } from "node:url";
+import { tests } from "./site.mjs";
 
-const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
-const build = path.resolve(process.argv[2] || path.join(root, "build"));
-process.env.FUWARIKA_SITE ||= path.join(build, "web/site");
-if (!fs.existsSync(path.join(process.env.FUWARIKA_SITE, "fuwarika.wasm"))) {
-  const made = spawnSync(path.join(root, "frontends/web/build.sh"), [path.join(build, "web")], { stdio: "inherit" });
-  if (made.status !== 0) process.exit(1);
-}
-if (spawnSync(path.join(root, "frontends/web/tests/install.sh"), { stdio: "inherit" }).status !== 0) process.exit(1);
-const { openPage, startSite, started } = await import(path.join(root, "frontends/web/tests/browser.mjs"));
+const { openPage, startSite, started } = await import(path.join(tests, "browser.mjs"));
 
 const slowdown = Number(process.env.FUWARIKA_BENCH_SLOWDOWN) || 4;
 // FUWARIKA_BENCH_RENDERER=cpu|gl: the page's renderer (by default its own choice, WebGL where there is one).
